@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "case/case_record.h"
+#include "ui/screens.h"
+#include "ui/services.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CaseRecord record;
+    QtServices services;
+    Screens screens(record, services);
+    screens.start();
+    return app.exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+// The value of an operation that can fail, or the text that says what went wrong
+// (for a file: the file, the line and what was expected).
+template <class T>
+class Result {
+  public:
+    static Result success(T value) { return Result(std::in_place_index<0>, std::move(value)); }
+    static Result failure(std::string message) {
+        return Result(std::in_place_index<1>, std::move(message));
+    }
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    const T& value() const& { return std::get<0>(state_); }
+    T& value() & { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    const std::string& error() const { return std::get<1>(state_); }
+
+  private:
+    template <std::size_t I, class V>
+    Result(std::in_place_index_t<I> tag, V&& v) : state_(tag, std::forward<V>(v)) {}
+
+    std::variant<T, std::string> state_;
+};
+
+// For operations that return nothing but can fail.
+struct Done {};
+using Status = Result<Done>;
+
+inline Status statusOk() {
+    return Status::success(Done{});
+}
+inline Status statusError(std::string message) {
+    return Status::failure(std::move(message));
+}

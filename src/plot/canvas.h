@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string_view>
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+namespace colours {
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlue{0, 0, 255};       // pressure change, semilog and Cartesian points
+inline constexpr Rgb kRed{255, 0, 0};        // derivative points
+inline constexpr Rgb kMagenta{255, 0, 255};  // linear and bilinear flow points
+}  // namespace colours
+
+enum class LineStyle { Solid, Dotted, Dashed };
+
+// Everything a plot may draw with. Coordinates are user units of the current scale; with a
+// negative height y grows upwards. Text is written with its top-left corner at the text
+// position.
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+
+    // Drops the stored picture, then the drawing.
+    virtual void clear() = 0;
+    virtual void setScale(double left, double top, double width, double height) = 0;
+
+    virtual void line(double x1, double y1, double x2, double y2) = 0;  // in the pen colour
+    virtual void line(double x1, double y1, double x2, double y2, Rgb colour) = 0;
+    // A dot as large as the draw width.
+    virtual void point(double x, double y, Rgb colour) = 0;
+
+    virtual void setTextPosition(double x, double y) = 0;
+    virtual double textX() const = 0;
+    virtual double textY() const = 0;
+    // Writes at the text position and leaves the position just after the text, on its line.
+    virtual void text(std::string_view s) = 0;
+    // Writes at the text position, then moves it to the scale's left edge one line lower.
+    virtual void printLine(std::string_view s) = 0;
+    // Size of a text in user units (width along x, height as a positive number).
+    virtual double textWidth(std::string_view s) const = 0;
+    virtual double textHeight() const = 0;
+
+    virtual void setPenColour(Rgb colour) = 0;
+    virtual Rgb penColour() const = 0;
+    virtual void setDrawWidth(int pixels) = 0;
+    virtual int drawWidth() const = 0;
+    virtual void setDrawStyle(LineStyle style) = 0;
+
+    // Turns the current drawing into the stored picture, which a printout shows.
+    virtual void keep() = 0;
+};

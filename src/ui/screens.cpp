@@ -1,0 +1,79 @@
+#include "ui/screens.h"
+
+#include <QWidget>
+
+#include "ui/screen.h"
+
+Screens::Screens(CaseRecord& record, Services& services) : record_(record), services_(services) {
+    registerScreens(*this);
+}
+
+Screens::~Screens() {
+    for (auto& [name, widget] : screens_) {
+        delete widget;
+    }
+}
+
+void Screens::registerFactory(const QString& name, Factory factory) {
+    factories_[name] = std::move(factory);
+}
+
+QWidget* Screens::ensure(const QString& name) {
+    if (auto it = screens_.find(name); it != screens_.end()) {
+        return it->second;
+    }
+    auto factory = factories_.find(name);
+    if (factory == factories_.end()) {
+        return nullptr;
+    }
+    QWidget* widget = factory->second(*this);
+    if (widget != nullptr) {
+        widget->setObjectName(name);
+        screens_[name] = widget;
+    }
+    return widget;
+}
+
+QWidget* Screens::open(const QString& name) {
+    QWidget* widget = ensure(name);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+    if (auto* screen = dynamic_cast<Screen*>(widget)) {
+        screen->activate();
+    }
+    return widget;
+}
+
+QWidget* Screens::find(const QString& name) const {
+    auto it = screens_.find(name);
+    return it == screens_.end() ? nullptr : it->second;
+}
+
+void Screens::start() {
+    // Form1 shows itself and opens the input screen when its timer fires.
+    open(QStringLiteral("Form1"));
+}
+
+const QStringList& Screens::exitOrder() {
+    static const QStringList order{"datct", "Datin", "inp",   "inpsho", "skin",
+                                   "zn1",   "zn2",   "Form1", "mox",    "Corch"};
+    return order;
+}
+
+void Screens::exitProgram() {
+    if (exiting_) {
+        return;
+    }
+    exiting_ = true;
+    for (const QString& name : exitOrder()) {
+        if (QWidget* widget = find(name)) {
+            widget->close();
+            closed_.append(name);
+        }
+    }
+    services_.endProgram();
+}

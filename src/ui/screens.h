@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "case/case_record.h"
+#include "ui/services.h"
+
+class QWidget;
+
+// Creates each screen on first use and keeps it for the run; screens reach each other through
+// it. Owns the screens it made.
+class Screens {
+  public:
+    using Factory = std::function<QWidget*(Screens&)>;
+
+    Screens(CaseRecord& record, Services& services);
+    ~Screens();
+    Screens(const Screens&) = delete;
+    Screens& operator=(const Screens&) = delete;
+
+    CaseRecord& record() { return record_; }
+    Services& services() { return services_; }
+
+    void registerFactory(const QString& name, Factory factory);
+    bool known(const QString& name) const { return factories_.count(name) > 0; }
+
+    // Creates the screen on first use (without showing it); nullptr for an unknown name.
+    QWidget* ensure(const QString& name);
+    // Creates it on first use, shows it without blocking and activates it.
+    QWidget* open(const QString& name);
+    // The screen, or nullptr when it was never created.
+    QWidget* find(const QString& name) const;
+
+    template <class T>
+    T* get(const QString& name) {
+        return dynamic_cast<T*>(ensure(name));
+    }
+
+    // The splash screen, then the input screen after its delay.
+    void start();
+    // Closes the screens in the fixed order and ends the program; safe to call again while
+    // it runs (closing the input window calls it).
+    void exitProgram();
+    bool exiting() const { return exiting_; }
+
+    // The order in which Exit closes the screens.
+    static const QStringList& exitOrder();
+    // The screens Exit closed, in order (screens never created are skipped).
+    const QStringList& closedScreens() const { return closed_; }
+
+  private:
+    CaseRecord& record_;
+    Services& services_;
+    std::map<QString, Factory> factories_;
+    std::map<QString, QWidget*> screens_;
+    QStringList closed_;
+    bool exiting_ = false;
+};
+
+// Registers the factory of every screen the program has (screen_factories.cpp).
+void registerScreens(Screens& screens);

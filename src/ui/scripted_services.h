@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+
+#include "ui/services.h"
+
+// Services for tests: file dialogs answer from a queue (an empty string, or an empty queue, is a
+// cancel); messages, printed pages and the end of the program are recorded.
+class ScriptedServices : public Services {
+  public:
+    struct Message {
+        QString title;
+        QString text;
+    };
+
+    void queueFileName(const QString& name) { fileNames_.enqueue(name); }
+    const QList<Message>& messages() const { return messages_; }
+    const QList<QImage>& printedPages() const { return pages_; }
+    bool ended() const { return ended_; }
+    void clearMessages() { messages_.clear(); }
+
+    void message(QWidget*, const QString& title, const QString& text) override {
+        messages_.append({title, text});
+    }
+    QString openFileName(QWidget*, const QString&) override { return next(); }
+    QString saveFileName(QWidget*, const QString&) override { return next(); }
+    bool printPage(QWidget*, const QImage& page) override {
+        pages_.append(page);
+        return true;
+    }
+    void endProgram() override { ended_ = true; }
+
+  private:
+    QString next() { return fileNames_.isEmpty() ? QString() : fileNames_.dequeue(); }
+
+    QQueue<QString> fileNames_;
+    QList<Message> messages_;
+    QList<QImage> pages_;
+    bool ended_ = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+// Everything that leaves the program or waits for the user outside a screen: modal messages,
+// file dialogs, printing and the end of the program. Screens never call the toolkit for these.
+class Services {
+  public:
+    virtual ~Services() = default;
+
+    // A modal message with one OK button.
+    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The chosen file name, or an empty string when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& title) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& title) = 0;
+    // Prints one page showing the image; returns false when nothing was printed.
+    virtual bool printPage(QWidget* parent, const QImage& page) = 0;
+    // Ends the program at once.
+    virtual void endProgram() = 0;
+};
+
+// The desktop implementation: QMessageBox, QFileDialog, QPrinter (a PDF file when there is no
+// default printer) and QApplication::quit.
+class QtServices : public Services {
+  public:
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& title) override;
+    QString saveFileName(QWidget* parent, const QString& title) override;
+    bool printPage(QWidget* parent, const QImage& page) override;
+    void endProgram() override;
+};
