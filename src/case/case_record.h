@@ -90,6 +90,10 @@ struct CaseRecord {
     double llXMin = 0, llXMax = 0, llYMin = 0, llYMax = 0;
     double semXMin = 0, semXMax = 0, semYMin = 0, semYMax = 0;
     double pMin = 0, pMax = 0;
+    // 1 where slot i of tEq, dp, logTeq, logDp (llValid) or of xSemi, ySemi (semiValid) holds a
+    // point inside the formulas' domains; other slots hold 0 and are not drawn (plot_data.h).
+    std::array<std::uint8_t, kMaxTestPoints + 1> llValid{};
+    std::array<std::uint8_t, kMaxTestPoints + 1> semiValid{};
 
     // Analysis results.
     double perm = 0;        // md
