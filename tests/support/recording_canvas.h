@@ -1,1 +1,88 @@
 #pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "plot/canvas.h"
+
+// A Canvas that draws nothing and remembers every operation in order, so tests can assert the
+// ticks, labels, points and overlays a plot produced. Text has a fixed size: kTextHeight user
+// units high and kCharWidth per character.
+class RecordingCanvas : public Canvas {
+  public:
+    static constexpr double kTextHeight = 3;
+    static constexpr double kCharWidth = 1.5;
+
+    struct Clear {};
+    struct Keep {};
+    struct Scale {
+        double left, top, width, height;
+    };
+    struct Line {
+        double x1, y1, x2, y2;
+        Rgb colour;
+        int width;
+        LineStyle style;
+    };
+    struct Point {
+        double x, y;
+        Rgb colour;
+        int width;
+    };
+    struct Text {
+        double x, y;
+        std::string text;
+        Rgb colour;
+        bool printedLine;  // written by printLine
+    };
+    using Operation = std::variant<Clear, Keep, Scale, Line, Point, Text>;
+
+    const std::vector<Operation>& operations() const { return ops_; }
+    std::vector<Line> lines() const { return only<Line>(); }
+    std::vector<Point> points() const { return only<Point>(); }
+    std::vector<Text> texts() const { return only<Text>(); }
+    int clears() const { return static_cast<int>(only<Clear>().size()); }
+    int keeps() const { return static_cast<int>(only<Keep>().size()); }
+    // Forgets what was recorded so far; the drawing state (pen, width, scale) stays.
+    void forget() { ops_.clear(); }
+
+    void clear() override;
+    void setScale(double left, double top, double width, double height) override;
+    void line(double x1, double y1, double x2, double y2) override;
+    void line(double x1, double y1, double x2, double y2, Rgb colour) override;
+    void point(double x, double y, Rgb colour) override;
+    void setTextPosition(double x, double y) override;
+    double textX() const override { return textX_; }
+    double textY() const override { return textY_; }
+    void text(std::string_view s) override;
+    void printLine(std::string_view s) override;
+    double textWidth(std::string_view s) const override;
+    double textHeight() const override { return kTextHeight; }
+    void setPenColour(Rgb colour) override { pen_ = colour; }
+    Rgb penColour() const override { return pen_; }
+    void setDrawWidth(int pixels) override { width_ = pixels; }
+    int drawWidth() const override { return width_; }
+    void setDrawStyle(LineStyle style) override { style_ = style; }
+    void keep() override;
+
+  private:
+    template <typename T>
+    std::vector<T> only() const {
+        std::vector<T> out;
+        for (const Operation& op : ops_) {
+            if (const T* p = std::get_if<T>(&op)) {
+                out.push_back(*p);
+            }
+        }
+        return out;
+    }
+
+    std::vector<Operation> ops_;
+    Scale scale_{0, 0, 1, 1};
+    Rgb pen_ = colours::kBlack;
+    int width_ = 1;
+    LineStyle style_ = LineStyle::Solid;
+    double textX_ = 0;
+    double textY_ = 0;
+};

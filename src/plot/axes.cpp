@@ -1,0 +1,196 @@
+#include "plot/axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "case/numbers.h"
+
+namespace {
+
+// Binary fractions make a range of exactly three steps of 0.1 come out as 2.9999999999999996
+// steps; ratios are compared with this much slack.
+constexpr double kRatioTolerance = 1e-9;
+
+bool usableScale(double scale) {
+    return std::isfinite(scale) && scale != 0;
+}
+
+void writeAt(Canvas& canvas, double x, double y, const std::string& s) {
+    canvas.setTextPosition(x, y);
+    canvas.text(s);
+}
+
+template <typename Label>
+void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, double yLabelX,
+               const Label& label) {
+    for (const Tick& t : ticks) {
+        const double c = t.position;
+        if (axis == Axis::X) {
+            canvas.line(c, -1, c, 1);
+            writeAt(canvas, c - 2, -2, label(t.value));
+        } else {
+            canvas.line(-1, c, 1, c);
+            writeAt(canvas, yLabelX, c + 2, label(t.value));
+        }
+    }
+}
+
+}  // namespace
+
+double AxisTransform::toQuantity(double coordinate) const {
+    if (!usableScale(scale)) {
+        return minimum;
+    }
+    return minimum + coordinate / scale;
+}
+
+double AxisTransform::toData(double coordinate) const {
+    const double q = toQuantity(coordinate);
+    return decade ? std::pow(10.0, q) : q;
+}
+
+double axisRange(double lo, double hi) {
+    const double r = hi - lo;
+    return (std::isfinite(r) && r > 0) ? r : 1.0;
+}
+
+double axisScale(double length, double range) {
+    const double r = (std::isfinite(range) && range > 0) ? range : 1.0;
+    const double s = length / r;
+    return usableScale(s) ? s : length;
+}
+
+AxisTransform fitAxis(double lo, double hi, double length, bool decade) {
+    return AxisTransform{std::isfinite(lo) ? lo : 0.0, axisScale(length, axisRange(lo, hi)),
+                         decade};
+}
+
+std::optional<double> decadeQuantity(double value) {
+    if (!std::isfinite(value) || value <= 0) {
+        return std::nullopt;
+    }
+    return std::log10(value);
+}
+
+std::vector<Tick> decadeTicks(double lo, double range, double scale) {
+    std::vector<Tick> ticks;
+    if (!std::isfinite(lo) || !std::isfinite(range) || range < 0 || !std::isfinite(scale)) {
+        return ticks;
+    }
+    const double count = std::min(std::floor(1 + range), static_cast<double>(kMaxTicks));
+    for (int k = 1; k <= count; ++k) {
+        const double n = std::floor(lo + k);
+        ticks.push_back({n, scale * (n - lo)});
+    }
+    return ticks;
+}
+
+double tickStep(double range, int lowestExponent) {
+    for (int k = lowestExponent; k <= 4; ++k) {
+        const double step = std::pow(10.0, k);
+        const double ratio = range / step;
+        if (ratio > 1 + kRatioTolerance && ratio <= 10 * (1 + kRatioTolerance)) {
+            return step;
+        }
+    }
+    return 1e4;
+}
+
+double stepBase(double lo, double step) {
+    return step * std::floor(lo / step);
+}
+
+std::int64_t stepBaseWhole(double lo, double step) {
+    const double b = std::floor(stepBase(lo, step));
+    if (!std::isfinite(b)) {
+        return 0;
+    }
+    // 2^63 is exactly representable; anything at or beyond it is out of reach of any pressure.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (b >= kLimit) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (b < -kLimit) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(b);
+}
+
+StepTicks stepTicks(double lo, double range, double scale, int lowestExponent, StepBase base,
+                    int firstIndex) {
+    StepTicks result;
+    result.step = tickStep(range, lowestExponent);
+    if (!std::isfinite(lo) || !std::isfinite(range) || range <= 0 || !std::isfinite(scale)) {
+        return result;
+    }
+    result.base = base == StepBase::Whole ? static_cast<double>(stepBaseWhole(lo, result.step))
+                                          : stepBase(lo, result.step);
+    const double last = std::floor(range / result.step * (1 + kRatioTolerance));
+    const int first = std::max(firstIndex, 0);
+    const int end = static_cast<int>(std::min(last, static_cast<double>(first + kMaxTicks - 1)));
+    for (int j = first; j <= end; ++j) {
+        const double value = result.base + result.step * j;
+        result.ticks.push_back({value, scale * (value - lo)});
+    }
+    return result;
+}
+
+std::string decadeLabelText(int n) {
+    const double v = std::pow(10.0, n);
+    if (!std::isfinite(v) || v == 0) {
+        return {};
+    }
+    return numberText(v);
+}
+
+void drawFrame(Canvas& canvas) {
+    canvas.setDrawWidth(1);
+    canvas.line(0, 0, 0, kFrameHeight);
+    canvas.line(0, 0, kFrameWidth, 0);
+}
+
+std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
+                                  const DecadeLabel& label) {
+    std::vector<Tick> ticks = decadeTicks(lo, range, scale);
+    drawTicks(canvas, axis, ticks, -10, [&](double n) {
+        // Decades of doubles lie within +-400; beyond that there is nothing to write.
+        if (std::abs(n) > 400) {
+            return std::string{};
+        }
+        const int exponent = static_cast<int>(n);
+        return label ? label(exponent) : decadeLabelText(exponent);
+    });
+    return ticks;
+}
+
+StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
+                        const StepTickOptions& options) {
+    StepTicks ticks =
+        stepTicks(lo, range, scale, options.lowestExponent, options.base, options.firstIndex);
+    drawTicks(canvas, axis, ticks.ticks, -14, [&](double value) {
+        return options.label ? options.label(value) : numberText(value);
+    });
+    return ticks;
+}
+
+void drawVerticalWord(Canvas& canvas, std::string_view word, double x, double topY,
+                      double lineStep) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        canvas.setTextPosition(x, topY - lineStep * static_cast<double>(i));
+        canvas.text(word.substr(i, 1));
+    }
+}
+
+void plotSeries(Canvas& canvas, const AxisTransform& x, const AxisTransform& y,
+                std::span<const double> xs, std::span<const double> ys, Rgb colour) {
+    canvas.setDrawWidth(2);
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double px = x.toPlot(xs[i]);
+        const double py = y.toPlot(ys[i]);
+        if (std::isfinite(px) && std::isfinite(py)) {
+            canvas.point(px, py, colour);
+        }
+    }
+}
