@@ -1,0 +1,575 @@
+#include "case/case_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <random>
+
+#include "case/numbers.h"
+#include "case/units.h"
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+// The general number text without its leading blank; the record never holds inf or nan, but a
+// file must not either.
+std::string fileNumber(double v) {
+    if (!std::isfinite(v)) {
+        v = 0;
+    }
+    std::string s = numberText(v);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + '"';
+}
+
+void record(std::string& out, std::initializer_list<std::string> items) {
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) {
+            out += ',';
+        }
+        out += item;
+        first = false;
+    }
+    out += kEol;
+}
+
+std::string flag(int v) {
+    return std::to_string(v);
+}
+
+double acresFromRadius(double re) {
+    return re * re * units::kAreaPi / units::kSquareFeetPerAcre;
+}
+
+}  // namespace
+
+bool parseListNumber(std::string_view item, double& value) {
+    if (!item.empty() && item.front() == '+') {
+        item.remove_prefix(1);
+        if (!item.empty() && item.front() == '-') {
+            return false;
+        }
+    }
+    if (item.empty()) {
+        return false;
+    }
+    double v = 0;
+    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+    if (ec != std::errc() || end != item.data() + item.size() || !std::isfinite(v)) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+std::string caseFileText(const CaseRecord& r) {
+    std::string out;
+    const bool multiphase = r.fluidCode >= 4;
+    record(out, {quoted(r.title), flag(r.injection), flag(r.shutIn), flag(r.fluidCode), "0",
+                 flag(r.testMinutes), flag(r.rateDays), "0", "0"});
+    if (r.fluidCode == 0) {
+        record(out, {fileNumber(r.gasGravity), fileNumber(r.Tres)});
+    }
+    const int nRate = std::clamp<int>(r.nRate, 0, kMaxRates);
+    std::string props[] = {flag(nRate),
+                           fileNumber(r.muo),
+                           fileNumber(r.Bo),
+                           fileNumber(r.h),
+                           fileNumber(r.rw * units::kInchesPerFoot),
+                           fileNumber(r.phi),
+                           fileNumber(r.ct / units::kPerPsiPerMicrosip),
+                           fileNumber(r.pInit),
+                           fileNumber(acresFromRadius(r.re))};
+    for (std::size_t i = 0; i < std::size(props); ++i) {
+        out += (i ? "," : "") + props[i];
+    }
+    if (multiphase) {
+        for (double v : {r.Bw, r.muw, r.Bg, r.mug, r.Rs}) {
+            out += ',' + fileNumber(v);
+        }
+    }
+    out += kEol;
+    for (int j = 1; j <= nRate; ++j) {
+        double duration = r.rateDays == 1 ? r.tRate[j] / units::kHoursPerDay : r.tRate[j];
+        if (multiphase) {
+            record(out, {fileNumber(r.qOil[j]), fileNumber(duration), fileNumber(r.qWater[j]),
+                         fileNumber(r.qGas[j])});
+        } else {
+            record(out, {fileNumber(r.qOil[j]), fileNumber(duration)});
+        }
+    }
+    const int nTest = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    for (int i = 1; i <= nTest; ++i) {
+        double t = r.testMinutes == 1 ? r.tTest[i] * units::kMinutesPerHour : r.tTest[i];
+        record(out, {fileNumber(t), fileNumber(r.pTest[i])});
+    }
+    return out;
+}
+
+Status writeCaseFile(const std::string& path, const CaseRecord& r) {
+    namespace fs = std::filesystem;
+    const std::string text = caseFileText(r);
+    const fs::path target(path);
+    if (target.filename().empty()) {
+        return statusError("Could not save " + path + ": no file name");
+    }
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) {
+        return statusError("Could not save " + path + ": it is a folder");
+    }
+    // A name of our own in the same folder, so the rename stays on one file system.
+    std::random_device rd;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = path + ".saving-" + std::to_string(rd() % 1000000);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return statusError("Could not save " + path + ": " + std::strerror(errno));
+    }
+    const char* p = text.data();
+    std::size_t left = text.size();
+    int error = 0;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        fs::rename(tmp, target, ec);
+        if (ec) {
+            error = ec.value();
+        }
+    }
+    if (error != 0) {
+        fs::remove(tmp, ec);
+        return statusError("Could not save " + path + ": " + std::strerror(error));
+    }
+    return statusOk();
+}
+
+namespace {
+
+struct Item {
+    std::string text;
+    bool quoted = false;
+    int line = 0;
+};
+
+// Items of the list format, one line at a time; commas and line ends separate alike.
+class ItemReader {
+  public:
+    ItemReader(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+
+    // The next item, or nothing at the end of the file; a malformed quote sets error().
+    std::optional<Item> next() {
+        while (pos_ >= items_.size()) {
+            if (!readLine()) {
+                return std::nullopt;
+            }
+        }
+        return items_[pos_++];
+    }
+    int line() const { return line_; }
+    const std::string& error() const { return error_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    bool readLine() {
+        std::string text;
+        if (!error_.empty() || !std::getline(in_, text)) {
+            return false;
+        }
+        ++line_;
+        items_.clear();
+        pos_ = 0;
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        if (text.find_first_not_of(" \t") == std::string::npos) {
+            return true;  // a blank line holds no items
+        }
+        std::size_t i = 0;
+        while (true) {
+            Item item;
+            item.line = line_;
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+                ++i;
+            }
+            if (i < text.size() && text[i] == '"') {
+                item.quoted = true;
+                ++i;
+                bool closed = false;
+                while (i < text.size()) {
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            item.text += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    item.text += text[i++];
+                }
+                if (!closed) {
+                    error_ = name_ + ", line " + std::to_string(line_) +
+                             ": expected a closing double quote";
+                    return false;
+                }
+                while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+                    ++i;
+                }
+                if (i < text.size() && text[i] != ',') {
+                    error_ = name_ + ", line " + std::to_string(line_) +
+                             ": expected a comma after the quoted text";
+                    return false;
+                }
+            } else {
+                std::size_t comma = text.find(',', i);
+                std::size_t end = comma == std::string::npos ? text.size() : comma;
+                item.text = text.substr(i, end - i);
+                while (!item.text.empty() &&
+                       (item.text.back() == ' ' || item.text.back() == '\t')) {
+                    item.text.pop_back();
+                }
+                i = end;
+            }
+            items_.push_back(std::move(item));
+            if (i >= text.size()) {
+                break;
+            }
+            ++i;  // the comma; a comma at the end of the line gives one more, empty item
+            if (i >= text.size()) {
+                items_.push_back(Item{"", false, line_});
+                break;
+            }
+        }
+        return true;
+    }
+
+    std::istream& in_;
+    std::string name_;
+    std::vector<Item> items_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    std::string error_;
+};
+
+// Reads the items of one case in order; the first failure is kept and later reads do nothing.
+class CaseParser {
+  public:
+    explicit CaseParser(ItemReader& items) : items_(items) {}
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    std::optional<Item> item(const std::string& what) {
+        if (failed()) {
+            return std::nullopt;
+        }
+        auto it = items_.next();
+        if (!items_.error().empty()) {
+            error_ = items_.error();
+            return std::nullopt;
+        }
+        if (!it) {
+            fail(items_.line(), what, "the end of the file");
+        }
+        return it;
+    }
+
+    double number(const std::string& what) {
+        auto it = item(what + " (a number)");
+        if (!it) {
+            return 0;
+        }
+        double v = 0;
+        if (it->quoted || (!it->text.empty() && !parseListNumber(it->text, v))) {
+            fail(it->line, what + " (a number)", "\"" + it->text + "\"");
+            return 0;
+        }
+        return v;  // an empty item reads as 0
+    }
+
+    int whole(const std::string& what, int lo, int hi) {
+        const std::string expected = what + " (a whole number from " + std::to_string(lo) + " to " +
+                                     std::to_string(hi) + ")";
+        auto it = item(expected);
+        if (!it) {
+            return 0;
+        }
+        double v = 0;
+        if (it->quoted || (!it->text.empty() && !parseListNumber(it->text, v)) ||
+            v != std::floor(v) || v < lo || v > hi) {
+            fail(it->line, expected, "\"" + it->text + "\"");
+            return 0;
+        }
+        return static_cast<int>(v);
+    }
+
+    void fail(int line, const std::string& what, const std::string& found) {
+        if (!failed()) {
+            error_ = items_.name() + ", line " + std::to_string(line) + ": expected " + what +
+                     ", found " + found;
+        }
+    }
+
+    std::optional<Item> peekEnd() {
+        // True end of data: no further item. Used between test points.
+        auto it = items_.next();
+        if (!items_.error().empty()) {
+            error_ = items_.error();
+        }
+        return it;
+    }
+
+  private:
+    ItemReader& items_;
+    std::string error_;
+};
+
+}  // namespace
+
+Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name) {
+    ItemReader items(in, name);
+    CaseParser p(items);
+    CaseFileContents out;
+    CaseRecord& r = out.record;
+
+    auto title = p.item("the title");
+    if (title) {
+        r.title = title->text;
+    }
+    r.injection = static_cast<std::int16_t>(p.whole("the injection flag", 0, 1));
+    r.shutIn = static_cast<std::int16_t>(p.whole("the shut-in flag", 0, 1));
+    r.fluidCode = static_cast<std::int16_t>(p.whole("the fluid code", 0, 7));
+    p.item("a reserved item");
+    r.testMinutes = static_cast<std::int16_t>(p.whole("the test-time unit flag", 0, 1));
+    r.rateDays = static_cast<std::int16_t>(p.whole("the flow-time unit flag", 0, 1));
+    p.item("a reserved item");
+    p.item("a reserved item");
+    if (r.fluidCode == 0) {
+        r.gasGravity = p.number("the gas gravity");
+        r.Tres = p.number("the reservoir temperature");
+    }
+    r.nRate = static_cast<std::int16_t>(p.whole("the number of rate periods", 0, kMaxRates));
+    r.muo = p.number("the viscosity");
+    r.Bo = p.number("the formation volume factor");
+    r.h = p.number("the net pay");
+    out.radiusInches = p.number("the well radius");
+    r.rw = out.radiusInches / units::kInchesPerFoot;
+    r.phi = p.number("the porosity");
+    out.ctMicrosips = p.number("the total compressibility");
+    r.ct = out.ctMicrosips * units::kPerPsiPerMicrosip;
+    r.pInit = p.number("the pressure at the start");
+    out.areaAcres = p.number("the drainage area");
+    r.area = out.areaAcres * units::kSquareFeetPerAcre;
+    r.re = r.area > 0 ? std::sqrt(r.area / units::kAreaPi) : 0;
+    const bool multiphase = r.fluidCode >= 4;
+    if (multiphase) {
+        r.Bw = p.number("the water formation volume factor");
+        r.muw = p.number("the water viscosity");
+        r.Bg = p.number("the gas formation volume factor");
+        r.mug = p.number("the gas viscosity");
+        r.Rs = p.number("the solution gas-oil ratio");
+    }
+    for (int j = 1; j <= r.nRate && !p.failed(); ++j) {
+        const std::string period = " of rate period " + std::to_string(j);
+        r.qOil[j] = p.number("the rate" + period);
+        double duration = p.number("the duration" + period);
+        r.tRate[j] = r.rateDays == 1 ? duration * units::kHoursPerDay : duration;
+        if (multiphase) {
+            r.qWater[j] = p.number("the water rate" + period);
+            r.qGas[j] = p.number("the gas rate" + period);
+        }
+    }
+    int nTest = 0;
+    while (!p.failed() && nTest < kMaxTestPoints) {
+        auto t = p.peekEnd();
+        if (!t || p.failed()) {
+            break;
+        }
+        ++nTest;
+        const std::string point = " of test point " + std::to_string(nTest);
+        double time = 0;
+        if (t->quoted || (!t->text.empty() && !parseListNumber(t->text, time))) {
+            p.fail(t->line, "the time" + point + " (a number)", "\"" + t->text + "\"");
+            break;
+        }
+        r.tTest[nTest] = r.testMinutes == 1 ? time / units::kMinutesPerHour : time;
+        r.pTest[nTest] = p.number("the pressure" + point);
+    }
+    r.nTest = static_cast<std::int16_t>(nTest);
+    if (p.failed()) {
+        return Result<CaseFileContents>::failure(p.error());
+    }
+    return Result<CaseFileContents>::success(std::move(out));
+}
+
+Result<CaseFileContents> readCaseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Result<CaseFileContents>::failure("Could not open " + path + ": " +
+                                                 std::strerror(errno));
+    }
+    return readCaseFile(in, path);
+}
+
+void assignPersistedFields(CaseRecord& t, const CaseRecord& s) {
+    t.title = s.title;
+    t.injection = s.injection;
+    t.shutIn = s.shutIn;
+    t.fluidCode = s.fluidCode;
+    t.testMinutes = s.testMinutes;
+    t.rateDays = s.rateDays;
+    if (s.fluidCode == 0) {
+        t.gasGravity = s.gasGravity;
+        t.Tres = s.Tres;
+    }
+    t.nRate = s.nRate;
+    t.muo = s.muo;
+    t.Bo = s.Bo;
+    t.h = s.h;
+    t.rw = s.rw;
+    t.phi = s.phi;
+    t.ct = s.ct;
+    t.pInit = s.pInit;
+    t.area = s.area;
+    t.re = s.re;
+    if (s.fluidCode >= 4) {
+        t.Bw = s.Bw;
+        t.muw = s.muw;
+        t.Bg = s.Bg;
+        t.mug = s.mug;
+        t.Rs = s.Rs;
+    }
+    for (int j = 1; j <= s.nRate; ++j) {
+        t.qOil[j] = s.qOil[j];
+        t.tRate[j] = s.tRate[j];
+        if (s.fluidCode >= 4) {
+            t.qWater[j] = s.qWater[j];
+            t.qGas[j] = s.qGas[j];
+        }
+    }
+    t.nTest = s.nTest;
+    for (int i = 1; i <= s.nTest; ++i) {
+        t.tTest[i] = s.tTest[i];
+        t.pTest[i] = s.pTest[i];
+    }
+}
+
+std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
+    const CaseRecord& r = file.record;
+    std::vector<RefillStep> steps;
+    auto text = [&](const char* box, std::string s) {
+        steps.push_back({RefillStep::SetText, box, std::move(s)});
+    };
+    auto select = [&](const char* box, const char* entry) {
+        steps.push_back({RefillStep::Select, box, entry});
+    };
+    auto check = [&](const char* box, bool on) {
+        steps.push_back({RefillStep::Check, box, {}, on});
+    };
+    auto show = [&](std::initializer_list<const char*> names, bool visible) {
+        for (const char* n : names) {
+            steps.push_back({visible ? RefillStep::Show : RefillStep::Hide, n, {}});
+        }
+    };
+
+    text("titl", r.title);
+    static const char* const kTests[2][2] = {{"Drawdown", "Injectivity"}, {"Buildup", "Falloff"}};
+    select("test", kTests[r.shutIn == 1][r.injection == 1]);
+    select("ttime", r.testMinutes == 1 ? "Test Times: min." : "Test Times: hrs.");
+    select("rtime", r.rateDays == 1 ? "Flow Times: days" : "Flow Times: hrs.");
+    show({"Command1", "Label5", "Label6", "boin", "muin", "Label9", "ctin"}, true);
+
+    const int code = r.fluidCode;
+    const bool oil = code == 1 || code == 4 || code == 5 || code == 7;
+    const bool gas = code == 0 || code == 2 || code == 4 || code == 6 || code == 7;
+    const bool water = code == 3 || code == 5 || code == 6 || code == 7;
+    check("Check1", oil);
+    check("Check2", gas);
+    check("Check3", water);
+    if (code == 0) {
+        show({"gaspk"}, true);
+        select("gaspk", "Pseudopressure");
+        show({"ggin", "trin", "Label2", "Label3"}, true);
+        text("ggin", formatPicture(r.gasGravity, "#.###"));
+        text("trin", formatPicture(r.Tres, "###."));
+        show({"Label6", "boin"}, false);
+    } else if (code == 2) {
+        select("gaspk", "Pressure");
+    }
+    if (code == 5 || code == 6 || code == 7) {
+        show({"Label14", "bwin", "mwin"}, true);
+    }
+    if (code == 4 || code == 6 || code == 7) {
+        show({"Label15", "Label16", "bgin", "mgin"}, true);
+    }
+    if (code == 4 || code == 7) {
+        show({"Label17", "rsin"}, true);
+    }
+    if (code == 6) {
+        show({"boin", "muin", "Label13"}, false);
+    }
+
+    text("muin", formatPicture(r.muo, "###.###"));
+    text("boin", formatPicture(r.Bo, "##.###"));
+    text("bwin", formatPicture(r.Bw, "##.###"));
+    text("mwin", formatPicture(r.muw, "##.###"));
+    text("bgin", formatPicture(r.Bg, "##.###"));
+    text("mgin", formatPicture(r.mug, "##.###"));
+    // The box's undersaturation check only means something with oil and gas; elsewhere it
+    // could clear the gas box of a gas case, so Rs is then taken from the file unshown.
+    if (code == 4 || code == 7) {
+        text("rsin", formatPicture(r.Rs, "#.###"));
+    }
+    text("hin", formatPicture(r.h, "###.#"));
+    text("rwin", formatPicture(file.radiusInches, "##.###"));
+    text("phin", formatPicture(r.phi * units::kPercent, "##.##"));
+    text("ctin", formatPicture(file.ctMicrosips, "###.##"));
+    text("rein", formatPicture(file.areaAcres, "####.#"));
+    text("psin", formatPicture(r.pInit, "#####.#"));
+    return steps;
+}

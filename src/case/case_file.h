@@ -1,0 +1,57 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case/case_record.h"
+#include "case/result.h"
+
+// The case file: one record per line (CRLF), items separated by commas, the title in double
+// quotes (a quote inside doubled), numbers in their shortest exact text. Record 1 holds the title
+// and flags, record 2 the gas gravity and temperature (gas in pseudopressure only), record 3 the
+// rate count and properties (radius in inches, compressibility in microsips, area in acres; five
+// more items for multiphase), then one record per rate period and one per test point.
+
+// What a case file holds, read into a record of its own so that a file refused half-way never
+// touches the open case. Only the persisted fields of `record` are filled.
+struct CaseFileContents {
+    CaseRecord record;
+    // Record 3's values in file units, exactly as read; the input screen shows these.
+    double radiusInches = 0;
+    double ctMicrosips = 0;
+    double areaAcres = 0;
+};
+
+// The whole file text of the persisted fields of `r`.
+std::string caseFileText(const CaseRecord& r);
+
+// Writes the file beside `path` under a temporary name and renames it over `path`, so a failed
+// save leaves any previous file as it was.
+Status writeCaseFile(const std::string& path, const CaseRecord& r);
+
+// Reads and checks a whole case file. Commas and line ends separate items alike; blank lines are
+// ignored; an empty item reads as 0. The error names the file, the line and what was expected.
+// Test points beyond the 500th are not read.
+Result<CaseFileContents> readCaseFile(const std::string& path);
+Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name);
+
+// Replaces the persisted fields of `target` by those of `source`; everything else stays.
+void assignPersistedFields(CaseRecord& target, const CaseRecord& source);
+
+// One step of refilling the input screen after Open, applied in list order through the screen's
+// own handlers (a text set as if typed, a combo entry selected, a check box set, a control shown
+// or hidden).
+struct RefillStep {
+    enum Kind { SetText, Select, Check, Show, Hide };
+    Kind kind;
+    std::string control;
+    std::string text;  // the text for SetText and Select
+    bool checked = false;
+};
+std::vector<RefillStep> refillSteps(const CaseFileContents& file);
+
+// A strict list-format number: optional sign, digits, optional point, optional exponent; a
+// missing leading zero is accepted. False for anything else, including inf and nan.
+bool parseListNumber(std::string_view item, double& value);

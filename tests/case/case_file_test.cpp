@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "case/case_file.h"
+#include "case/numbers.h"
+#include "case/rate_history.h"
+#include "case/units.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fixture(const std::string& name) {
+    return fs::path(__FILE__).parent_path() / "fixtures" / name;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch folder removed at the end of each test.
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("kx_case_file_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+// The oil buildup as the input screen puts it into the record: one period of 500 STB/day for
+// 72 h; 3 in, 18 %, 15 microsips, 40 acres.
+CaseRecord oilBuildup() {
+    CaseRecord r;
+    r.title = "Oil buildup";
+    r.shutIn = 1;
+    r.fluidCode = 1;
+    r.muo = 1.2;
+    r.Bo = 1.25;
+    r.h = 30;
+    r.rw = 3 / units::kInchesPerFoot;
+    r.phi = 18 / units::kPercent;
+    r.ct = 15 * units::kPerPsiPerMicrosip;
+    r.area = 40 * units::kSquareFeetPerAcre;
+    r.re = std::sqrt(r.area / units::kAreaPi);
+    r.pInit = 3200;
+    r.nRate = 1;
+    r.qOil[1] = 500;
+    r.tRate[1] = 72;
+    r.nTest = 3;
+    r.tTest[1] = 0.5;
+    r.pTest[1] = 2875.3;
+    r.tTest[2] = 1;
+    r.pTest[2] = 2901.25;
+    r.tTest[3] = 2;
+    r.pTest[3] = 2923.8;
+    return r;
+}
+
+Result<CaseFileContents> parse(const std::string& text) {
+    std::istringstream in(text);
+    return readCaseFile(in, "memory.case");
+}
+
+}  // namespace
+
+TEST(CaseFileWrite, OilBuildupIsByteExact) {
+    EXPECT_EQ(caseFileText(oilBuildup()), slurp(fixture("oil_buildup.case")));
+}
+
+// Reading a file the program wrote and writing it again gives the same bytes: quoted titles with
+// quotes, gas pseudopressure (record 2), minutes and days, multiphase (14 items, four-item rates).
+TEST(CaseFileRoundTrip, FixturesReadAndWriteBackIdentically) {
+    for (const char* name : {"oil_buildup.case", "gas_minutes_days.case", "multiphase.case"}) {
+        SCOPED_TRACE(name);
+        auto file = readCaseFile(fixture(name).string());
+        ASSERT_TRUE(file.ok()) << file.error();
+        EXPECT_EQ(caseFileText(file.value().record), slurp(fixture(name)));
+    }
+}
+
+TEST(CaseFileWrite, RecordLayoutFollowsFluidAndUnits) {
+    struct Row {
+        const char* what;
+        int fluidCode;
+        int testMinutes;
+        int rateDays;
+        const char* line2;  // second line of the file
+        const char* rateLine;
+        const char* pointLine;
+    };
+    const Row rows[] = {
+        {"oil: record 3 is line 2", 1, 0, 0, "1,1.2,1.25,30,3,.18,15,3200,40", "500,72",
+         ".5,2875.3"},
+        {"gas in pressure: no record 2", 2, 0, 0, "1,1.2,1.25,30,3,.18,15,3200,40", "500,72",
+         ".5,2875.3"},
+        {"gas in pseudopressure: record 2", 0, 0, 0, ".7,200", "500,72", ".5,2875.3"},
+        {"minutes and days", 1, 1, 1, "1,1.2,1.25,30,3,.18,15,3200,40", "500,3", "30,2875.3"},
+        {"multiphase: 14 items, oil, duration, water, gas", 4, 0, 0,
+         "1,1.2,1.25,30,3,.18,15,3200,40,1.01,.5,.85,.02,.4", "500,72,20,350", ".5,2875.3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CaseRecord r = oilBuildup();
+        r.fluidCode = static_cast<std::int16_t>(row.fluidCode);
+        r.testMinutes = static_cast<std::int16_t>(row.testMinutes);
+        r.rateDays = static_cast<std::int16_t>(row.rateDays);
+        r.gasGravity = 0.7;
+        r.Tres = 200;
+        r.Bw = 1.01;
+        r.muw = 0.5;
+        r.Bg = 0.85;
+        r.mug = 0.02;
+        r.Rs = 0.4;
+        r.qWater[1] = 20;
+        r.qGas[1] = 350;
+        std::istringstream text(caseFileText(r));
+        std::string line;
+        std::vector<std::string> lines;
+        while (std::getline(text, line)) {
+            ASSERT_FALSE(line.empty());
+            ASSERT_EQ(line.back(), '\r');
+            lines.push_back(line.substr(0, line.size() - 1));
+        }
+        const std::size_t props = row.fluidCode == 0 ? 2 : 1;
+        ASSERT_EQ(lines.size(), props + 1 + 1 + 3);
+        EXPECT_EQ(lines[1], row.line2);
+        EXPECT_EQ(lines[props + 1], row.rateLine);
+        EXPECT_EQ(lines[props + 2], row.pointLine);
+    }
+}
+
+TEST(CaseFileWrite, DoubledQuoteInTitleReadsBack) {
+    CaseRecord r = oilBuildup();
+    r.title = "Well \"B\", zone 2";
+    std::string text = caseFileText(r);
+    EXPECT_EQ(text.substr(0, text.find(',', 20)), "\"Well \"\"B\"\", zone 2\"");
+    auto back = parse(text);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().record.title, r.title);
+}
+
+TEST(CaseFileRead, MinutesAndDaysComeBackInHours) {
+    auto file = readCaseFile(fixture("gas_minutes_days.case").string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    const CaseRecord& r = file.value().record;
+    EXPECT_EQ(r.title, "Gas \"A-1\" drawdown");
+    EXPECT_EQ(r.fluidCode, 0);
+    EXPECT_DOUBLE_EQ(r.gasGravity, 0.65);
+    EXPECT_DOUBLE_EQ(r.Tres, 210);
+    EXPECT_DOUBLE_EQ(r.tRate[1], 24);
+    EXPECT_DOUBLE_EQ(r.tRate[2], 60);
+    ASSERT_EQ(r.nTest, 2);
+    EXPECT_DOUBLE_EQ(r.tTest[1], 0.5);
+    EXPECT_DOUBLE_EQ(r.tTest[2], 1.5);
+    EXPECT_DOUBLE_EQ(r.pTest[2], 4420.75);
+}
+
+TEST(CaseFileRead, MultiphaseItemsLandInTheirFields) {
+    auto file = readCaseFile(fixture("multiphase.case").string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    const CaseRecord& r = file.value().record;
+    EXPECT_DOUBLE_EQ(r.Bw, 1.02);
+    EXPECT_DOUBLE_EQ(r.muw, 0.45);
+    EXPECT_DOUBLE_EQ(r.Bg, 0.9);
+    EXPECT_DOUBLE_EQ(r.mug, 0.02);
+    EXPECT_DOUBLE_EQ(r.Rs, 0.55);
+    EXPECT_DOUBLE_EQ(r.qOil[2], 200);
+    EXPECT_DOUBLE_EQ(r.tRate[2], 24);
+    EXPECT_DOUBLE_EQ(r.qWater[2], 50);
+    EXPECT_DOUBLE_EQ(r.qGas[2], 150);
+    EXPECT_EQ(r.nTest, 1);
+}
+
+// Commas and line ends alike, LF alone, exponents, a missing leading zero, an empty item read as
+// 0 and blank lines at the end; and a last point without a final line end.
+TEST(CaseFileRead, ToleratesTheListFormat) {
+    auto file = readCaseFile(fixture("tolerant.case").string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    const CaseFileContents& f = file.value();
+    EXPECT_EQ(f.record.title, "Tolerant");
+    EXPECT_EQ(f.record.shutIn, 1);
+    EXPECT_DOUBLE_EQ(f.ctMicrosips, 15);
+    EXPECT_DOUBLE_EQ(f.areaAcres, 40);
+    EXPECT_DOUBLE_EQ(f.record.tRate[1], 72);
+    ASSERT_EQ(f.record.nTest, 2);
+    EXPECT_DOUBLE_EQ(f.record.tTest[1], 0.5);
+    EXPECT_DOUBLE_EQ(f.record.pTest[2], 0);
+
+    auto noEol = readCaseFile(fixture("no_final_eol.case").string());
+    ASSERT_TRUE(noEol.ok()) << noEol.error();
+    ASSERT_EQ(noEol.value().record.nTest, 2);
+    EXPECT_DOUBLE_EQ(noEol.value().record.pTest[2], 2901.25);
+}
+
+TEST(CaseFileRead, ReadsAtMost500TestPoints) {
+    std::string text = caseFileText(oilBuildup());
+    text = text.substr(0, text.find(".5,2875.3"));
+    for (int i = 1; i <= 520; ++i) {
+        text += std::to_string(i) + ",3000\r\n";
+    }
+    text += "not,a point\r\n";  // beyond the 500th: never read
+    auto file = parse(text);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.value().record.nTest, 500);
+    EXPECT_DOUBLE_EQ(file.value().record.tTest[500], 500);
+}
+
+TEST(CaseFileRead, RefusesFilesThatDoNotFollowTheFormat) {
+    struct Row {
+        const char* file;
+        const char* message;  // expected inside the error, after the file name
+    };
+    const Row rows[] = {
+        {"bad_number.case", ", line 2: expected the well radius (a number), found \"three\""},
+        {"too_few_items.case",
+         ", line 2: expected the total compressibility (a number), found the end of the file"},
+        {"bad_fluid_code.case",
+         ", line 1: expected the fluid code (a whole number from 0 to 7), found \"9\""},
+        {"bad_rate_count.case",
+         ", line 2: expected the number of rate periods (a whole number from 0 to 25), found "
+         "\"26\""},
+        {"lone_time.case",
+         ", line 5: expected the pressure of test point 2 (a number), found the end of the file"},
+        {"open_quote.case", ", line 1: expected a closing double quote"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = fixture(row.file).string();
+        auto file = readCaseFile(path);
+        ASSERT_FALSE(file.ok());
+        EXPECT_EQ(file.error(), path + row.message);
+    }
+    auto missing = readCaseFile(fixture("no_such_file.case").string());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("no_such_file.case"), std::string::npos);
+}
+
+TEST(CaseFileSave, WritesAndReplacesWithoutLeftovers) {
+    TempDir dir;
+    const std::string path = dir.file("case.case");
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old contents";
+    }
+    ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
+    EXPECT_EQ(slurp(path), slurp(fixture("oil_buildup.case")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(CaseFileSave, FailureReportsAndKeepsThePreviousFile) {
+    TempDir dir;
+    const std::string path = dir.file("case.case");
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "previous case";
+    }
+    // Writing stops at 10 bytes, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Status st = writeCaseFile(path, oilBuildup());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error().find(path), std::string::npos);
+    EXPECT_EQ(slurp(path), "previous case");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    Status noFolder = writeCaseFile(dir.file("missing/case.case"), oilBuildup());
+    EXPECT_FALSE(noFolder.ok());
+}
+
+TEST(CaseFileOpen, AssignKeepsFieldsThatAreNotInTheFile) {
+    auto file = readCaseFile(fixture("oil_buildup.case").string());
+    ASSERT_TRUE(file.ok());
+    CaseRecord open;
+    open.perm = 12.5;
+    open.gasGravity = 0.6;  // not in an oil file
+    open.startDir = "/cases";
+    open.tTest[4] = 9;
+    assignPersistedFields(open, file.value().record);
+    EXPECT_EQ(open.title, "Oil buildup");
+    EXPECT_EQ(open.nTest, 3);
+    EXPECT_DOUBLE_EQ(open.pTest[3], 2923.8);
+    EXPECT_DOUBLE_EQ(open.perm, 12.5);
+    EXPECT_DOUBLE_EQ(open.gasGravity, 0.6);
+    EXPECT_EQ(open.startDir, "/cases");
+    EXPECT_DOUBLE_EQ(open.tTest[4], 9);
+}
+
+namespace {
+
+std::string refillText(const std::vector<RefillStep>& steps, const std::string& control) {
+    for (const auto& s : steps) {
+        if (s.control == control &&
+            (s.kind == RefillStep::SetText || s.kind == RefillStep::Select)) {
+            return s.text;
+        }
+    }
+    return "<none>";
+}
+
+std::size_t position(const std::vector<RefillStep>& steps, const std::string& control) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].control == control && steps[i].kind != RefillStep::Show &&
+            steps[i].kind != RefillStep::Hide) {
+            return i;
+        }
+    }
+    return steps.size();
+}
+
+}  // namespace
+
+TEST(CaseFileOpen, RefillShowsDisplayPicturesInOrder) {
+    auto file = readCaseFile(fixture("no_final_eol.case").string());
+    ASSERT_TRUE(file.ok());
+    auto steps = refillSteps(file.value());
+    EXPECT_EQ(refillText(steps, "titl"), "No end of line");
+    EXPECT_EQ(refillText(steps, "test"), "Buildup");
+    EXPECT_EQ(refillText(steps, "ttime"), "Test Times: hrs.");
+    EXPECT_EQ(refillText(steps, "rtime"), "Flow Times: hrs.");
+    EXPECT_EQ(refillText(steps, "psin"), "3200.5");  // 3200.46 in the file
+    EXPECT_EQ(refillText(steps, "phin"), "18.");
+    EXPECT_EQ(refillText(steps, "rwin"), "3.");
+    EXPECT_EQ(refillText(steps, "ctin"), "15.");
+    EXPECT_EQ(refillText(steps, "rein"), "40.");
+    EXPECT_EQ(refillText(steps, "muin"), "1.2");
+    EXPECT_EQ(refillText(steps, "rsin"), "<none>");  // only with oil and gas
+    const char* order[] = {"titl", "test", "ttime", "rtime", "Check1", "Check2", "Check3",
+                           "muin", "boin", "bwin",  "mwin",  "bgin",   "mgin",   "hin",
+                           "rwin", "phin", "ctin",  "rein",  "psin"};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        EXPECT_LT(position(steps, order[i - 1]), position(steps, order[i])) << order[i];
+    }
+}
+
+TEST(CaseFileOpen, RefillSetsTheFluidsOfTheCode) {
+    struct Row {
+        const char* file;
+        bool oil, gas, water;
+        const char* gaspk;
+        const char* test;
+    };
+    const Row rows[] = {
+        {"oil_buildup.case", true, false, false, "<none>", "Buildup"},
+        {"gas_minutes_days.case", false, true, false, "Pseudopressure", "Drawdown"},
+        {"multiphase.case", true, true, true, "<none>", "Buildup"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        auto file = readCaseFile(fixture(row.file).string());
+        ASSERT_TRUE(file.ok());
+        auto steps = refillSteps(file.value());
+        bool checked[3] = {};
+        for (const auto& s : steps) {
+            for (int k = 0; k < 3; ++k) {
+                if (s.kind == RefillStep::Check && s.control == "Check" + std::to_string(k + 1)) {
+                    checked[k] = s.checked;
+                }
+            }
+        }
+        EXPECT_EQ(checked[0], row.oil);
+        EXPECT_EQ(checked[1], row.gas);
+        EXPECT_EQ(checked[2], row.water);
+        EXPECT_EQ(refillText(steps, "gaspk"), row.gaspk);
+        EXPECT_EQ(refillText(steps, "test"), row.test);
+    }
+    auto gas = readCaseFile(fixture("gas_minutes_days.case").string());
+    auto steps = refillSteps(gas.value());
+    EXPECT_EQ(refillText(steps, "ggin"), ".65");
+    EXPECT_EQ(refillText(steps, "trin"), "210.");
+    EXPECT_EQ(refillText(steps, "ttime"), "Test Times: min.");
+    EXPECT_EQ(refillText(steps, "rtime"), "Flow Times: days");
+}
+
+TEST(ProducingTime, FollowsTheRateHistory) {
+    struct Row {
+        const char* what;
+        int shutIn;
+        int fluidCode;
+        int n;
+        double qLast;
+        double tp;
+        bool lastRateZero;
+    };
+    // Periods: 500 STB/day for 48 h, then 250 for 24 h (water 100 / 50, gas 300 / 100 MCF/day);
+    // Bo 1.2, Bw 1.0, Bg 0.8, Rs 0.4.
+    const Row rows[] = {
+        {"buildup, two rates: (500 x 48 + 250 x 24) / 250", 1, 1, 2, 250, 120, false},
+        {"buildup, one rate: its duration", 1, 1, 1, 500, 48, false},
+        {"drawdown: always 0", 0, 1, 2, 250, 0, false},
+        {"no rates", 1, 1, 0, 0, 0, false},
+        {"gas in pseudopressure has no FVF: it cancels", 1, 0, 2, 250, 120, false},
+        // oil 48 x 600 + 24 x 300, free gas (300 - 200) x 0.8 x 48, water 100 x 48 + 50 x 24,
+        // all / 24 h; last rate 300 + 50 + 0 (free gas 100 - 100 = 0).
+        {"oil, gas and water: reservoir volumes", 1, 7, 2, 250,
+         (48 * 600.0 + 24 * 300.0 + 48 * 80.0 + 48 * 100.0 + 24 * 50.0) / 350.0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CaseRecord r;
+        r.shutIn = static_cast<std::int16_t>(row.shutIn);
+        r.fluidCode = static_cast<std::int16_t>(row.fluidCode);
+        r.Bo = row.fluidCode == 0 ? 0 : 1.2;
+        r.Bw = 1.0;
+        r.Bg = 0.8;
+        r.Rs = 0.4;
+        r.qOil[1] = 500;
+        r.tRate[1] = 48;
+        r.qWater[1] = 100;
+        r.qGas[1] = 300;
+        r.qOil[2] = 250;
+        r.tRate[2] = 24;
+        r.qWater[2] = 50;
+        r.qGas[2] = 100;
+        ProducingTime pt = producingTime(r, row.n);
+        EXPECT_DOUBLE_EQ(pt.qLast, row.qLast);
+        EXPECT_NEAR(pt.tp, row.tp, 1e-9 * row.tp);
+        EXPECT_EQ(pt.lastRateZero, row.lastRateZero);
+    }
+}
+
+TEST(ProducingTime, ZeroLastRateIsFlaggedNotDivided) {
+    CaseRecord r;
+    r.shutIn = 1;
+    r.fluidCode = 1;
+    r.Bo = 1.2;
+    r.qOil[1] = 500;
+    r.tRate[1] = 48;
+    r.tRate[2] = 24;
+    ProducingTime pt = producingTime(r, 2);
+    EXPECT_TRUE(pt.lastRateZero);
+    EXPECT_EQ(pt.tp, 0);
+}
+
+// The two-rate buildup opened from a file.
+TEST(ProducingTime, TwoRateBuildupFromAFile) {
+    std::string text =
+        "\"Two rates\",0,1,1,0,0,0,0,0\r\n2,1,1.2,30,3,.18,15,3000,40\r\n500,48\r\n250,24\r\n";
+    auto file = parse(text);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ProducingTime pt = producingTime(file.value().record, file.value().record.nRate);
+    EXPECT_DOUBLE_EQ(pt.tp, 120);
+    EXPECT_DOUBLE_EQ(pt.qLast, 250);
+}
