@@ -3,7 +3,8 @@
 class QWidget;
 class Services;
 
-// Prints a screen as one page: hides its toolbar, shows its heading label, keeps the drawing of
-// every plot surface on it, prints the image of the window, then restores toolbar and heading.
-// Either widget may be null. The program goes on whatever the printer does.
+// Prints a screen as one page: keeps the drawing of every plot surface on it, hides its
+// toolbar, shows its heading label, prints the image of the window, then puts toolbar and
+// heading back as they were. Toolbar and heading may be null. The program goes on whatever the
+// printer does.
 void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& services);

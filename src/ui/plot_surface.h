@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include "plot/canvas.h"
+
+class QPainter;
+
+// A drawing surface addressed in user units. Everything is drawn on an image that the widget
+// only blits, so the drawing survives being covered. The image has the widget's size (times its
+// device pixel ratio); a resize reallocates it, keeps the old drawing at the top-left corner
+// until the owner redraws, keeps the user scale and emits resized(). Until setScale() is called the
+// user units are the widget's pixels.
+class PlotSurface : public QWidget, public Canvas {
+    Q_OBJECT
+
+  public:
+    explicit PlotSurface(QWidget* parent = nullptr);
+
+    void clear() override;
+    void setScale(double left, double top, double width, double height) override;
+
+    void line(double x1, double y1, double x2, double y2) override;
+    void line(double x1, double y1, double x2, double y2, Rgb colour) override;
+    void point(double x, double y, Rgb colour) override;
+
+    void setTextPosition(double x, double y) override;
+    double textX() const override { return textX_; }
+    double textY() const override { return textY_; }
+    void text(std::string_view s) override;
+    void printLine(std::string_view s) override;
+    double textWidth(std::string_view s) const override;
+    double textHeight() const override;
+
+    void setPenColour(Rgb colour) override { pen_ = colour; }
+    Rgb penColour() const override { return pen_; }
+    void setDrawWidth(int pixels) override;
+    int drawWidth() const override { return drawWidth_; }
+    void setDrawStyle(LineStyle style) override { style_ = style; }
+    LineStyle drawStyle() const { return style_; }
+
+    void keep() override;
+
+    // The current drawing, in device pixels (devicePixelRatio() of the image applies).
+    const QImage& image() const;
+    // The stored picture made by keep(); null when there is none.
+    const QImage& picture() const { return picture_; }
+
+    // User units to widget pixels (device independent) and back, with the current size.
+    QPointF toPixel(double x, double y) const;
+    QPointF toUser(QPointF pixel) const;
+
+    QSize sizeHint() const override { return {520, 320}; }
+
+  signals:
+    // Pointer positions in user units.
+    void mouseDown(double x, double y);
+    void mouseMoved(double x, double y);
+    // The surface has a new size; its user scale is unchanged, so a redraw fills it again.
+    void resized();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    // Reallocates the image when the widget's size or pixel ratio changed (a hidden widget
+    // gets no resize event until it is shown); true when it did.
+    bool ensureImage() const;
+    bool beginPainting(QPainter& painter);
+    void drawLine(double x1, double y1, double x2, double y2, Rgb colour);
+    void drawText(std::string_view s);
+    double scaleWidth() const;
+    double scaleHeight() const;
+    QRectF drawableArea() const;
+
+    mutable QImage image_;
+    mutable QSize imageSize_;  // the widget size the image was made for
+    QImage picture_;
+    bool scaled_ = false;  // false: user units are pixels
+    double left_ = 0;
+    double top_ = 0;
+    double scaleW_ = 1;
+    double scaleH_ = 1;
+    double textX_ = 0;
+    double textY_ = 0;
+    Rgb pen_ = colours::kBlack;
+    int drawWidth_ = 1;
+    LineStyle style_ = LineStyle::Solid;
+};

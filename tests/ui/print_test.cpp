@@ -1,0 +1,96 @@
+#include "ui/print.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/plot_surface.h"
+#include "ui/scripted_services.h"
+
+namespace {
+
+const QColor kToolbarColour(200, 20, 200);
+const QColor kHeadingColour(20, 180, 40);
+
+int pixelsOf(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A screen as the program builds them: a toolbar, a hidden heading label and a plot.
+struct PrintFixture : ::testing::Test {
+    QMainWindow window;
+    QToolBar* toolbar = new QToolBar;
+    QLabel* heading = new QLabel(QStringLiteral("Well Test: Input Data"));
+    PlotSurface* plot = new PlotSurface;
+    ScriptedServices services;
+
+    void SetUp() override {
+        toolbar->setObjectName(QStringLiteral("Toolbar1"));
+        toolbar->addAction(QStringLiteral("Print"));
+        toolbar->setStyleSheet(QStringLiteral("background-color: rgb(200, 20, 200);"));
+        window.addToolBar(toolbar);
+
+        heading->setObjectName(QStringLiteral("Label4"));
+        heading->setStyleSheet(QStringLiteral("background-color: rgb(20, 180, 40);"));
+        heading->setMinimumHeight(24);
+        heading->hide();
+
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        layout->addWidget(heading);
+        layout->addWidget(plot, 1);
+        window.setCentralWidget(central);
+        window.resize(400, 300);
+        window.show();
+        QApplication::processEvents();
+
+        plot->setScale(-20, 70, 130, -80);
+        plot->clear();
+        plot->setDrawWidth(2);
+        plot->line(0, 0, 100, 60, colours::kBlue);
+    }
+};
+
+TEST_F(PrintFixture, PageShowsTheHeadingAndPlotButNotTheToolbar) {
+    ASSERT_GT(pixelsOf(window.grab().toImage(), kToolbarColour), 0);
+
+    printScreen(&window, toolbar, heading, services);
+
+    ASSERT_EQ(services.printedPages().size(), 1);
+    const QImage page = services.printedPages().front();
+    EXPECT_EQ(pixelsOf(page, kToolbarColour), 0);
+    EXPECT_GT(pixelsOf(page, kHeadingColour), 24 * 100);
+    EXPECT_GT(pixelsOf(page, QColor(0, 0, 255)), 50);
+    EXPECT_FALSE(plot->picture().isNull());
+
+    EXPECT_FALSE(toolbar->isHidden());
+    EXPECT_TRUE(heading->isHidden());
+}
+
+TEST_F(PrintFixture, PageMatchesTheSettledWindowWithoutToolbar) {
+    // What the window looks like once the event loop has laid it out without the toolbar and
+    // with the heading: the printed page must be exactly that, not a half-updated layout.
+    toolbar->hide();
+    heading->show();
+    QApplication::processEvents();
+    const QImage settled = window.grab().toImage();
+    toolbar->show();
+    heading->hide();
+    QApplication::processEvents();
+
+    printScreen(&window, toolbar, heading, services);
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_EQ(services.printedPages().front(), settled);
+}
+
+}  // namespace
