@@ -1,0 +1,706 @@
+#include "case/inp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "case/case_record.h"
+#include "case/numbers.h"
+#include "case/units.h"
+#include "ui/print.h"
+#include "ui/screens.h"
+
+namespace {
+
+// A caption such as "Net Pay        ft.": the text is kept exactly as given, but it is drawn as
+// the name on the left and the unit on the right, so that units line up against their boxes
+// whatever the font.
+class UnitLabel : public QLabel {
+  public:
+    enum class Split {
+        AtWideGap,  // the unit follows the last run of two or more blanks
+        AtLastWord,
+        None,
+    };
+
+    UnitLabel(const QString& text, Split split, QWidget* parent)
+        : QLabel(text, parent), split_(split) {}
+
+    QSize sizeHint() const override {
+        const auto [name, unit] = parts();
+        const QFontMetrics fm = fontMetrics();
+        int width = fm.horizontalAdvance(name);
+        if (!unit.isEmpty()) {
+            width += kGap + fm.horizontalAdvance(unit);
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right() + 2, fm.height() + m.top() + m.bottom() + 2};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        const QRect r = contentsRect();
+        const auto [name, unit] = parts();
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (!unit.isEmpty()) {
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, unit);
+        }
+    }
+
+  private:
+    static constexpr int kGap = 12;
+
+    std::pair<QString, QString> parts() const {
+        const QString t = text().trimmed();
+        int cut = -1;
+        if (split_ == Split::AtWideGap) {
+            cut = t.lastIndexOf(QStringLiteral("  "));
+        } else if (split_ == Split::AtLastWord) {
+            cut = t.lastIndexOf(QLatin1Char(' '));
+        }
+        if (cut < 0) {
+            return {t.simplified(), QString()};
+        }
+        return {t.left(cut).simplified(), t.mid(cut).trimmed()};
+    }
+
+    Split split_;
+};
+
+const QString kFvfPerStb = QStringLiteral("   FVF    RVB/STB");
+const QString kFvfPerMcf = QStringLiteral("   FVF    RVB/MCF");
+const QString kPseudopressure = QStringLiteral("Pseudopressure");
+const QString kPressure = QStringLiteral("Pressure");
+
+constexpr int kValueBoxWidth = 86;
+
+}  // namespace
+
+inp::inp(Screens& screens) : screens_(screens), record_(screens.record()) {
+    buildControls();
+    buildMenus();
+    buildToolbar();
+    load();
+}
+
+void inp::buildControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("inpCentral"));
+    setCentralWidget(central);
+
+    auto label = [this](const char* name, const QString& text,
+                        UnitLabel::Split split = UnitLabel::Split::AtWideGap) {
+        auto* l = new UnitLabel(text, split, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto plainLabel = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto valueBox = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setFixedWidth(kValueBoxWidth);
+        return box;
+    };
+    auto combo = [this](const char* name) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        // Typed text must never add entries: each list holds its entries once.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumContentsLength(16);
+        connect(box, &QComboBox::activated, this, [this, box](int) { onComboActivated(box); });
+        return box;
+    };
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+
+    Label4 = plainLabel("Label4", QStringLiteral("Well Test: Input Data"));
+    QFont headingFont = Label4->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
+    headingFont.setBold(true);
+    Label4->setFont(headingFont);
+    Label4->setAlignment(Qt::AlignCenter);
+
+    Label1 = plainLabel("Label1", QStringLiteral("Title:"));
+    titl = new QLineEdit(this);
+    titl->setObjectName(QStringLiteral("titl"));
+    test = combo("test");
+    ttime = combo("ttime");
+    rtime = combo("rtime");
+    gaspk = combo("gaspk");
+
+    Check1 = new QCheckBox(QStringLiteral("Oil"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check2 = new QCheckBox(QStringLiteral("Gas"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check3 = new QCheckBox(QStringLiteral("Water"), this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+
+    Label2 = label("Label2", QStringLiteral("Gas  Gravity"), UnitLabel::Split::None);
+    ggin = valueBox("ggin");
+    Label3 = label("Label3", QStringLiteral("Res.Temp.      F."));
+    trin = valueBox("trin");
+    Label5 = label("Label5", QStringLiteral("Viscosity      cp."));
+    muin = valueBox("muin");
+    Label6 = label("Label6", QStringLiteral("    FVF      RVB/STB"));
+    boin = valueBox("boin");
+    Label7 = label("Label7", QStringLiteral("Net Pay        ft."));
+    hin = valueBox("hin");
+    Label8 = label("Label8", QStringLiteral("Well Radius        in."));
+    rwin = valueBox("rwin");
+    Label9 = label("Label9", QStringLiteral("Total Compressibility            msips"));
+    ctin = valueBox("ctin");
+    Label10 = label("Label10", QStringLiteral("Drainage Area        acres"));
+    rein = valueBox("rein");
+    Label11 = label("Label11", QStringLiteral("Pressure @ start            psia"));
+    psin = valueBox("psin");
+    Label12 = label("Label12", QStringLiteral("Porosity     %"));
+    phin = valueBox("phin");
+    Label13 = plainLabel("Label13", QStringLiteral("Oil"));
+    Label14 = plainLabel("Label14", QStringLiteral("Water"));
+    bwin = valueBox("bwin");
+    mwin = valueBox("mwin");
+    Label15 = plainLabel("Label15", QStringLiteral("Gas"));
+    bgin = valueBox("bgin");
+    mgin = valueBox("mgin");
+    Label16 = plainLabel("Label16", QStringLiteral("RVB/MCF"));
+    Label17 = label("Label17", QStringLiteral("Sol'n Gas MCF/STB"), UnitLabel::Split::AtLastWord);
+    rsin = valueBox("rsin");
+    Label18 = plainLabel("Label18", QStringLiteral("Undersaturated Condition"));
+    Label18->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0); font-weight: bold;"));
+
+    Command1 = button("Command1", QStringLiteral("PVT Correlations"));
+    Command2 = button("Command2", QStringLiteral("Input Rate Data"));
+    Command3 = button("Command3", QStringLiteral("Input Test Data"));
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+
+    for (QLabel* heading : {Label13, Label14, Label15}) {
+        heading->setAlignment(Qt::AlignCenter);
+        QFont f = heading->font();
+        f.setBold(true);
+        heading->setFont(f);
+    }
+
+    // Boxes that come and go with the fluid choice keep their place, so the form does not
+    // jump about while the user ticks fluids.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Label2,  ggin,    Label3,  trin,  Label5,   muin,     Label6,  boin, Label9,
+             ctin,    Label13, Label14, bwin,  mwin,     Label15,  bgin,    mgin, Label16,
+             Label17, rsin,    Label18, gaspk, Command1, Command2, Command3}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
+    auto* caseGroup = new QGroupBox(QStringLiteral("Case"), this);
+    auto* caseLayout = new QHBoxLayout(caseGroup);
+    caseLayout->addWidget(Label1);
+    caseLayout->addWidget(titl, 1);
+    caseLayout->addSpacing(16);
+    caseLayout->addWidget(test);
+
+    auto* fluids = new QGroupBox(QStringLiteral("Fluids"), this);
+    fluids->setObjectName(QStringLiteral("Frame3"));
+    Frame3 = fluids;
+    for (QCheckBox* box : {Check1, Check2, Check3}) {
+        box->setParent(fluids);
+    }
+    auto* fluidsLayout = new QVBoxLayout(fluids);
+    fluidsLayout->addWidget(Check1);
+    fluidsLayout->addWidget(Check2);
+    fluidsLayout->addWidget(Check3);
+    fluidsLayout->addWidget(gaspk);
+    fluidsLayout->addStretch(1);
+
+    auto* wellGroup = new QGroupBox(QStringLiteral("Well and Reservoir"), this);
+    auto* wellLayout = new QGridLayout(wellGroup);
+    wellLayout->setHorizontalSpacing(10);
+    int row = 0;
+    for (auto [caption, box] :
+         std::initializer_list<std::pair<QLabel*, QLineEdit*>>{{Label7, hin},
+                                                               {Label8, rwin},
+                                                               {Label12, phin},
+                                                               {Label10, rein},
+                                                               {Label11, psin},
+                                                               {Label9, ctin}}) {
+        wellLayout->addWidget(caption, row, 0);
+        wellLayout->addWidget(box, row, 1);
+        ++row;
+    }
+    wellLayout->setRowStretch(row, 1);
+
+    // Columns: caption, oil, water, gas, unit of the gas FVF.
+    auto* fluidGroup = new QGroupBox(QStringLiteral("Fluid Properties"), this);
+    auto* fluidLayout = new QGridLayout(fluidGroup);
+    fluidLayout->setHorizontalSpacing(10);
+    fluidLayout->addWidget(Label13, 0, 1);
+    fluidLayout->addWidget(Label14, 0, 2);
+    fluidLayout->addWidget(Label15, 0, 3);
+    fluidLayout->addWidget(Label6, 1, 0);
+    fluidLayout->addWidget(boin, 1, 1);
+    fluidLayout->addWidget(bwin, 1, 2);
+    fluidLayout->addWidget(bgin, 1, 3);
+    fluidLayout->addWidget(Label16, 1, 4);
+    fluidLayout->addWidget(Label5, 2, 0);
+    fluidLayout->addWidget(muin, 2, 1);
+    fluidLayout->addWidget(mwin, 2, 2);
+    fluidLayout->addWidget(mgin, 2, 3);
+    fluidLayout->addWidget(Label17, 3, 0);
+    fluidLayout->addWidget(rsin, 3, 1);
+    fluidLayout->addWidget(Label18, 3, 2, 1, 3);
+    fluidLayout->addWidget(Label2, 4, 0);
+    fluidLayout->addWidget(ggin, 4, 1);
+    fluidLayout->addWidget(Label3, 5, 0);
+    fluidLayout->addWidget(trin, 5, 1);
+    fluidLayout->setRowStretch(6, 1);
+    fluidLayout->addWidget(Command1, 7, 0, 1, 2, Qt::AlignLeft);
+    fluidLayout->setColumnStretch(5, 1);
+
+    auto* dataGroup = new QGroupBox(QStringLiteral("Rate and Test Data"), this);
+    auto* dataLayout = new QGridLayout(dataGroup);
+    dataLayout->addWidget(ttime, 0, 0);
+    dataLayout->addWidget(Command3, 0, 1);
+    dataLayout->addWidget(rtime, 1, 0);
+    dataLayout->addWidget(Command2, 1, 1);
+    dataLayout->setColumnStretch(2, 1);
+
+    auto* analysisGroup = new QGroupBox(QStringLiteral("Analysis"), this);
+    auto* analysisLayout = new QHBoxLayout(analysisGroup);
+    analysisLayout->addWidget(List1, 0, Qt::AlignTop);
+    analysisLayout->addWidget(List2, 0, Qt::AlignTop);
+    analysisLayout->addStretch(1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(fluids);
+    middle->addWidget(wellGroup);
+    middle->addWidget(fluidGroup, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(dataGroup);
+    bottom->addWidget(analysisGroup, 1);
+
+    auto* page = new QVBoxLayout(central);
+    page->addWidget(Label4);
+    page->addWidget(caseGroup);
+    page->addLayout(middle, 1);
+    page->addLayout(bottom);
+
+    // Value boxes write the record at every change of their text, typed or set by code.
+    auto bind = [this](QLineEdit* box, auto apply) {
+        connect(box, &QLineEdit::textChanged, this,
+                [apply](const QString& text) { apply(numericValue(text.toStdString())); });
+    };
+    connect(titl, &QLineEdit::textChanged, this,
+            [this](const QString& text) { record_.title = text.toStdString(); });
+    bind(muin, [this](double v) { record_.muo = v; });
+    bind(boin, [this](double v) { record_.Bo = v; });
+    bind(hin, [this](double v) { record_.h = v; });
+    bind(psin, [this](double v) { record_.pInit = v; });
+    bind(trin, [this](double v) { record_.Tres = v; });
+    bind(ggin, [this](double v) { record_.gasGravity = v; });
+    bind(bwin, [this](double v) { record_.Bw = v; });
+    bind(mwin, [this](double v) { record_.muw = v; });
+    bind(bgin, [this](double v) { record_.Bg = v; });
+    bind(mgin, [this](double v) { record_.mug = v; });
+    bind(rwin, [this](double v) { record_.rw = v / units::kInchesPerFoot; });
+    bind(phin, [this](double v) { record_.phi = v / units::kPercent; });
+    bind(ctin, [this](double v) { record_.ct = v * units::kPerPsiPerMicrosip; });
+    bind(rein, [this](double v) {
+        record_.area = v * units::kSquareFeetPerAcre;
+        // A negative area has no radius; keep the record free of NaN.
+        record_.re = record_.area > 0 ? std::sqrt(record_.area / units::kAreaPi) : 0.0;
+    });
+    bind(rsin, [this](double v) {
+        record_.Rs = v;
+        checkUndersaturation();
+    });
+
+    for (QCheckBox* box : {Check1, Check2, Check3}) {
+        connect(box, &QCheckBox::toggled, this, [this](bool) { fluidSelection(); });
+    }
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { screens_.open(QStringLiteral("mox")); });
+    connect(Command2, &QPushButton::clicked, this, &inp::onCommand2);
+    connect(Command3, &QPushButton::clicked, this, &inp::onCommand3);
+    connect(List1, &QListWidget::itemClicked, this, &inp::onAnalysisEntry);
+    connect(List2, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem*) { screens_.open(QStringLiteral("skin")); });
+}
+
+void inp::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    auto entry = [this](QMenu* menu, const char* name, const QString& text, void (inp::*slot)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        if (slot != nullptr) {
+            connect(action, &QAction::triggered, this, slot);
+        }
+        return action;
+    };
+    entry(file, "mnuOpen", QStringLiteral("&Open"), &inp::onOpen);
+    entry(file, "mnuSave", QStringLiteral("&Save"), &inp::onSave);
+    entry(file, "mnuImport", QStringLiteral("&Import"), &inp::onImport);
+
+    QAction* print = bar->addAction(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("mnuPrint"));
+    connect(print, &QAction::triggered, this, &inp::onPrint);
+
+    QMenu* version = bar->addMenu(QStringLiteral("&Version"));
+    version->setObjectName(QStringLiteral("mnuVersion"));
+    entry(version, "mnuVersionText", QStringLiteral("04313"), nullptr);
+
+    QAction* exit = bar->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &inp::onExit);
+}
+
+void inp::buildToolbar() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    struct Button {
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    const Button buttons[] = {
+        {"Open", "Open File", QStyle::SP_DialogOpenButton},
+        {"Save", "Save File", QStyle::SP_DialogSaveButton},
+        {"Import", "Import Test Data: Time, Pressure.", QStyle::SP_ArrowDown},
+        {"Print", "Print", QStyle::SP_FileDialogDetailedView},
+        {"Exit", "Exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const Button& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
+        action->setObjectName(key);
+        action->setData(key);
+        action->setToolTip(QString::fromLatin1(b.tip));
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { dispatchKey(action->data().toString()); });
+}
+
+void inp::load() {
+    record_.startDir = QDir::currentPath().toStdString();
+    setWindowTitle(QStringLiteral("KORVANIX -- Input Data"));
+
+    auto fill = [](QComboBox* box, const QStringList& entries, const QString& prompt) {
+        box->addItems(entries);
+        box->setCurrentIndex(-1);
+        box->setEditText(prompt);
+    };
+    fill(test, {"Buildup", "Drawdown", "Injectivity", "Falloff"}, QStringLiteral("Test Type"));
+    fill(ttime, {"Test Times: min.", "Test Times: hrs."}, QStringLiteral("Test Time Units"));
+    fill(rtime, {"Flow Times: hrs.", "Flow Times: days"}, QStringLiteral("Rate Time Units"));
+    fill(gaspk, {kPseudopressure, kPressure}, QStringLiteral("Gas Analysis"));
+
+    List1->addItems({"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis"});
+    List2->addItem(QStringLiteral("Skin Factor Evaluation"));
+    for (QListWidget* list : {List1, List2}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        int width = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            width = std::max(width, list->sizeHintForColumn(0));
+        }
+        const int frame = 2 * list->frameWidth();
+        list->setSpacing(1);
+        list->setFixedSize(width + frame + 20,
+                           (list->sizeHintForRow(0) + 2) * list->count() + frame + 2);
+    }
+
+    setShown({ggin, Label2, trin, Label3, List1, gaspk, Command3, Command2}, false);
+    // Until a fluid is ticked there is nothing to enter in the fluid-dependent boxes.
+    setShown({Label14, bwin, mwin, Label15, Label16, bgin, mgin, Label13, boin, muin, Label17, rsin,
+              Label9, ctin, Label5, Label6, Command1, Label18, Label4},
+             false);
+    record_.reCart = 0;
+    resize(sizeHint().expandedTo(QSize(900, 0)));
+}
+
+void inp::setShown(std::initializer_list<QWidget*> widgets, bool visible) {
+    for (QWidget* w : widgets) {
+        w->setVisible(visible);
+    }
+}
+
+bool inp::selectEntry(const QString& combo, const QString& entry) {
+    auto* box = findChild<QComboBox*>(combo);
+    if (box == nullptr) {
+        return false;
+    }
+    const int index = box->findText(entry, Qt::MatchExactly);
+    if (index < 0) {
+        return false;
+    }
+    box->setCurrentIndex(index);
+    onComboActivated(box);
+    return true;
+}
+
+void inp::setBoxText(const QString& box, const QString& text) {
+    if (auto* edit = findChild<QLineEdit*>(box)) {
+        edit->setText(text);
+    }
+}
+
+void inp::setFluids(bool oil, bool gas, bool water) {
+    Check1->setChecked(oil);
+    Check2->setChecked(gas);
+    Check3->setChecked(water);
+}
+
+void inp::showAnalysisList() {
+    List1->show();
+}
+
+void inp::onComboActivated(QComboBox* box) {
+    if (box == test) {
+        onTestType();
+    } else if (box == ttime) {
+        onTestTimeUnit();
+    } else if (box == rtime) {
+        onRateTimeUnit();
+    } else if (box == gaspk) {
+        gasAnalysis();
+    }
+}
+
+void inp::onTestType() {
+    struct Type {
+        const char* entry;
+        std::int16_t shutIn;
+        std::int16_t injection;
+    };
+    static constexpr Type types[] = {
+        {"Buildup", 1, 0}, {"Drawdown", 0, 0}, {"Injectivity", 0, 1}, {"Falloff", 1, 1}};
+    const QString text = test->currentText();
+    for (const Type& t : types) {
+        if (text == QLatin1String(t.entry)) {
+            record_.shutIn = t.shutIn;
+            record_.injection = t.injection;
+        }
+    }
+}
+
+void inp::onTestTimeUnit() {
+    Command3->show();
+    const QString text = ttime->currentText();
+    if (text == QLatin1String("Test Times: min.")) {
+        record_.testMinutes = 1;
+    } else if (text == QLatin1String("Test Times: hrs.")) {
+        record_.testMinutes = 0;
+    }
+}
+
+void inp::onRateTimeUnit() {
+    // Gas with water has no oil FVF; its water or gas FVF is what the rate entry needs.
+    const bool fvfEntered = record_.Bo > 0 || record_.fluidCode == 0 ||
+                            (record_.fluidCode == 6 && (record_.Bw > 0 || record_.Bg > 0));
+    if (fvfEntered) {
+        Command2->show();
+    } else {
+        screens_.services().message(this, QStringLiteral("KORVANIX Input Error"),
+                                    QStringLiteral("Enter FVF & Reselect Flow Time"));
+    }
+    const QString text = rtime->currentText();
+    if (text == QLatin1String("Flow Times: hrs.")) {
+        record_.rateDays = 0;
+    } else if (text == QLatin1String("Flow Times: days")) {
+        record_.rateDays = 1;
+    }
+}
+
+void inp::checkUndersaturation() {
+    Label18->hide();
+    // Without a rate history there is no free gas to judge.
+    if (record_.nRate < 1 || record_.nRate > kMaxRates) {
+        return;
+    }
+    const int n = record_.nRate;
+    const double freeGas = record_.qGas[n] - record_.Rs * record_.qOil[n];
+    if (freeGas <= 0) {
+        Check2->setChecked(false);
+        Label18->show();
+        if (record_.fluidCode == 4) {
+            record_.fluidCode = 1;
+        } else if (record_.fluidCode == 7) {
+            record_.fluidCode = 5;
+        }
+    }
+}
+
+void inp::gasAnalysis() {
+    const QString text = gaspk->currentText();
+    const bool oil = Check1->isChecked();
+    const bool water = Check3->isChecked();
+    if (text == kPseudopressure && !oil && !water) {
+        setShown({ggin, Label2, trin, Label3, Label5, muin, ctin, Label9}, true);
+        setShown({Label6, boin}, false);
+        record_.fluidCode = 0;
+    } else if (text == kPressure) {
+        setShown({Label5, muin, ctin, Label9, Label6, boin}, true);
+        setShown({ggin, Label2, trin, Label3}, false);
+        record_.fluidCode = 2;
+    }
+    if (!Check2->isChecked()) {
+        setShown({boin, muin, Label5, Label6}, false);
+    }
+}
+
+void inp::fluidSelection() {
+    const bool oil = Check1->isChecked();
+    const bool gas = Check2->isChecked();
+    const bool water = Check3->isChecked();
+
+    setShown({Label9, ctin}, true);
+    if (!oil && !gas && !water) {
+        setShown({Label14, bwin, mwin, Label15, Label16, bgin, mgin, Label13, boin, muin, Label17,
+                  rsin, Label9, ctin, Label5, Label6},
+                 false);
+    }
+    gasAnalysis();
+    Command1->show();
+
+    // The branches run in turn; a later one overrides an earlier fluid code.
+    if (!gas) {
+        gaspk->hide();
+        Label6->setText(kFvfPerStb);
+        if (oil) {
+            record_.fluidCode = 1;
+            setShown({boin, muin, Label5, Label6}, true);
+        }
+        if (water) {
+            record_.fluidCode = 3;
+            setShown({boin, muin, Label5, Label6}, true);
+        }
+        if (oil && water) {
+            record_.fluidCode = 5;
+            setShown({Label13, Label14, bwin, mwin}, true);
+            setShown({Label15, Label16, bgin, mgin, Label17, rsin}, false);
+        }
+        return;
+    }
+    if (!oil && !water) {
+        gaspk->show();
+        Label6->setText(kFvfPerMcf);
+    } else {
+        gaspk->hide();
+        Label6->setText(kFvfPerStb);
+    }
+    if (oil) {
+        record_.fluidCode = 4;
+        setShown({Label13, Label17, rsin, bgin, mgin, Label15, Label16, boin, muin, Label5, Label6},
+                 true);
+        setShown({Label14, bwin, mwin}, false);
+    }
+    if (water) {
+        record_.fluidCode = 6;
+        setShown({Label5, Label6, Label14, bwin, mwin, Label15, Label16, bgin, mgin}, true);
+        setShown({Label13, boin, muin, Label17, rsin}, false);
+    }
+    if (oil && water) {
+        record_.fluidCode = 7;
+        setShown(
+            {Label13, Label14, Label15, Label16, Label17, rsin, bwin, mwin, bgin, mgin, boin, muin},
+            true);
+    }
+}
+
+void inp::onAnalysisEntry(QListWidgetItem* item) {
+    if (item == nullptr) {
+        return;
+    }
+    record_.semiMode = record_.nRate <= 1 ? 1 : 2;
+    const QString prefix = item->text().left(4);
+    if (prefix == QLatin1String("Semi")) {
+        screens_.open(QStringLiteral("zn1"));
+    } else if (prefix == QLatin1String("Type")) {
+        screens_.open(QStringLiteral("zn2"));
+    } else if (prefix == QLatin1String("Show")) {
+        screens_.open(QStringLiteral("inpsho"));
+    }
+}
+
+void inp::onCommand2() {
+    record_.entryMode = 1;
+    screens_.open(QStringLiteral("Datin"));
+}
+
+void inp::onCommand3() {
+    record_.entryMode = 0;
+    screens_.open(QStringLiteral("Datin"));
+    List1->show();
+}
+
+void inp::dispatchKey(const QString& key) {
+    if (key == QLatin1String("Open")) {
+        onOpen();
+    } else if (key == QLatin1String("Save")) {
+        onSave();
+    } else if (key == QLatin1String("Import")) {
+        onImport();
+    } else if (key == QLatin1String("Print")) {
+        onPrint();
+    } else if (key == QLatin1String("Exit")) {
+        onExit();
+    }
+}
+
+void inp::onOpen() {}
+
+void inp::onSave() {}
+
+void inp::onImport() {}
+
+void inp::onPrint() {
+    printScreen(this, Toolbar1, Label4, screens_.services());
+}
+
+void inp::onExit() {
+    screens_.exitProgram();
+}
+
+void inp::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!screens_.exiting()) {
+        screens_.exitProgram();
+    }
+}

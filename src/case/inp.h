@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "ui/screen.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QToolBar;
+class QWidget;
+struct CaseRecord;
+class Screens;
+
+// The input screen, the hub of the program: every value typed here goes into the case record at
+// once, in record units. Setting a box's text or a check box from code has the same effect as
+// the user's typing or click; combo boxes are selected from code through selectEntry().
+class inp : public QMainWindow, public Screen {
+    Q_OBJECT
+
+  public:
+    explicit inp(Screens& screens);
+
+    // Selects the entry of the named combo box (test, ttime, rtime, gaspk) and runs the handler
+    // the user's selection runs, also when the entry was already selected. Returns false, and
+    // changes nothing, when the box or the entry does not exist.
+    bool selectEntry(const QString& combo, const QString& entry);
+    // Sets the text of a value box (titl, muin, boin, ...), which writes the record.
+    void setBoxText(const QString& box, const QString& text);
+    // Ticks exactly the given fluids; each change runs the fluid selection.
+    void setFluids(bool oil, bool gas, bool water);
+    // Makes the analysis list visible (after test data are entered, opened or imported).
+    void showAnalysisList();
+
+    // Runs the command of a toolbar key ("Open", "Save", "Import", "Print", "Exit"); any other
+    // key does nothing.
+    void dispatchKey(const QString& key);
+
+  public slots:
+    void onOpen();
+    void onSave();
+    void onImport();
+    void onPrint();
+    void onExit();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void load();
+
+    void onTestType();
+    void onTestTimeUnit();
+    void onRateTimeUnit();
+    void checkUndersaturation();
+    void gasAnalysis();
+    void fluidSelection();
+    void onComboActivated(QComboBox* box);
+    void onAnalysisEntry(QListWidgetItem* item);
+    void onCommand2();
+    void onCommand3();
+
+    void setShown(std::initializer_list<QWidget*> widgets, bool visible);
+
+    Screens& screens_;
+    CaseRecord& record_;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+
+    QLineEdit* titl = nullptr;
+    QLineEdit* ggin = nullptr;
+    QLineEdit* trin = nullptr;
+    QLineEdit* muin = nullptr;
+    QLineEdit* boin = nullptr;
+    QLineEdit* hin = nullptr;
+    QLineEdit* rwin = nullptr;
+    QLineEdit* ctin = nullptr;
+    QLineEdit* rein = nullptr;
+    QLineEdit* psin = nullptr;
+    QLineEdit* phin = nullptr;
+    QLineEdit* bwin = nullptr;
+    QLineEdit* mwin = nullptr;
+    QLineEdit* bgin = nullptr;
+    QLineEdit* mgin = nullptr;
+    QLineEdit* rsin = nullptr;
+
+    QComboBox* test = nullptr;
+    QComboBox* ttime = nullptr;
+    QComboBox* rtime = nullptr;
+    QComboBox* gaspk = nullptr;
+
+    QWidget* Frame3 = nullptr;
+    QCheckBox* Check1 = nullptr;  // oil
+    QCheckBox* Check2 = nullptr;  // gas
+    QCheckBox* Check3 = nullptr;  // water
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QListWidget* List1 = nullptr;
+    QListWidget* List2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+};
