@@ -1,0 +1,317 @@
+#include "skin/skin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "case/case_record.h"
+#include "case/numbers.h"
+#include "case/units.h"
+#include "ui/plot_surface.h"
+#include "ui/print.h"
+#include "ui/screens.h"
+
+namespace {
+
+constexpr double kResultMargin = 6;  // pixels between the result area's edge and its text
+
+QLabel* plainLabel(const char* name, const char* caption, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);  // the captions' runs of blanks align their units
+    return label;
+}
+
+// A control hidden by a check box keeps its place, so the window does not jump as boxes come
+// and go.
+void keepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+}  // namespace
+
+skin::skin(Screens& screens) : screens_(screens), record_(screens.record()) {
+    setObjectName(QStringLiteral("skin"));
+    buildControls();
+    buildMenus();
+    buildToolbar();
+    load();
+}
+
+QLineEdit* skin::valueBox(const char* name, double SkinInputs::*field) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedWidth(90);
+    connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        inputs_.*field = numericValue(text.toStdString());
+    });
+    return box;
+}
+
+void skin::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    Label12 = plainLabel("Label12", "Well Test: Skin Factor Evaluation", central);
+    QFont headingFont = Label12->font();
+    headingFont.setPointSize(headingFont.pointSize() + 4);
+    headingFont.setBold(true);
+    Label12->setFont(headingFont);
+    Label12->setAlignment(Qt::AlignCenter);
+
+    Label11 = plainLabel("Label11", "", central);
+    QFont titleFont = Label11->font();
+    titleFont.setPointSize(titleFont.pointSize() + 2);
+    titleFont.setBold(true);
+    Label11->setFont(titleFont);
+    Label11->setAlignment(Qt::AlignCenter);
+
+    Label1 = plainLabel("Label1", "Total Skin Factor", central);
+    Label2 = plainLabel("Label2", "Wellbore Radius          in.", central);
+    Label3 = plainLabel("Label3", "Vert. Perm./Horiz. Perm.", central);
+    Label4 = plainLabel("Label4", "     Wellbore Angle (Deviation from Vert.)           degrees",
+                        central);
+    Label5 = plainLabel("Label5", "True (Vert.) Net Pay              ft.", central);
+    Label6 = plainLabel("Label6", "Interval Penetrated                 ft.", central);
+    Label7 = plainLabel("Label7", "Perforation Length              in.", central);
+    Label8 = plainLabel("Label8", "Perforation Radius              in.", central);
+    Label9 = plainLabel("Label9", "Perforation Density          shots/ft.", central);
+    Label10 = plainLabel("Label10", "Production Interval              ft.", central);
+
+    skinin = valueBox("skinin", &SkinInputs::st);
+    rwsin = valueBox("rwsin", &SkinInputs::rw);
+    ratioin = valueBox("ratioin", &SkinInputs::R);
+    angin = valueBox("angin", &SkinInputs::theta);
+    hsin = valueBox("hsin", &SkinInputs::ht);
+    hpin = valueBox("hpin", &SkinInputs::hp);
+    lpin = valueBox("lpin", &SkinInputs::lp);
+    rpin = valueBox("rpin", &SkinInputs::rp);
+    spfin = valueBox("spfin", &SkinInputs::n);
+    partin = valueBox("partin", &SkinInputs::hc);
+
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(10);
+    const std::pair<QLabel*, QLineEdit*> rows[] = {
+        {Label1, skinin}, {Label2, rwsin},   {Label3, ratioin}, {Label4, angin}, {Label5, hsin},
+        {Label6, hpin},   {Label10, partin}, {Label7, lpin},    {Label8, rpin},  {Label9, spfin},
+    };
+    int row = 0;
+    for (const auto& [label, box] : rows) {
+        keepPlaceWhenHidden(label);
+        keepPlaceWhenHidden(box);
+        boxes->addWidget(label, row, 0);
+        boxes->addWidget(box, row, 1);
+        ++row;
+    }
+    boxes->setRowStretch(row, 1);
+
+    Frame1 = new QGroupBox(QStringLiteral("Completion Information"), central);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* checks = new QVBoxLayout(Frame1);
+    Check1 = new QCheckBox(QStringLiteral("Slant Hole"), Frame1);
+    Check2 = new QCheckBox(QStringLiteral("Partial Penetration"), Frame1);
+    Check3 = new QCheckBox(QStringLiteral("Partial Completion"), Frame1);
+    Check4 = new QCheckBox(QStringLiteral("Perforated"), Frame1);
+    int n = 1;
+    for (QCheckBox* check : {Check1, Check2, Check3, Check4}) {
+        check->setObjectName(QStringLiteral("Check%1").arg(n++));
+        checks->addWidget(check);
+    }
+
+    Frame2 = new QGroupBox(QStringLiteral("Phasing Angle, degrees"), central);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    keepPlaceWhenHidden(Frame2);
+    auto* options = new QGridLayout(Frame2);
+    const char* const captions[] = {"  0 (360)", " 45", " 60", " 90", "120", "180"};
+    QRadioButton** buttons[] = {&Option1, &Option2, &Option3, &Option4, &Option5, &Option6};
+    for (int i = 0; i < 6; ++i) {
+        auto* option = new QRadioButton(QString::fromLatin1(captions[i]), Frame2);
+        option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+        options->addWidget(option, i % 3, i / 3);
+        *buttons[i] = option;
+        const int number = i + 1;
+        connect(option, &QRadioButton::toggled, this, [this, number](bool on) {
+            if (on) {
+                inputs_.phasingOption = number;
+            }
+        });
+    }
+
+    Command1 = new QPushButton(QStringLiteral("Calculate Skins"), central);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    connect(Command1, &QPushButton::clicked, this, &skin::onCalculate);
+
+    Picture1 = new PlotSurface(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setMinimumSize(300, 200);
+    Picture1->clear();
+    connect(Picture1, &PlotSurface::resized, this, &skin::drawResults);
+
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(Frame1);
+    middle->addWidget(Frame2);
+    middle->addWidget(Command1);
+    middle->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(16);
+    body->addLayout(boxes);
+    body->addLayout(middle);
+    body->addWidget(Picture1, 1);
+
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(12, 8, 12, 12);
+    outer->addWidget(Label12);
+    outer->addWidget(Label11);
+    outer->addSpacing(6);
+    outer->addLayout(body, 1);
+
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+        inputs_.slantHole = on;
+        setShown({Label4, angin, Label5, hsin}, on);
+    });
+    connect(Check2, &QCheckBox::toggled, this, [this](bool on) {
+        inputs_.partialPenetration = on;
+        setShown({Label6, hpin, Label5, hsin}, on);
+    });
+    connect(Check3, &QCheckBox::toggled, this, [this](bool on) {
+        inputs_.partialCompletion = on;
+        setShown({Label10, partin, Label5, hsin}, on);
+    });
+    connect(Check4, &QCheckBox::toggled, this, [this](bool on) {
+        inputs_.perforated = on;
+        setShown({Label7, lpin, Label8, rpin, Label9, spfin, Frame2}, on);
+    });
+}
+
+void skin::buildMenus() {
+    aa2 = menuBar()->addAction(QStringLiteral("&Return"));
+    aa2->setObjectName(QStringLiteral("aa2"));
+    connect(aa2, &QAction::triggered, this, &skin::onReturn);
+    aa1 = menuBar()->addAction(QStringLiteral("&Print"));
+    aa1->setObjectName(QStringLiteral("aa1"));
+    connect(aa1, &QAction::triggered, this, &skin::onPrint);
+    aa3 = menuBar()->addAction(QStringLiteral("E&xit"));
+    aa3->setObjectName(QStringLiteral("aa3"));
+    connect(aa3, &QAction::triggered, this, &skin::onExit);
+}
+
+void skin::buildToolbar() {
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char* key;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Return", QStyle::SP_ArrowBack},
+        {"Print", QStyle::SP_FileDialogDetailedView},
+        {"Exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
+        action->setObjectName(QStringLiteral("Toolbar1_") + key);
+        action->setData(key);
+        action->setToolTip(key);
+        connect(action, &QAction::triggered, this, [this, key] { dispatchKey(key); });
+    }
+}
+
+void skin::load() {
+    setWindowTitle(QStringLiteral("Skin Factor Analysis"));
+    setShown({Label4, angin, Label5, hsin, Label6, hpin, Label7, lpin, Label8, rpin, Label9, spfin,
+              Label10, partin, Frame2},
+             false);
+    Label12->hide();
+    resize(980, 470);
+}
+
+void skin::activate() {
+    Label11->setText(QString::fromStdString(record_.title));
+    // Each box written here runs its change handling; ht and st then get the case values at
+    // full precision, while rw keeps the value shown.
+    if (record_.h != 0) {
+        hsin->setText(QString::fromStdString(formatPicture(record_.h, "###.#")));
+    }
+    if (record_.skinFactor != 0) {
+        skinin->setText(QString::fromStdString(formatPicture(record_.skinFactor, "###.#")));
+    }
+    inputs_.rw = record_.rw * units::kInchesPerFoot;
+    if (record_.rw != 0) {
+        rwsin->setText(QString::fromStdString(formatPicture(inputs_.rw, "##.###")));
+    }
+    inputs_.ht = record_.h;
+    inputs_.st = record_.skinFactor;
+}
+
+bool skin::event(QEvent* e) {
+    // Coming back from another screen of the program refreshes this one from the case, as
+    // opening it does; coming back from a dialog or another program does not.
+    if (e->type() == QEvent::WindowDeactivate) {
+        QWidget* next = QApplication::activeWindow();
+        leftForScreen_ = next != nullptr && next != this && dynamic_cast<Screen*>(next) != nullptr;
+    } else if (e->type() == QEvent::WindowActivate && leftForScreen_) {
+        leftForScreen_ = false;
+        activate();
+    }
+    return QMainWindow::event(e);
+}
+
+void skin::dispatchKey(const QString& key) {
+    if (key == QLatin1String("Return")) {
+        onReturn();
+    } else if (key == QLatin1String("Print")) {
+        onPrint();
+    } else if (key == QLatin1String("Exit")) {
+        onExit();
+    }
+}
+
+void skin::onReturn() {
+    hide();
+}
+
+void skin::onPrint() {
+    printScreen(this, Toolbar1, Label12, screens_.services());
+}
+
+void skin::onExit() {
+    screens_.exitProgram();
+}
+
+void skin::onCalculate() {
+    lines_ = evaluateSkins(inputs_).lines;
+    drawResults();
+}
+
+void skin::drawResults() {
+    Picture1->clear();
+    Picture1->setTextPosition(kResultMargin, kResultMargin);
+    for (const std::string& line : lines_) {
+        Picture1->setTextPosition(kResultMargin, Picture1->textY());
+        Picture1->printLine(line);
+    }
+}
+
+void skin::setShown(std::initializer_list<QWidget*> widgets, bool visible) {
+    for (QWidget* w : widgets) {
+        w->setVisible(visible);
+    }
+}
