@@ -27,6 +27,9 @@ class inp : public QMainWindow, public Screen {
   public:
     explicit inp(Screens& screens);
 
+    // The title of the file dialogs of Open, Save and Import.
+    static constexpr const char* kFileDialogTitle = "Korvanix File Selection";
+
     // Selects the entry of the named combo box (test, ttime, rtime, gaspk) and runs the handler
     // the user's selection runs, also when the entry was already selected. Returns false, and
     // changes nothing, when the box or the entry does not exist.

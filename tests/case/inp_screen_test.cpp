@@ -583,7 +583,22 @@ TEST_F(InpTest, MultiphaseBoxesStandInColumnsUnderTheirHeadings) {
     EXPECT_LT(centerX("Label14"), centerX("Label15"));
 }
 
-// Not a check of pixels: the pictures are for people to look at (build folder, shots/).
+// Every caption shown at the window's default size gets at least the room it asks for.
+void expectNothingClipped(QWidget* window, const char* state) {
+    QApplication::processEvents();
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if ((qobject_cast<QLabel*>(c) == nullptr && qobject_cast<QAbstractButton*>(c) == nullptr) ||
+            !c->isVisibleTo(window)) {
+            continue;
+        }
+        EXPECT_GE(c->width(), c->sizeHint().width())
+            << state << ": " << c->objectName().toStdString();
+        EXPECT_GE(c->height(), c->minimumSizeHint().height())
+            << state << ": " << c->objectName().toStdString();
+    }
+}
+
+// The pictures are for people to look at (build folder, shots/).
 TEST_F(InpTest, Screenshots) {
     w->show();
     setText(w, "titl", "Buildup test, well 7");
@@ -603,6 +618,7 @@ TEST_F(InpTest, Screenshots) {
     }
     w->showAnalysisList();
     EXPECT_FALSE(saveScreenshot(w, "inp_oil").isEmpty());
+    expectNothingClipped(w, "oil");
 
     CaseRecord gasRecord;
     ScriptedServices gasServices;
@@ -615,6 +631,7 @@ TEST_F(InpTest, Screenshots) {
     setText(gas, "trin", "210");
     setText(gas, "muin", "0.018");
     EXPECT_FALSE(saveScreenshot(gas, "inp_gas_pseudopressure").isEmpty());
+    expectNothingClipped(gas, "gas");
 
     CaseRecord allRecord;
     ScriptedServices allServices;
@@ -634,4 +651,5 @@ TEST_F(InpTest, Screenshots) {
         setText(all, box, value);
     }
     EXPECT_FALSE(saveScreenshot(all, "inp_three_phase").isEmpty());
+    expectNothingClipped(all, "three phases");
 }
