@@ -1,0 +1,228 @@
+#include "case/Datin.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "case/case_record.h"
+#include "case/numbers.h"
+#include "case/rate_history.h"
+#include "case/units.h"
+#include "ui/screens.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("KORVANIX");
+const QString kInputErrorTitle = QStringLiteral("KORVANIX Input Error");
+constexpr double kDefaultDerivSpacing = 0.2;  // log10 cycles
+
+double boxValue(const QLineEdit* box) {
+    return numericValue(box->text().toStdString());
+}
+
+}  // namespace
+
+Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
+    setWindowTitle(QStringLiteral("Data Input"));
+    setModal(false);
+
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto box = [this](const char* name) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(110);
+        return b;
+    };
+    lyrlab = label("lyrlab");
+    QFont heading = lyrlab->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.15);
+    lyrlab->setFont(heading);
+    lyrlab->setAlignment(Qt::AlignCenter);
+    Label1 = label("Label1");
+    Label2 = label("Label2");
+    Label3 = label("Label3");
+    Label4 = label("Label4");
+    conv = box("conv");
+    conv2 = box("conv2");
+    conv3 = box("conv3");
+    conv4 = box("conv4");
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("Done"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label2, 0, 0);
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(Label3, 0, 2);
+    grid->addWidget(conv, 1, 0);
+    grid->addWidget(conv2, 1, 1);
+    grid->addWidget(conv3, 1, 2);
+    grid->addWidget(Label4, 2, 2);
+    grid->addWidget(conv4, 3, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lyrlab);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(Command1, &QPushButton::clicked, this, &Datin::onOk);
+    connect(Command2, &QPushButton::clicked, this, &Datin::onDone);
+    connect(conv, &QLineEdit::textChanged, this, &Datin::onFirstBoxEdited);
+    // Enter in any box accepts the row, as the default button does.
+    for (QLineEdit* b : {conv, conv2, conv3, conv4}) {
+        connect(b, &QLineEdit::returnPressed, this, &Datin::onOk);
+    }
+    setCaptions();
+}
+
+void Datin::activate() {
+    record_.entryIndex = 1;
+    clearRow();
+    for (QWidget* w :
+         {static_cast<QWidget*>(conv3), static_cast<QWidget*>(conv4), static_cast<QWidget*>(Label3),
+          static_cast<QWidget*>(Label4), static_cast<QWidget*>(Command2)}) {
+        w->hide();
+    }
+    setCaptions();
+    conv->setFocus();
+}
+
+void Datin::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        setCaptions();  // units or fluids may have changed on the input screen
+    }
+}
+
+void Datin::setCaptions() {
+    const bool rates = record_.entryMode == 1;
+    const int code = record_.fluidCode;
+    if (rates) {
+        lyrlab->setText(QStringLiteral("Enter Rates and Flow Duration"));
+        Label2->setText(record_.rateDays == 1 ? QStringLiteral("Duration     days")
+                                              : QStringLiteral("Duration      hrs."));
+        if (code == 0 || code == 2) {
+            Label1->setText(QStringLiteral("Gas Rate MCF/day"));
+        } else if (code == 3) {
+            Label1->setText(QStringLiteral("Wtr Rate STB/day"));
+        } else {
+            Label1->setText(QStringLiteral("Oil Rate STB/day"));
+        }
+        Label3->setText(QStringLiteral("Gas Rate MCF/day"));
+        Label4->setText(QStringLiteral("Wtr Rate STB/day"));
+    } else {
+        lyrlab->setText(QStringLiteral("Enter Well Test Values"));
+        Label2->setText(record_.testMinutes == 1 ? QStringLiteral("Time           min.")
+                                                 : QStringLiteral("Time           hrs."));
+        Label1->setText(QStringLiteral("Pressure    psia"));
+    }
+    const bool gasColumn = rates && (code == 4 || code == 6 || code == 7);
+    const bool waterColumn = rates && (code == 5 || code == 6 || code == 7);
+    Label3->setVisible(gasColumn);
+    conv3->setVisible(gasColumn);
+    Label4->setVisible(waterColumn);
+    conv4->setVisible(waterColumn);
+    // Gas and water: the row is duration, gas rate and water rate.
+    const bool firstRateColumn = !(rates && code == 6);
+    Label1->setVisible(firstRateColumn);
+    conv2->setVisible(firstRateColumn);
+}
+
+void Datin::onFirstBoxEdited() {
+    // No Done with a half-entered row.
+    Command2->hide();
+}
+
+void Datin::clearRow() {
+    conv->setText(QStringLiteral(" "));
+    conv2->setText(QStringLiteral(" "));
+    conv3->setText(QString());
+    conv4->setText(QString());
+}
+
+void Datin::limitMessage(const char* text) {
+    screens_.services().message(this, kTitle, QString::fromLatin1(text));
+}
+
+void Datin::setStartPressure(double value) {
+    const QString shown = QString::fromStdString(formatPicture(value, "#####.#"));
+    QWidget* input = screens_.find(QStringLiteral("inp"));
+    if (auto* psin = input ? input->findChild<QLineEdit*>(QStringLiteral("psin")) : nullptr) {
+        psin->setText(shown);  // the box's own handler sets pInit, as when typed
+    } else {
+        record_.pInit = numericValue(shown.toStdString());
+    }
+}
+
+void Datin::onOk() {
+    conv->setFocus();
+    const int k = record_.entryIndex < 1 ? 1 : record_.entryIndex;
+    if (record_.entryMode == 1) {
+        if (k > kMaxRates) {
+            limitMessage(kMaxRatesMessage);
+        } else {
+            record_.qOil[k] = boxValue(conv2);
+            record_.qGas[k] = boxValue(conv3);
+            record_.qWater[k] = boxValue(conv4);
+            const double duration = boxValue(conv);
+            record_.tRate[k] = record_.rateDays == 1 ? duration * units::kHoursPerDay : duration;
+            record_.entryIndex = static_cast<std::int16_t>(k + 1);
+        }
+    } else {
+        const double t = boxValue(conv);
+        if (t < 0) {
+            // Nothing stored and the row stays as typed, so the user can correct it.
+            screens_.services().message(this, kInputErrorTitle,
+                                        QStringLiteral("Time must not be negative"));
+            return;
+        }
+        if (t > 0) {
+            if (k > kMaxTestPoints) {
+                limitMessage(kMaxTestPointsMessage);
+            } else {
+                record_.tTest[k] = record_.testMinutes == 1 ? t / units::kMinutesPerHour : t;
+                record_.pTest[k] = boxValue(conv2);
+                record_.entryIndex = static_cast<std::int16_t>(k + 1);
+            }
+        } else {
+            setStartPressure(boxValue(conv2));
+        }
+    }
+    clearRow();
+    Command2->show();
+}
+
+void Datin::onDone() {
+    const int n = std::max(0, record_.entryIndex - 1);
+    if (record_.entryMode == 1) {
+        const ProducingTime pt = producingTime(record_, n);
+        if (pt.lastRateZero) {
+            screens_.services().message(this, kInputErrorTitle,
+                                        QStringLiteral("The last rate must not be zero"));
+            return;
+        }
+        record_.nRate = static_cast<std::int16_t>(n);
+        record_.qLast = pt.qLast;
+        record_.tp = pt.tp;
+    } else {
+        record_.nTest = static_cast<std::int16_t>(n);
+    }
+    record_.entryIndex = static_cast<std::int16_t>(n);
+    hide();
+    record_.derivSpacing = kDefaultDerivSpacing;
+}
