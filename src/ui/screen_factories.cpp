@@ -1,9 +1,15 @@
 #include "case/Datin.h"
+#include "case/Form1.h"
 #include "case/datct.h"
+#include "case/inp.h"
+#include "skin/skin.h"
 #include "ui/screens.h"
 
 // One line per screen: its name and how it is made.
 void registerScreens(Screens& screens) {
+    screens.registerFactory("Form1", [](Screens& s) { return new Form1(s); });
+    screens.registerFactory("inp", [](Screens& s) { return new inp(s); });
+    screens.registerFactory("skin", [](Screens& s) { return new skin(s); });
     screens.registerFactory("Datin", [](Screens& s) { return new Datin(s); });
     screens.registerFactory("datct", [](Screens& s) { return new datct(s); });
 }
