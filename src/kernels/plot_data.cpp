@@ -1,0 +1,359 @@
+#include "kernels/plot_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kernels/pseudopressure.h"
+
+namespace {
+
+// Below this superposition equivalent time (hours) the multirate method gives up and every
+// point is prepared by the single-rate method.
+constexpr double kMinEquivalentTime = 0.000001;
+// A rate period adds a superposition term only to points later than its start by this (hours).
+constexpr double kMinSuperpositionDelay = 0.00001;
+
+// Start values of the extents, widened by the points.
+constexpr double kStartLogMin = 100;
+constexpr double kStartSemiXMin = 100;
+constexpr double kStartSemiYMin = 1000000;
+constexpr double kStartPMin = 100000;
+
+const double kLn10 = std::log(10.0);
+
+double log10Of(double x) {
+    return std::log(x) / kLn10;
+}
+
+bool positiveFinite(double x) {
+    return std::isfinite(x) && x > 0;
+}
+
+int pointCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+}
+int rateCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nRate, 0, kMaxRates);
+}
+
+bool pseudopressure(const CaseRecord& r) {
+    return r.fluidCode == 0;
+}
+// m(p) exists only for a gas with a temperature and a gravity.
+bool analysable(const CaseRecord& r) {
+    return !pseudopressure(r) || (r.Tres > 0 && r.gasGravity > 0);
+}
+
+// The analysed pressure of point i (slot 0 = the start of the test): psia, or m(p).
+double level(const CaseRecord& r, int i) {
+    return pseudopressure(r) ? r.mpTest[i] : r.pTest[i];
+}
+double startLevel(const CaseRecord& r) {
+    return pseudopressure(r) ? r.mpInit : r.pInit;
+}
+
+void rebuildCumulativeTimes(CaseRecord& r) {
+    r.tCum[0] = 0;
+    for (int j = 1; j <= rateCount(r); ++j) {
+        r.tCum[j] = r.tCum[j - 1] + r.tRate[j];
+    }
+}
+
+void clearLogLog(CaseRecord& r, int i) {
+    r.tEq[i] = 0;
+    r.dp[i] = 0;
+    r.logTeq[i] = 0;
+    r.logDp[i] = 0;
+    r.llValid[i] = 0;
+}
+
+void setLogLog(CaseRecord& r, int i, double tEq, double dp) {
+    if (!positiveFinite(tEq) || !positiveFinite(dp)) {
+        clearLogLog(r, i);
+        return;
+    }
+    r.tEq[i] = tEq;
+    r.dp[i] = dp;
+    r.logTeq[i] = log10Of(tEq);
+    r.logDp[i] = log10Of(dp);
+    r.llValid[i] = 1;
+}
+
+void singleRate(CaseRecord& r) {
+    const int n = pointCount(r);
+    for (int i = 1; i <= n; ++i) {
+        if (!analysable(r)) {
+            clearLogLog(r, i);
+            continue;
+        }
+        const double t = r.tTest[i];
+        // Agarwal equivalent time of a shut-in test
+        const double tEq = r.tp > 0 ? r.tp * t / (r.tp + t) : t;
+        setLogLog(r, i, tEq, std::abs(level(r, i) - startLevel(r)));
+    }
+}
+
+// Superposition equivalent time of a flowing test with several rates. Returns false when an
+// equivalent time falls below kMinEquivalentTime (or is not finite): the caller falls back.
+bool multirate(CaseRecord& r) {
+    const int n = pointCount(r);
+    const int nr = rateCount(r);
+    const auto& q = r.qOil;
+    for (int i = 1; i <= n; ++i) {
+        clearLogLog(r, i);
+    }
+    if (!analysable(r)) {
+        return true;
+    }
+    r.qOil[0] = 0;
+    r.tCum[0] = 0;
+    double ref = startLevel(r);
+    for (int j = 1; j <= nr; ++j) {
+        r.tCum[j] = r.tCum[j - 1] + r.tRate[j];
+        const double dq = q[j - 1] - q[j];
+        int i = 1;
+        for (; i <= n; ++i) {
+            const double t = r.tTest[i];
+            if (t <= r.tCum[j - 1]) {
+                continue;
+            }
+            if (t > r.tCum[j]) {
+                break;
+            }
+            if (dq == 0) {
+                continue;  // no rate change: the pressure change has no meaning
+            }
+            double tEq = t;
+            if (j >= 2) {
+                double product = 1;
+                for (int k = 1; k <= j - 1; ++k) {
+                    const double base = (t - r.tCum[k - 1]) / (r.tCum[j - 1] - r.tCum[k - 1]);
+                    product *= std::pow(base, (q[k] - q[k - 1]) / (q[j] - q[j - 1]));
+                }
+                tEq = (t - r.tCum[j - 1]) * product;
+            }
+            if (!(tEq >= kMinEquivalentTime) || !std::isfinite(tEq)) {
+                return false;
+            }
+            setLogLog(r, i, tEq, std::abs(ref - level(r, i)) / std::abs(dq));
+        }
+        // The next period measures from the last point at or before the end of this one; with
+        // no such point it keeps the reference it had.
+        if (i > 1) {
+            ref = level(r, i - 1);
+        }
+    }
+
+    // Valid points first, ascending in tEq; a stable sort keeps the order of equal times as
+    // the pairwise exchange sort would.
+    std::vector<std::pair<double, double>> points;
+    points.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        if (r.llValid[i]) {
+            points.emplace_back(r.tEq[i], r.dp[i]);
+        }
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 1; i <= n; ++i) {
+        clearLogLog(r, i);
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        setLogLog(r, static_cast<int>(k) + 1, points[k].first, points[k].second);
+    }
+    return true;
+}
+
+// Derivative d(dp)/d ln t from the slopes in ln t to a partner on each side at least L log
+// cycles away, each weighted by the log distance to the other partner.
+void derivative(CaseRecord& r) {
+    const int n = pointCount(r);
+    const double L = r.derivSpacing;
+    std::vector<int> valid;
+    valid.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        if (r.llValid[i]) {
+            valid.push_back(i);
+        }
+    }
+    const int m = static_cast<int>(valid.size());
+    const auto& x = r.logTeq;
+    // A partner must also lie at another time, so that no slope divides by zero.
+    auto apart = [&](int a, int b) { return std::abs(x[a] - x[b]) >= L && x[a] != x[b]; };
+    r.nDer = 0;
+    for (int a = 1; a < m - 1; ++a) {
+        const int i = valid[a];
+        int k = 0;
+        for (int b = a - 1; b >= 0 && k == 0; --b) {
+            if (apart(i, valid[b])) {
+                k = valid[b];
+            }
+        }
+        if (k == 0) {
+            continue;
+        }
+        int rr = 0;
+        for (int c = a + 1; c < m && rr == 0; ++c) {
+            if (apart(valid[c], i)) {
+                rr = valid[c];
+            }
+        }
+        if (rr == 0) {
+            break;  // no later point has a right partner either
+        }
+        if (x[rr] == x[k]) {
+            continue;
+        }
+        const double wL = (x[rr] - x[i]) / (x[rr] - x[k]);
+        const double wR = (x[i] - x[k]) / (x[rr] - x[k]);
+        const double der = wL * (r.dp[i] - r.dp[k]) / std::log(r.tEq[i] / r.tEq[k]) +
+                           wR * (r.dp[rr] - r.dp[i]) / std::log(r.tEq[rr] / r.tEq[i]);
+        if (!positiveFinite(der)) {
+            continue;  // a falling or flat pressure change has no log-log derivative
+        }
+        ++r.nDer;
+        r.logTDer[r.nDer] = x[i];
+        r.logDer[r.nDer] = log10Of(der);
+    }
+}
+
+void semilogValues(CaseRecord& r) {
+    const int n = pointCount(r);
+    const int nr = rateCount(r);
+    const auto& q = r.qOil;
+    for (int i = 1; i <= n; ++i) {
+        r.xSemi[i] = 0;
+        r.ySemi[i] = 0;
+        r.semiValid[i] = 0;
+    }
+    if (!analysable(r)) {
+        return;
+    }
+    auto set = [&](int i, double x, double y) {
+        if (std::isfinite(x) && std::isfinite(y)) {
+            r.xSemi[i] = x;
+            r.ySemi[i] = y;
+            r.semiValid[i] = 1;
+        }
+    };
+    const bool shutIn = r.shutIn == 1;
+
+    if (r.semiMode != 2) {
+        for (int i = 1; i <= n; ++i) {
+            const double t = r.tTest[i];
+            if (shutIn) {
+                // Horner time function
+                const double horner = (r.tp + t) / t;
+                if (t > 0 && positiveFinite(horner)) {
+                    set(i, log10Of(horner), level(r, i));
+                }
+            } else if (nr == 1) {
+                if (positiveFinite(t)) {
+                    set(i, log10Of(t), level(r, i));
+                }
+            } else if (nr > 1 && r.llValid[i]) {
+                // In the order of tEq, like the log-log arrays.
+                set(i, r.logTeq[i], r.dp[i]);
+            }
+        }
+        return;
+    }
+
+    rebuildCumulativeTimes(r);
+    if (nr == 0) {
+        return;
+    }
+    if (shutIn) {
+        const double qLastPeriod = q[nr];
+        if (qLastPeriod == 0) {
+            return;
+        }
+        for (int i = 1; i <= n; ++i) {
+            const double T = r.tCum[nr] + r.tTest[i];
+            double x = 0;
+            bool ok = r.tTest[i] > 0;
+            for (int j = 1; j <= nr && ok; ++j) {
+                const double ratio = (T - r.tCum[j - 1]) / (T - r.tCum[j]);
+                ok = positiveFinite(ratio);
+                x += (q[j] / qLastPeriod) * log10Of(ratio);
+            }
+            if (ok) {
+                set(i, x, level(r, i));
+            }
+        }
+        return;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double t = r.tTest[i];
+        double sum = 0;
+        double rate = 0;  // rate of the last period that began before the point
+        bool reached = false;
+        for (int j = 1; j <= nr; ++j) {
+            if (t > r.tCum[j - 1] + kMinSuperpositionDelay) {
+                sum += (q[j] - q[j - 1]) * log10Of(t - r.tCum[j - 1]);
+                rate = q[j];
+                reached = true;
+            }
+        }
+        if (reached && rate != 0) {
+            set(i, sum / rate, std::abs(level(r, i) - startLevel(r)) / rate);
+        }
+    }
+}
+
+void widenExtents(CaseRecord& r) {
+    for (int i = 1; i <= pointCount(r); ++i) {
+        const double p = r.pTest[i];
+        if (std::isfinite(p)) {
+            r.pMax = std::max(r.pMax, p);
+            r.pMin = std::min(r.pMin, p);
+        }
+        if (r.semiValid[i]) {
+            r.semYMax = std::max(r.semYMax, r.ySemi[i]);
+            r.semYMin = std::min(r.semYMin, r.ySemi[i]);
+            r.semXMax = std::max(r.semXMax, r.xSemi[i]);
+            r.semXMin = std::min(r.semXMin, r.xSemi[i]);
+        }
+        if (r.llValid[i]) {
+            r.llXMax = std::max(r.llXMax, r.logTeq[i]);
+            r.llXMin = std::min(r.llXMin, r.logTeq[i]);
+            r.llYMax = std::max(r.llYMax, r.logDp[i]);
+            r.llYMin = std::min(r.llYMin, r.logDp[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void buildLogLogData(CaseRecord& r) {
+    rebuildCumulativeTimes(r);
+    const bool useMultirate = r.nRate > 1 && r.tp == 0;
+    if (!useMultirate || !multirate(r)) {
+        singleRate(r);
+    }
+    derivative(r);
+    for (int k = 1; k <= r.nDer; ++k) {
+        r.llYMin = std::min(r.llYMin, r.logDer[k]);
+    }
+}
+
+void preparePlotData(CaseRecord& r) {
+    r.llXMax = 0;
+    r.llYMax = 0;
+    r.pMax = 0;
+    r.semXMax = 0;
+    r.semYMax = 0;
+    r.semXMin = kStartSemiXMin;
+    r.llXMin = kStartLogMin;
+    r.llYMin = kStartLogMin;
+    r.pMin = kStartPMin;
+    r.semYMin = kStartSemiYMin;
+    if (r.fluidCode == 0 && r.Tres > 0 && r.gasGravity > 0) {
+        pseudopressureTransform(r);
+    }
+    buildLogLogData(r);
+    semilogValues(r);
+    widenExtents(r);
+}
