@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -156,9 +157,17 @@ void skin::buildControls() {
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &skin::onCalculate);
 
-    Picture1 = new PlotSurface(central);
+    auto* resultFrame = new QFrame(central);
+    resultFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto* resultLayout = new QVBoxLayout(resultFrame);
+    resultLayout->setContentsMargins(1, 1, 1, 1);
+    Picture1 = new PlotSurface(resultFrame);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setMinimumSize(300, 200);
+    QFont resultFont = Picture1->font();
+    resultFont.setPointSize(10);
+    Picture1->setFont(resultFont);
+    resultLayout->addWidget(Picture1);
     Picture1->clear();
     connect(Picture1, &PlotSurface::resized, this, &skin::drawResults);
 
@@ -172,7 +181,7 @@ void skin::buildControls() {
     body->setSpacing(16);
     body->addLayout(boxes);
     body->addLayout(middle);
-    body->addWidget(Picture1, 1);
+    body->addWidget(resultFrame, 1);
 
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(12, 8, 12, 12);
@@ -240,7 +249,7 @@ void skin::load() {
               Label10, partin, Frame2},
              false);
     Label12->hide();
-    resize(980, 470);
+    resize(1000, 500);
 }
 
 void skin::activate() {
