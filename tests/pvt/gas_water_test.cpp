@@ -1,0 +1,191 @@
+#include "pvt/gas_water.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double relative(double a, double b) {
+    return std::fabs(a - b) / std::fabs(b);
+}
+
+// Residual of the Hall-Yarborough equation at y, to check a root without trusting the solver.
+double hallYarboroughResidual(double t, double Ppr, double y) {
+    double A = 0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t));
+    double B = 14.76 * t - 9.76 * t * t + 4.58 * t * t * t;
+    double C = 90.7 * t - 242.2 * t * t + 42.2 * t * t * t;
+    double D = 2.18 + 2.82 * t;
+    return -A * Ppr + (y + y * y + y * y * y - y * y * y * y) / std::pow(1 - y, 3) - B * y * y +
+           C * std::pow(y, D);
+}
+
+TEST(GasProperties, DryGasExample) {
+    PseudoCritical pc = GasPseudoCritical(kDryGas, 0.7);
+    EXPECT_NEAR(pc.Tpc, 389.375, 1e-9);
+    EXPECT_NEAR(pc.Ppc, 669.125, 1e-9);
+    ZFactor z = PvtZFactor(kDryGas, 0.7, 200, 2000);
+    ASSERT_EQ(z.status, kZOk);
+    EXPECT_NEAR(z.z, 0.86, 0.005);
+    EXPECT_NEAR(z.Bg, 5.035 * z.z * 660 / 2000, 1e-12);
+    auto mug = GasViscosity(0.7, 200, z.Bg);
+    ASSERT_TRUE(mug);
+    EXPECT_NEAR(*mug, 0.01695, 0.0001);  // Lee, Gonzalez and Eakin, worked by hand
+}
+
+TEST(GasProperties, WetGasUsesItsOwnPseudoCriticals) {
+    PseudoCritical wet = GasPseudoCritical(kWetGas, 0.7);
+    EXPECT_NEAR(wet.Tpc, 187 + 231 - 35.035, 1e-9);
+    EXPECT_NEAR(wet.Ppc, 706 - 36.19 - 5.439, 1e-9);
+    PseudoCritical other = GasPseudoCritical(5, 0.7);
+    EXPECT_EQ(other.Tpc, wet.Tpc);
+}
+
+// Standing-Katz chart readings where the chart is read to about 1 %.
+TEST(GasProperties, ZFollowsTheStandingKatzChart) {
+    struct Row {
+        double Tpr, Ppr, z;
+    } rows[] = {
+        {1.2, 0.5, 0.89}, {1.5, 2, 0.82}, {1.5, 5, 0.81},
+        {1.5, 10, 1.13},  {2.0, 2, 0.95}, {2.0, 10, 1.14},
+    };
+    for (const auto& r : rows) {
+        double y = HallYarboroughDensity(1 / r.Tpr, r.Ppr);
+        double t = 1 / r.Tpr;
+        double z = 0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t)) * r.Ppr / y;
+        EXPECT_NEAR(z, r.z, 0.012) << r.Tpr << " " << r.Ppr;
+    }
+}
+
+// Plain Newton from y = 0.001 leaves (0, 1) near Tpr 1 at high Ppr; the bracketed solve must
+// still find the root everywhere the screen accepts (Tpr >= 1, Ppr <= 20.5).
+TEST(GasProperties, DensityIsARootEverywhereOnTheAcceptedRange) {
+    for (double Tpr = 1.0; Tpr <= 3.0001; Tpr += 0.05) {
+        for (double Ppr = 0.05; Ppr <= 20.5001; Ppr += 0.25) {
+            double t = 1 / Tpr;
+            double y = HallYarboroughDensity(t, Ppr);
+            ASSERT_TRUE(y > 0 && y < 1) << Tpr << " " << Ppr;
+            // The Newton tolerance is on y; the residual then scales with F'(y).
+            EXPECT_LT(std::fabs(hallYarboroughResidual(t, Ppr, y)), 1e-3 * (1 + Ppr))
+                << Tpr << " " << Ppr;
+        }
+    }
+}
+
+TEST(GasProperties, ZStatusAtTheLimits) {
+    // Dry gas of gravity 0.8: Tpc 420 R and Ppc 665 psia exactly.
+    struct Row {
+        double T, p;
+        int status;
+    } rows[] = {
+        {-40, 2000, kZOk},  // Tpr exactly 1
+        {-40.01, 2000, kZReducedTemperatureBelowOne},
+        {200, 20.5 * 665, kZOk},  // Ppr exactly 20.5
+        {200, 20.5 * 665 + 0.01, kZReducedPressureAbove},
+        {-40, 20.5 * 665, kZOk},
+        {200, 0, kZUndefined},
+        {200, -100, kZUndefined},
+    };
+    for (const auto& r : rows) {
+        ZFactor z = PvtZFactor(kDryGas, 0.8, r.T, r.p);
+        EXPECT_EQ(z.status, r.status) << r.T << " " << r.p;
+        if (z.status == kZOk) {
+            EXPECT_TRUE(std::isfinite(z.z) && z.z > 0 && std::isfinite(z.Bg));
+        } else {
+            EXPECT_EQ(z.z, 0);
+            EXPECT_EQ(z.Bg, 0);
+        }
+    }
+}
+
+TEST(GasProperties, Compressibility) {
+    auto ideal = GasCompressibility(2000, 1, 1, 1, 10);
+    ASSERT_TRUE(ideal);
+    EXPECT_DOUBLE_EQ(*ideal, 1.0 / 2000);
+    auto real = GasCompressibility(2000, 0.86, 0.8601, 0.8599, 10);
+    ASSERT_TRUE(real);
+    EXPECT_NEAR(*real, 1.0 / 2000 + 0.0002 / (0.86 * 10), 1e-15);
+    EXPECT_EQ(*GasCompressibility(2000, 0, 1, 1, 10), 0);
+}
+
+// McCain's dead-water viscosity of fresh water; the pressure factor is negligible at 1 atm.
+TEST(WaterProperties, FreshWaterViscosityFallsWithTemperature) {
+    struct Row {
+        double T, mu;
+    } rows[] = {{60, 1.11}, {200, 0.288}, {400, 0.132}};
+    for (const auto& r : rows) {
+        auto mu = WaterViscosity(r.T, 0, 14.7);
+        ASSERT_TRUE(mu);
+        EXPECT_LT(relative(*mu, r.mu), 0.02) << r.T;
+    }
+    double previous = *WaterViscosity(60, 0, 14.7);
+    for (double T = 61; T <= 400; T += 1) {
+        double mu = *WaterViscosity(T, 0, 14.7);
+        EXPECT_LT(mu, previous) << T;
+        previous = mu;
+    }
+}
+
+TEST(WaterProperties, FreshWaterWorkedValues) {
+    // 200 F, 3000 psia, no salt: Dodson-Standing values read from their charts.
+    EXPECT_NEAR(*WaterFvf(3000, 200, 0), 1.033, 0.002);
+    EXPECT_NEAR(*WaterSolutionGas(3000, 0, 200, 0), 15.15, 0.02);
+    EXPECT_NEAR(*WaterCompressibility(200, 3000, 0, 0, 0), 3.0999e-6, 1e-9);
+}
+
+TEST(WaterProperties, SolutionGasAndCompressibilityFollowTheBubblePoint) {
+    double full = *WaterSolutionGas(3000, 0, 200, 0);
+    double atPb = *WaterSolutionGas(2000, 0, 200, 0);
+    double base = *WaterCompressibility(200, 3000, 0, 0, 0);
+    struct Row {
+        double p, Pb, Rsw;
+        bool gasCorrection;
+    } rows[] = {
+        {3000, 0, full, false},     // no bubble point known: the full pressure, no gas
+        {3000, 2000, atPb, false},  // above Pb the water holds what it held at Pb
+        {3000, 3000, full, true},   // at Pb the water is gas-saturated
+        {3000, 4000, full, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_DOUBLE_EQ(*WaterSolutionGas(r.p, r.Pb, 200, 0), r.Rsw) << r.Pb;
+        double cw = *WaterCompressibility(200, r.p, r.Pb, 0, 15);
+        EXPECT_DOUBLE_EQ(cw, r.gasCorrection ? base * (1 + 0.0089 * 15) : base) << r.Pb;
+    }
+}
+
+TEST(WaterProperties, SalinityLowersGasAndRaisesViscosity) {
+    EXPECT_LT(*WaterSolutionGas(3000, 0, 200, 10), *WaterSolutionGas(3000, 0, 200, 0));
+    EXPECT_GT(*WaterViscosity(200, 10, 3000), *WaterViscosity(200, 0, 3000));
+    EXPECT_LT(*WaterCompressibility(200, 3000, 0, 10, 0),
+              *WaterCompressibility(200, 3000, 0, 0, 0));
+    EXPECT_EQ(*WaterSolutionGas(3000, 0, 200, 30), 0);  // brine that holds no gas
+    EXPECT_FALSE(WaterViscosity(200, -1, 3000));        // S^0.5
+    EXPECT_FALSE(WaterViscosity(0, 0, 3000));           // T^-1.12
+    EXPECT_FALSE(WaterCompressibility(200, 3000, 0, -1, 0));
+}
+
+TEST(FluidDensities, EachPhaseFromItsVolumeFactor) {
+    auto d = FluidDensities(35, 0.8, 0.5, 1.3, 1.02, 1.4, 5);
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->oil, (8829.6 / 166.5 + 13.56 * 0.8 * 0.5) / 1.3, 1e-12);
+    EXPECT_NEAR(d->water, (62.4 + 0.47 * 5) / 1.02, 1e-12);
+    EXPECT_NEAR(d->gas, 13.56 * 0.8 / 1.4, 1e-12);
+    // Dead oil at Bo 1 weighs 62.4 lb/ft3 times its specific gravity.
+    EXPECT_NEAR(FluidDensities(35, 0, 0, 1, 0, 0, 0)->oil, 62.4 * 141.5 / 166.5, 1e-9);
+
+    auto none = FluidDensities(0, 0.8, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->oil, 0);
+    EXPECT_EQ(none->water, 0);
+    EXPECT_EQ(none->gas, 0);
+    EXPECT_FALSE(FluidDensities(35, 0.8, 0.5, 0, 1, 1, 0));  // oil with Bo 0
+}
+
+TEST(FluidDensities, WaterGravityRoundTrip) {
+    for (double sg : {1.0, 1.05, 1.2}) {
+        double S = SalinityFromGravity(sg);
+        EXPECT_NEAR(FluidDensities(0, 0, 0, 0, 1, 0, S)->water, 62.4 * sg, 1e-9);
+    }
+}
+
+}  // namespace
