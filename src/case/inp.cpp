@@ -20,13 +20,50 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "case/case_file.h"
 #include "case/case_record.h"
+#include "case/datct.h"
 #include "case/numbers.h"
+#include "case/rate_history.h"
 #include "case/units.h"
 #include "ui/print.h"
 #include "ui/screens.h"
 
 namespace {
+
+// Applies the steps of an Open through the screen's own entry points, so every handler runs as
+// for the user's input. A box that already shows the text is cleared first: setting the same
+// text again would not run its handler, and the record holds the unrounded file value.
+void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
+    bool fluids[3] = {};
+    for (const RefillStep& step : refillSteps(file)) {
+        const QString name = QString::fromStdString(step.control);
+        const QString text = QString::fromStdString(step.text);
+        switch (step.kind) {
+            case RefillStep::SetText:
+                if (auto* box = screen.findChild<QLineEdit*>(name); box && box->text() == text) {
+                    box->setText(QString());
+                }
+                screen.setBoxText(name, text);
+                break;
+            case RefillStep::Select:
+                screen.selectEntry(name, text);
+                break;
+            case RefillStep::Check:
+                fluids[name.back().digitValue() - 1] = step.checked;
+                if (name == QLatin1String("Check3")) {
+                    screen.setFluids(fluids[0], fluids[1], fluids[2]);
+                }
+                break;
+            case RefillStep::Show:
+            case RefillStep::Hide:
+                if (auto* w = screen.findChild<QWidget*>(name)) {
+                    w->setVisible(step.kind == RefillStep::Show);
+                }
+                break;
+        }
+    }
+}
 
 // A caption such as "Net Pay        ft.": the text is kept exactly as given, but it is drawn as
 // the name on the left and the unit on the right, so that units line up against their boxes
@@ -684,11 +721,57 @@ void inp::dispatchKey(const QString& key) {
     }
 }
 
-void inp::onOpen() {}
+void inp::onOpen() {
+    showAnalysisList();
+    const QString name =
+        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle));
+    if (name.isEmpty()) {
+        return;
+    }
+    // Read into a record of its own: a refused file leaves the case and the screen as they were.
+    auto file = readCaseFile(name.toStdString());
+    if (!file) {
+        screens_.services().message(this, QStringLiteral("KORVANIX Input Error"),
+                                    QString::fromStdString(file.error()));
+        return;
+    }
+    record_.fileName = name.toStdString();
+    assignPersistedFields(record_, file.value().record);
+    refillFromCaseFile(*this, file.value());
+    // After the refill, so the formula sees the displayed values.
+    const ProducingTime pt = producingTime(record_, record_.nRate);
+    record_.qLast = pt.qLast;
+    record_.tp = pt.tp;
+    record_.derivSpacing = 0.2;
+}
 
-void inp::onSave() {}
+void inp::onSave() {
+    const QString name =
+        screens_.services().saveFileName(this, QString::fromLatin1(kFileDialogTitle));
+    if (name.isEmpty()) {
+        return;
+    }
+    record_.fileName = name.toStdString();
+    record_.title = titl->text().toStdString();
+    const Status saved = writeCaseFile(record_.fileName, record_);
+    if (!saved) {
+        screens_.services().message(this, QStringLiteral("KORVANIX"),
+                                    QString::fromStdString(saved.error()));
+    }
+}
 
-void inp::onImport() {}
+void inp::onImport() {
+    showAnalysisList();
+    const QString name =
+        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle));
+    if (name.isEmpty() || name == QLatin1String(" ")) {
+        return;
+    }
+    record_.fileName = name.toStdString();
+    if (auto* dialog = dynamic_cast<datct*>(screens_.open(QStringLiteral("datct")))) {
+        dialog->importFile(name);
+    }
+}
 
 void inp::onPrint() {
     printScreen(this, Toolbar1, Label4, screens_.services());

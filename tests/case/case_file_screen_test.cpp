@@ -1,0 +1,279 @@
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "case/datct.h"
+#include "case/inp.h"
+#include "support/ui_fixture.h"
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString fixture(const char* name) {
+    return QString::fromStdString((fs::path(__FILE__).parent_path() / "fixtures" / name).string());
+}
+
+std::string slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CaseFileScreenTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        input = make<inp>("inp");
+        dir = fs::temp_directory_path() / ("kx_case_screen_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    QString temp(const std::string& name) const {
+        return QString::fromStdString((dir / name).string());
+    }
+    void open(const QString& path) {
+        services.queueFileName(path);
+        trigger(input, "mnuOpen");
+    }
+    void save(const QString& path) {
+        services.queueFileName(path);
+        trigger(input, "mnuSave");
+    }
+    void import(const QString& path) {
+        services.queueFileName(path);
+        trigger(input, "mnuImport");
+    }
+    QString box(const char* name) { return child<QLineEdit>(input, name)->text(); }
+    QString combo(const char* name) { return child<QComboBox>(input, name)->currentText(); }
+    bool checked(const char* name) { return child<QCheckBox>(input, name)->isChecked(); }
+
+    inp* input = nullptr;
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(CaseFileScreenTest, OpenRefillsTheInputScreen) {
+    record.derivSpacing = 0.5;
+    open(fixture("oil_buildup.case"));
+    EXPECT_TRUE(services.messages().isEmpty());
+    EXPECT_TRUE(shown(input, "List1"));
+    EXPECT_EQ(record.fileName, fixture("oil_buildup.case").toStdString());
+    EXPECT_EQ(box("titl"), "Oil buildup");
+    EXPECT_EQ(combo("test"), "Buildup");
+    EXPECT_EQ(combo("ttime"), "Test Times: hrs.");
+    EXPECT_EQ(combo("rtime"), "Flow Times: hrs.");
+    EXPECT_TRUE(checked("Check1"));
+    EXPECT_FALSE(checked("Check2"));
+    EXPECT_EQ(box("muin"), "1.2");
+    EXPECT_EQ(box("boin"), "1.25");
+    EXPECT_EQ(box("rwin"), "3.");
+    EXPECT_EQ(box("phin"), "18.");
+    EXPECT_EQ(box("ctin"), "15.");
+    EXPECT_EQ(box("rein"), "40.");
+    EXPECT_EQ(box("psin"), "3200.");
+    EXPECT_TRUE(shown(input, "Command2"));
+    EXPECT_TRUE(shown(input, "Command3"));
+    EXPECT_EQ(record.fluidCode, 1);
+    EXPECT_EQ(record.shutIn, 1);
+    EXPECT_DOUBLE_EQ(record.rw, 0.25);
+    EXPECT_DOUBLE_EQ(record.phi, 0.18);
+    EXPECT_DOUBLE_EQ(record.ct, 15e-6);
+    EXPECT_DOUBLE_EQ(record.area, 40 * 43560.0);
+    EXPECT_NEAR(record.re, 744.7, 0.05);
+    EXPECT_EQ(record.nTest, 3);
+    EXPECT_DOUBLE_EQ(record.qLast, 500);
+    EXPECT_DOUBLE_EQ(record.tp, 72);
+    EXPECT_DOUBLE_EQ(record.derivSpacing, 0.2);
+}
+
+// The record takes the displayed values, also when the same file is opened again and the boxes
+// already show them.
+TEST_F(CaseFileScreenTest, OpenRoundsToTheDisplayPictures) {
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        open(fixture("no_final_eol.case"));
+        EXPECT_EQ(box("psin"), "3200.5");
+        EXPECT_DOUBLE_EQ(record.pInit, 3200.5);
+        EXPECT_EQ(record.nTest, 2);
+        EXPECT_DOUBLE_EQ(record.pTest[2], 2901.25);
+    }
+}
+
+TEST_F(CaseFileScreenTest, OpenGasPseudopressureInMinutesAndDays) {
+    open(fixture("gas_minutes_days.case"));
+    EXPECT_EQ(record.fluidCode, 0);
+    EXPECT_TRUE(checked("Check2"));
+    EXPECT_FALSE(checked("Check1"));
+    EXPECT_EQ(combo("gaspk"), "Pseudopressure");
+    EXPECT_TRUE(shown(input, "gaspk"));
+    EXPECT_TRUE(shown(input, "ggin"));
+    EXPECT_TRUE(shown(input, "trin"));
+    EXPECT_FALSE(shown(input, "boin"));
+    EXPECT_EQ(box("ggin"), ".65");
+    EXPECT_EQ(box("trin"), "210.");
+    EXPECT_EQ(combo("ttime"), "Test Times: min.");
+    EXPECT_EQ(combo("rtime"), "Flow Times: days");
+    EXPECT_EQ(combo("test"), "Drawdown");
+    EXPECT_EQ(record.testMinutes, 1);
+    EXPECT_DOUBLE_EQ(record.tTest[1], 0.5);
+    EXPECT_DOUBLE_EQ(record.tRate[1], 24);
+    EXPECT_DOUBLE_EQ(record.tp, 0);  // drawdown
+    EXPECT_DOUBLE_EQ(record.qLast, 2800);
+}
+
+// The producing time after Open uses reservoir volumes, as the entry dialog does: periods
+// (400 STB/d, 48 h, water 100, gas 400) and (200, 24, 50, 150) with Bo 1.3, Bw 1.02, Bg 0.9,
+// Rs 0.55 give 45960 / 347 h, where the oil rates alone would give 120 h.
+TEST_F(CaseFileScreenTest, OpenMultiphaseUsesReservoirVolumes) {
+    open(fixture("multiphase.case"));
+    EXPECT_EQ(record.fluidCode, 7);
+    EXPECT_TRUE(checked("Check1") && checked("Check2") && checked("Check3"));
+    EXPECT_EQ(box("rsin"), ".55");
+    EXPECT_EQ(box("bwin"), "1.02");
+    EXPECT_NEAR(record.tp, 45960.0 / 347.0, 1e-9);
+    EXPECT_DOUBLE_EQ(record.qLast, 200);
+}
+
+TEST_F(CaseFileScreenTest, RefusedFilesLeaveCaseAndScreenAsTheyWere) {
+    open(fixture("oil_buildup.case"));
+    selectEntry(input, "ttime", "Test Times: min.");
+    const CaseRecord before = record;
+    const QString psin = box("psin");
+    for (const char* name :
+         {"bad_number.case", "too_few_items.case", "bad_fluid_code.case", "bad_rate_count.case",
+          "lone_time.case", "open_quote.case", "no_such_file.case"}) {
+        SCOPED_TRACE(name);
+        services.clearMessages();
+        open(fixture(name));
+        ASSERT_EQ(services.messages().size(), 1);
+        EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
+        EXPECT_TRUE(services.messages()[0].text.contains(QLatin1String(name)));
+        EXPECT_EQ(record.title, before.title);
+        EXPECT_EQ(record.fileName, before.fileName);
+        EXPECT_EQ(record.fluidCode, before.fluidCode);
+        EXPECT_EQ(record.nRate, before.nRate);
+        EXPECT_EQ(record.nTest, before.nTest);
+        EXPECT_EQ(record.testMinutes, 1);
+        EXPECT_EQ(record.pTest, before.pTest);
+        EXPECT_EQ(record.tRate, before.tRate);
+        EXPECT_DOUBLE_EQ(record.rw, before.rw);
+        EXPECT_EQ(box("titl"), "Oil buildup");
+        EXPECT_EQ(box("psin"), psin);
+        EXPECT_EQ(combo("ttime"), "Test Times: min.");
+        EXPECT_TRUE(checked("Check1"));
+    }
+}
+
+// Open then Save gives the file back byte for byte: the record holds what the screen shows.
+TEST_F(CaseFileScreenTest, SaveAfterOpenWritesTheSameBytes) {
+    for (const char* name : {"oil_buildup.case", "gas_minutes_days.case", "multiphase.case"}) {
+        SCOPED_TRACE(name);
+        open(fixture(name));
+        const QString path = temp(std::string("saved_") + name);
+        save(path);
+        EXPECT_TRUE(services.messages().isEmpty());
+        EXPECT_EQ(slurp(path), slurp(fixture(name)));
+        EXPECT_EQ(record.fileName, path.toStdString());
+    }
+}
+
+TEST_F(CaseFileScreenTest, SaveTakesTheTitleBoxAndReportsFailure) {
+    open(fixture("oil_buildup.case"));
+    setText(input, "titl", "Well \"C\"");
+    const QString path = temp("titled.case");
+    save(path);
+    EXPECT_EQ(slurp(path).substr(0, 15), "\"Well \"\"C\"\"\",0,");
+
+    save(QString());  // cancelled
+    EXPECT_TRUE(services.messages().isEmpty());
+
+    save(temp("no_folder/case.case"));
+    ASSERT_EQ(services.messages().size(), 1);
+    EXPECT_EQ(services.messages()[0].title, "KORVANIX");
+    EXPECT_TRUE(services.messages()[0].text.contains("no_folder"));
+}
+
+TEST_F(CaseFileScreenTest, ImportThinsAndShowsTheCount) {
+    open(fixture("oil_buildup.case"));
+    selectEntry(input, "ttime", "Test Times: min.");
+    record.derivSpacing = 0.35;
+    const QString path = temp("gauge.txt");
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (int i = 1; i <= 751; ++i) {
+            out << i * 6 << "," << 3000 + i << "\n";  // minutes
+        }
+    }
+    import(path);
+    auto* dialog = screens.get<datct>("datct");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Importing Test Data");
+    EXPECT_TRUE(services.messages().isEmpty());
+    EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), "No. of Test Data Pairs:");
+    EXPECT_EQ(child<QLabel>(dialog, "Label2")->text(), "751");
+    EXPECT_TRUE(shown(dialog, "Label3"));
+    EXPECT_EQ(child<QLabel>(dialog, "Label3")->text(),
+              "Too Many Test Data Pairs:               Resizing");
+    EXPECT_TRUE(shown(dialog, "Command1"));
+    EXPECT_EQ(record.nTest, 250);
+    EXPECT_DOUBLE_EQ(record.tTest[1], 18 / 60.0);  // pair 3, 18 minutes
+    EXPECT_DOUBLE_EQ(record.pTest[250], 3750);
+    EXPECT_EQ(record.nRate, 1);
+    EXPECT_DOUBLE_EQ(record.pInit, 3200);
+    EXPECT_DOUBLE_EQ(record.derivSpacing, 0.35);
+    EXPECT_EQ(record.fileName, path.toStdString());
+    click(dialog, "Command1");
+    EXPECT_FALSE(dialog->isVisible());
+
+    import(fixture("gauge_header.txt"));
+    EXPECT_FALSE(shown(dialog, "Label3"));
+    EXPECT_TRUE(shown(dialog, "Label4"));
+    EXPECT_EQ(child<QLabel>(dialog, "Label4")->text(), "Header lines skipped: 2");
+    EXPECT_EQ(child<QLabel>(dialog, "Label2")->text(), "4");
+    EXPECT_EQ(record.nTest, 4);
+    EXPECT_DOUBLE_EQ(record.tTest[1], 0.1 / 60);
+}
+
+TEST_F(CaseFileScreenTest, RefusedOrCancelledImportKeepsTheTestPoints) {
+    open(fixture("oil_buildup.case"));
+    const auto tTest = record.tTest;
+    for (const QString& name : {fixture("gauge_bad_item.txt"), fixture("gauge_odd_items.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        services.clearMessages();
+        import(name);
+        ASSERT_EQ(services.messages().size(), 1);
+        EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
+        EXPECT_TRUE(services.messages()[0].text.contains(QLatin1String(", line ")));
+        EXPECT_EQ(record.nTest, 3);
+        EXPECT_EQ(record.tTest, tTest);
+        EXPECT_FALSE(screens.find("datct")->isVisible());
+    }
+    services.clearMessages();
+    for (const QString& cancel : {QString(), QStringLiteral(" ")}) {
+        import(cancel);
+        EXPECT_EQ(record.nTest, 3);
+    }
+    EXPECT_TRUE(services.messages().isEmpty());
+}
+
+TEST_F(CaseFileScreenTest, LookOfTheDialogs) {
+    open(fixture("multiphase.case"));
+    import(fixture("gauge_header.txt"));
+    saveScreenshot(screens.find("datct"), "datct_import");
+    saveScreenshot(input, "inp_after_open_multiphase");
+    record.entryMode = 1;
+    saveScreenshot(screens.open("Datin"), "datin_rates_three_phases");
+}
