@@ -17,7 +17,7 @@ double logRatio(double a, double b) {
     return std::abs(std::log10(a / b));
 }
 
-TEST(StorageSkin, EarlyUnitSlope) {
+TEST(StorageSkinCurves, EarlyUnitSlope) {
     // pD = pD' = z while the well only fills; small CDe2s leave the unit slope first.
     struct Row {
         double cde2s, z;
@@ -30,7 +30,7 @@ TEST(StorageSkin, EarlyUnitSlope) {
     }
 }
 
-TEST(StorageSkin, RadialFlowDerivativeAndSemilogLine) {
+TEST(StorageSkinCurves, RadialFlowDerivativeAndSemilogLine) {
     for (double c : kOneTypeCDe2s) {
         for (double z : {1e4, 3e4}) {
             const CurveValue v = storageSkin(c, z);
@@ -42,7 +42,7 @@ TEST(StorageSkin, RadialFlowDerivativeAndSemilogLine) {
     }
 }
 
-TEST(StorageSkin, DerivativeHumpGrowsWithCDe2s) {
+TEST(StorageSkinCurves, DerivativeHumpGrowsWithCDe2s) {
     // Without a hump the derivative never exceeds 0.5; with CDe2s of 1e4 and more it rises well
     // above it. For large CDe2s the peak is near L / e at z near L, L = 0.5 ln(CDe2s) + O(1).
     double previousPeak = 0;
@@ -75,7 +75,7 @@ TEST(StorageSkin, DerivativeHumpGrowsWithCDe2s) {
 
 // Two complex-plane inversions agree to 1e-6 everywhere, Stehfest only on pD; the derivative of
 // the large-CDe2s curves after the hump is where Stehfest fails.
-TEST(StorageSkin, InversionsAgree) {
+TEST(StorageSkinCurves, InversionsAgree) {
     double worstEuler = 0;
     double worstStehfestPD = 0;
     double worstStehfestDerivative = 0;
@@ -97,7 +97,7 @@ TEST(StorageSkin, InversionsAgree) {
     EXPECT_GT(worstStehfestDerivative, 0.01);
 }
 
-TEST(DualPorosity, PressureTransitionsFlattenAtThePlateau) {
+TEST(DualPorosityCurves, PressureTransitionsFlattenAtThePlateau) {
     for (int j = 1; j <= kTwoTypeLastPressure; ++j) {
         const double l = kTwoTypeParameter[j - 1];
         const double r = dualPorosityPlateau(l);
@@ -112,7 +112,7 @@ TEST(DualPorosity, PressureTransitionsFlattenAtThePlateau) {
     EXPECT_NEAR(std::log10(dualPorosityPlateau(5e-2)), 0.24, 0.01);
 }
 
-TEST(DualPorosity, DerivativeBranches) {
+TEST(DualPorosityCurves, DerivativeBranches) {
     for (double a : {3e-4, 1e-1}) {
         EXPECT_LT(logRatio(dualPorosityFissureDerivative(a, 1e-3 / a), 0.5), 1e-3);
         EXPECT_NEAR(dualPorosityFissureDerivative(a, 1 / a), 0.5 / std::exp(1.0), 1e-12);
@@ -124,7 +124,7 @@ TEST(DualPorosity, DerivativeBranches) {
     }
 }
 
-TEST(Fracture, EarlyLinearFlowForEverySquare) {
+TEST(FractureCurves, EarlyLinearFlowForEverySquare) {
     for (double xeXf : kFrcTypeXeXf) {
         const std::vector<CurveValue> v = fractureCurve(xeXf, {1e-4, 1e-3});
         for (int i = 0; i < 2; ++i) {
@@ -135,7 +135,7 @@ TEST(Fracture, EarlyLinearFlowForEverySquare) {
     }
 }
 
-TEST(Fracture, InfiniteReservoirIntegralMatchesClosedFormAndReachesRadialFlow) {
+TEST(FractureCurves, InfiniteReservoirIntegralMatchesClosedFormAndReachesRadialFlow) {
     const std::vector<double> ts = {1e-3, 0.05, 0.5, 3, 10, 100, 3000};
     const std::vector<CurveValue> v = fractureCurve(std::numeric_limits<double>::infinity(), ts);
     for (size_t i = 0; i < ts.size(); ++i) {
@@ -148,7 +148,7 @@ TEST(Fracture, InfiniteReservoirIntegralMatchesClosedFormAndReachesRadialFlow) {
     }
 }
 
-TEST(Fracture, ClosedSquaresReachPseudoSteadyState) {
+TEST(FractureCurves, ClosedSquaresReachPseudoSteadyState) {
     for (int j = 0; j + 1 < int(kFrcTypeXeXf.size()); ++j) {
         const double x = kFrcTypeXeXf[j];
         const double area = 4 * x * x;  // in xf^2
@@ -172,7 +172,7 @@ TEST(Fracture, ClosedSquaresReachPseudoSteadyState) {
     }
 }
 
-TEST(Fracture, ExponentialIntegral) {
+TEST(FractureCurves, ExponentialIntegral) {
     struct Row {
         double u, e1;
     };
