@@ -54,7 +54,9 @@ double startLevel(const CaseRecord& r) {
     return pseudopressure(r) ? r.mpInit : r.pInit;
 }
 
+// Slot 0 is the state before the first period: rate 0 at time 0.
 void rebuildCumulativeTimes(CaseRecord& r) {
+    r.qOil[0] = 0;
     r.tCum[0] = 0;
     for (int j = 1; j <= rateCount(r); ++j) {
         r.tCum[j] = r.tCum[j - 1] + r.tRate[j];

@@ -286,6 +286,7 @@ TEST(PlotData, SuperpositionOfOneRateIsHornerAndLogTime) {
 
     CaseRecord flow = drawdown(3, 1, [](double t) { return 40 + t; });
     flow.semiMode = 2;
+    flow.qOil[0] = 7;  // slot 0 means rate 0 before the first period, whatever it holds
     preparePlotData(flow);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_NEAR(flow.xSemi[i], std::log10(flow.tTest[i]), 1e-12);
