@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -124,6 +125,26 @@ TEST_F(SkinScreenTest, ZeroCaseValuesLeaveTheBoxesTextButZeroTheirValues) {
     EXPECT_EQ(w->inputs().ht, 0);
     EXPECT_EQ(w->inputs().st, 0);
     EXPECT_EQ(w->inputs().rw, 0);
+}
+
+TEST_F(SkinScreenTest, ComingBackFromAnotherScreenRefreshesButADialogDoesNot) {
+    record.h = 80;
+    auto* w = open();
+    QWidget* hub = screens.open("inp");
+    ASSERT_NE(hub, nullptr);
+    record.h = 120;
+    QApplication::setActiveWindow(w);
+    QApplication::setActiveWindow(hub);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "hsin"), "120.");
+
+    QWidget dialog;
+    dialog.show();
+    record.h = 150;
+    QApplication::setActiveWindow(&dialog);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "hsin"), "120.");
+    EXPECT_DOUBLE_EQ(w->inputs().ht, 120);
 }
 
 TEST_F(SkinScreenTest, EachCheckBoxShowsAndHidesItsBoxes) {
