@@ -1,0 +1,203 @@
+#include "review/cartesian_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "case/numbers.h"
+#include "plot/axes.h"
+#include "plot/markers.h"
+
+namespace {
+
+// Pseudo-steady-state material balance in oilfield units: a rate in bbl/day over a decline in
+// psi/h gives bbl per psi through 1/24, which the worksheets round to 0.0418.
+constexpr double kPssRateFactor = 0.0418;
+constexpr double kCubicFeetPerBarrel = 5.615;
+constexpr double kRadiusPi = 3.141593;
+
+int pointCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+}
+
+std::string noRadius(std::string_view why) {
+    return "No drainage radius: " + std::string(why);
+}
+
+// Zero or negative, said plainly.
+std::optional<std::string> missing(double value, std::string_view name) {
+    if (std::isfinite(value) && value > 0) {
+        return std::nullopt;
+    }
+    if (std::isfinite(value) && value < 0) {
+        return noRadius(std::string(name) + " is below zero.");
+    }
+    return noRadius(std::string(name) + " is missing.");
+}
+
+void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
+    canvas.setTextPosition(x, y);
+    canvas.text(s);
+}
+
+}  // namespace
+
+double cartesianValue(const CaseRecord& r, int i) {
+    return r.fluidCode == 0 ? r.mpTest[i] : r.pTest[i];
+}
+
+CartesianOption cartesianOption(std::string_view optionText) {
+    if (optionText == "End of Transient") {
+        return CartesianOption::EndOfTransient;
+    }
+    if (optionText == "Start PSS") {
+        return CartesianOption::StartPss;
+    }
+    if (optionText == "PSS Straight Line") {
+        return CartesianOption::PssLine;
+    }
+    if (optionText == "Redraw") {
+        return CartesianOption::Redraw;
+    }
+    return CartesianOption::None;
+}
+
+DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope) {
+    if (!std::isfinite(r.qLast) || r.qLast == 0) {
+        return {std::nullopt, noRadius("the rate is missing.")};
+    }
+    const std::pair<double, const char*> inputs[] = {
+        {r.Bo, "the formation volume factor"},
+        {r.ct, "the total compressibility"},
+        {r.h, "the net pay"},
+        {r.phi, "the porosity"},
+    };
+    for (const auto& [value, name] : inputs) {
+        if (auto why = missing(value, name)) {
+            return {std::nullopt, *why};
+        }
+    }
+    if (!slope) {
+        return {std::nullopt, noRadius("the line's two ends have the same time.")};
+    }
+    if (*slope == 0) {
+        return {std::nullopt, noRadius("the line is flat.")};
+    }
+    const double poreVolume = kPssRateFactor * std::abs(r.qLast) * r.Bo / (std::abs(*slope) * r.ct);
+    const double area = kCubicFeetPerBarrel * poreVolume / r.h / r.phi;
+    const double radius = std::sqrt(area / kRadiusPi);
+    if (!std::isfinite(radius) || radius <= 0) {
+        return {std::nullopt, noRadius("the line is not usable.")};
+    }
+    return {radius, "Drainage radius =" + formatPicture(radius, "####.") + " ft."};
+}
+
+void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
+    band_.reset();
+    canvas.clear();
+    canvas.setDrawWidth(1);
+
+    // The range starts from the first point rather than from fixed guesses, so values of any
+    // size set it.
+    const int n = pointCount(r);
+    double tMax = 0;
+    double vMin = 0;
+    double vMax = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double v = cartesianValue(r, i);
+        if (i == 1) {
+            vMin = vMax = v;
+        }
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+        tMax = std::max(tMax, r.tTest[i]);
+    }
+    r.pMin = vMin;
+    r.pMax = vMax;
+    pMin_ = vMin;
+
+    canvas.setScale(kCartesianLeft, kCartesianTop, kCartesianWidth, kCartesianHeight);
+    writeAt(canvas, 20, 70, "Cartesian Plot");
+    drawFrame(canvas);
+
+    const double dT = tMax;  // time starts at 0
+    const double dV = vMax - vMin;
+    xScale_ = 0;
+    yScale_ = 0;
+    if (n > 0 && std::isfinite(dT) && dT > 0 && std::isfinite(dV) && dV > 0) {
+        xScale_ = kFrameWidth / dT;
+        yScale_ = kFrameHeight / dV;
+    }
+    if (!std::isfinite(xScale_) || !std::isfinite(yScale_)) {
+        xScale_ = yScale_ = 0;
+    }
+
+    if (usable()) {
+        drawStepTicks(canvas, Axis::X, 0, dT, xScale_, {0, StepBase::Real, 0, {}});
+        drawStepTicks(canvas, Axis::Y, vMin, dV, yScale_, {0, StepBase::Whole, 1, {}});
+        replotPoints(canvas, r);
+    } else {
+        writeAt(canvas, 15, 35, kTooFewPointsText);
+        canvas.setDrawWidth(2);
+    }
+
+    writeAt(canvas, 50, -5, "Time, hrs.");
+    if (r.fluidCode > 0) {
+        drawVerticalWord(canvas, "Pressure psi", -18, 44, 2);
+    } else {
+        writeAt(canvas, -20, 30, "m(p)");
+        writeAt(canvas, -20, 25, "(1E6)");
+    }
+}
+
+void CartesianPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
+    if (!usable()) {
+        return;
+    }
+    const int n = pointCount(r);
+    const TestArray& values = r.fluidCode == 0 ? r.mpTest : r.pTest;
+    const std::span<const double> ts(r.tTest.data() + 1, static_cast<std::size_t>(n));
+    const std::span<const double> vs(values.data() + 1, static_cast<std::size_t>(n));
+    plotSeries(canvas, AxisTransform{0, xScale_, false}, AxisTransform{pMin_, yScale_, false}, ts,
+               vs, colours::kBlue);
+}
+
+std::optional<DrainageRadius> CartesianPlot::press(Canvas& canvas, CaseRecord& r,
+                                                   CartesianOption option, PlotPoint at) {
+    if (!usable()) {
+        return std::nullopt;
+    }
+    switch (option) {
+        case CartesianOption::EndOfTransient:
+            drawMarker(canvas,
+                       {at.x, at.y - 8, at.y + 6, kTransientColour, "<-- Transient", 10, at.y - 8});
+            r.tEndTrans = at.x / xScale_;
+            return std::nullopt;
+        case CartesianOption::StartPss:
+            drawMarker(canvas, {at.x, at.y - 8, at.y + 6, kPssColour, "Pseudosteady State -->", 10,
+                                at.y + 10});
+            r.pPss = pMin_ + at.y / yScale_;
+            return std::nullopt;
+        case CartesianOption::PssLine: {
+            const auto line = band_.mouseDown(canvas, at, kPssColour);
+            if (!line) {
+                return std::nullopt;
+            }
+            canvas.setPenColour(colours::kBlack);
+            DrainageRadius result =
+                drainageRadius(r, lineSlope(line->first, line->second, xScale_, yScale_));
+            if (result.radius) {
+                r.reCart = *result.radius;
+            }
+            return result;
+        }
+        case CartesianOption::Redraw:
+        case CartesianOption::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool CartesianPlot::move(Canvas& canvas, const CaseRecord& r, PlotPoint at) {
+    return band_.mouseMove(canvas, at, [&] { replotPoints(canvas, r); });
+}

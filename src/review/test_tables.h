@@ -1,0 +1,102 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case/case_record.h"
+
+// The three tables of the test data review and the editing of the record through them. Each
+// table has two header rows (quantity, unit); data row r >= 2 shows array element r - 1.
+
+enum class ReviewTable { None = 0, TestPoints = 1, Rates = 2, GasWater = 3 };
+
+inline constexpr int kHeaderRows = 2;
+
+// Key codes the test-point table reacts to.
+inline constexpr int kInsertKey = 45;
+inline constexpr int kDeleteKey = 46;
+
+struct GridContent {
+    int columns = 2;
+    // Every row, header rows first; each row holds `columns` texts.
+    std::vector<std::vector<std::string>> cells;
+    int rowCount() const { return static_cast<int>(cells.size()); }
+};
+
+// Test points: time, pressure and, for gas in pseudopressure, m(p).
+GridContent testPointGrid(const CaseRecord& r);
+// Rate history: duration and the first rate column.
+GridContent rateGrid(const CaseRecord& r);
+// Gas and water rates of a multiphase case; the column of a phase that is absent stays blank.
+GridContent gasWaterGrid(const CaseRecord& r);
+bool gasWaterGridShown(const CaseRecord& r);
+
+struct ColumnWidths {
+    int time = 0;
+    int pressure = 0;
+};
+// Time column width / 2.5 and pressure column width / 2, rounded to whole units.
+ColumnWidths testPointColumnWidths(int tableWidth);
+
+// Whether a cell shows a value the entry frame can change: a data row of the table's array, and
+// neither the derived m(p) column nor a blank phase column.
+bool editableCell(const CaseRecord& r, ReviewTable table, int row, int col);
+
+// The entry state of the review screen: the last clicked cell, the value being typed, the
+// insert sequence and the visibility of the entry frame and its two prompts.
+class TestDataEditor {
+  public:
+    struct Accepted {
+        ReviewTable table = ReviewTable::None;
+        int row = 0;
+        int col = 0;
+        std::string text;  // the value in the edit picture, for the cell
+        bool redraw = false;
+    };
+    struct KeyResult {
+        bool changed = false;  // the test points changed: refill the test table
+        bool redraw = false;   // and redraw plot and tables
+        std::string refusal;   // a limit message to show, or empty
+    };
+
+    bool frameShown() const { return frameShown_; }    // Frame1 with the entry box
+    bool promptShown() const { return promptShown_; }  // Label1, "Click on Value ..."
+    bool keysHintShown() const { return keysShown_; }  // Label4, the DELETE / INSERT hint
+    int insertState() const { return insertState_; }   // 0 normal, 1 and 2 values pending
+    ReviewTable activeTable() const { return activeTable_; }
+    int editRow() const { return editRow_; }
+    int editCol() const { return editCol_; }
+    double editValue() const { return editValue_; }
+
+    // Activation hides the frame and both prompts.
+    void activate();
+    // The Edit command.
+    void showPrompt() { promptShown_ = true; }
+    // The entry box changed.
+    void setText(std::string_view text);
+    // A click on a cell. Header rows and rows past the data do nothing; a read-only cell selects
+    // its row for DELETE and INSERT but closes the entry frame.
+    void click(const CaseRecord& r, ReviewTable table, int row, int col);
+    // OK: stores editValue in the element of the clicked cell.
+    Accepted accept(CaseRecord& r);
+    // Cancel: the insert sequence goes on.
+    void cancel();
+    // A key in the test-point table. DELETE removes the point of the clicked row, INSERT puts an
+    // empty point before it (refused at the limit); nothing unless the last click selected a
+    // row of this table.
+    KeyResult key(CaseRecord& r, int keyCode);
+
+  private:
+    bool selectedTestRow(const CaseRecord& r) const;
+
+    double editValue_ = 0;
+    int editCol_ = 0;
+    int editRow_ = 0;
+    ReviewTable activeTable_ = ReviewTable::None;
+    int insertState_ = 0;
+    bool frameShown_ = false;
+    bool promptShown_ = false;
+    bool keysShown_ = false;
+};
