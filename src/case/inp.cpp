@@ -26,6 +26,7 @@
 #include "case/numbers.h"
 #include "case/rate_history.h"
 #include "case/units.h"
+#include "kernels/plot_data.h"
 #include "ui/print.h"
 #include "ui/screens.h"
 
@@ -686,6 +687,8 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
         return;
     }
     record_.semiMode = record_.nRate <= 1 ? 1 : 2;
+    // Every analysis screen draws from the derived arrays, so they are rebuilt on every entry.
+    preparePlotData(record_);
     const QString prefix = item->text().left(4);
     if (prefix == QLatin1String("Semi")) {
         screens_.open(QStringLiteral("zn1"));

@@ -420,6 +420,32 @@ TEST_F(InpTest, SolutionGasAboveTheProducedRatioClearsGas) {
     }
 }
 
+TEST_F(InpTest, EveryAnalysisEntryRebuildsThePlotData) {
+    for (const char* name : {"zn1", "zn2", "inpsho"}) {
+        stubScreen(name);
+    }
+    // An oil buildup after one 72-hour period.
+    record.fluidCode = 1;
+    record.shutIn = 1;
+    record.nRate = 1;
+    record.qOil[1] = 500;
+    record.tRate[1] = 72;
+    record.tp = 72;
+    record.pInit = 2000;
+    record.nTest = 3;
+    for (int i = 1; i <= 3; ++i) {
+        record.tTest[i] = i;
+        record.pTest[i] = 2000 + 100.0 * i;
+    }
+    for (const char* entry : {"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis"}) {
+        record.pTest[1] += 10;
+        record.dp[1] = -1;
+        clickListEntry(w, "List1", entry);
+        EXPECT_EQ(record.llValid[1], 1) << entry;
+        EXPECT_DOUBLE_EQ(record.dp[1], record.pTest[1] - record.pInit) << entry;
+    }
+}
+
 TEST_F(InpTest, NavigationSetsModesAndOpensScreens) {
     for (const char* name : {"zn1", "zn2", "inpsho", "skin", "mox", "Datin"}) {
         stubScreen(name);
