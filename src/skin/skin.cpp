@@ -236,7 +236,7 @@ void skin::buildToolbar() {
     for (const auto& b : buttons) {
         const QString key = QString::fromLatin1(b.key);
         QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
-        action->setObjectName(QStringLiteral("Toolbar1_") + key);
+        action->setObjectName(key);  // toolbar buttons are found by their key
         action->setData(key);
         action->setToolTip(key);
         connect(action, &QAction::triggered, this, [this, key] { dispatchKey(key); });

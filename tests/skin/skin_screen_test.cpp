@@ -267,7 +267,7 @@ TEST_F(SkinScreenTest, PrintShowsTheHeadingInsteadOfTheToolbarThenRestores) {
     auto* w = open();
     fillEveryComponent(w);
     click(w, "Command1");
-    for (const char* command : {"aa1", "Toolbar1_Print"}) {
+    for (const char* command : {"aa1", "Print"}) {
         const auto before = services.printedPages().size();
         trigger(w, command);
         EXPECT_EQ(services.printedPages().size(), before + 1) << command;
@@ -277,7 +277,7 @@ TEST_F(SkinScreenTest, PrintShowsTheHeadingInsteadOfTheToolbarThenRestores) {
 }
 
 TEST_F(SkinScreenTest, ExitClosesTheScreensAndEndsTheProgram) {
-    for (const char* command : {"aa3", "Toolbar1_Exit"}) {
+    for (const char* command : {"aa3", "Exit"}) {
         ScriptedServices localServices;
         CaseRecord localRecord;
         Screens localScreens(localRecord, localServices);
@@ -293,7 +293,7 @@ TEST_F(SkinScreenTest, ToolbarReturnHidesAndUnknownKeysDoNothing) {
     auto* w = open();
     w->dispatchKey("Edit");
     EXPECT_TRUE(w->isVisible());
-    trigger(w, "Toolbar1_Return");
+    trigger(w, "Return");
     EXPECT_FALSE(w->isVisible());
 }
 
