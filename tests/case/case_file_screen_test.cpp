@@ -277,3 +277,25 @@ TEST_F(CaseFileScreenTest, LookOfTheDialogs) {
     record.entryMode = 1;
     saveScreenshot(screens.open("Datin"), "datin_rates_three_phases");
 }
+
+// The shipped examples open without a word, save back unchanged, and the gauge file imports.
+TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
+    const fs::path examples =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    for (const char* name :
+         {"oil_buildup.case", "gas_drawdown_pseudopressure.case", "three_rate_drawdown.case"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString((examples / name).string());
+        open(path);
+        EXPECT_TRUE(services.messages().isEmpty());
+        EXPECT_GT(record.nTest, 30);
+        const QString copy = temp(name);
+        save(copy);
+        EXPECT_EQ(slurp(copy), slurp(path));
+    }
+    open(QString::fromStdString((examples / "oil_buildup.case").string()));
+    import(QString::fromStdString((examples / "oil_buildup_gauge.txt").string()));
+    EXPECT_TRUE(services.messages().isEmpty());
+    EXPECT_EQ(record.nTest, 450);
+    EXPECT_NEAR(record.tTest[1], 80 / 3600.0, 1e-6);
+}
