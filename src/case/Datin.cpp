@@ -57,7 +57,7 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
     conv4 = box("conv4");
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
+    Command1->setDefault(true);  // Enter in any box accepts the row
     Command2 = new QPushButton(QStringLiteral("Done"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setAutoDefault(false);
@@ -83,10 +83,6 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
     connect(Command1, &QPushButton::clicked, this, &Datin::onOk);
     connect(Command2, &QPushButton::clicked, this, &Datin::onDone);
     connect(conv, &QLineEdit::textChanged, this, &Datin::onFirstBoxEdited);
-    // Enter in any box accepts the row, as the default button does.
-    for (QLineEdit* b : {conv, conv2, conv3, conv4}) {
-        connect(b, &QLineEdit::returnPressed, this, &Datin::onOk);
-    }
     setCaptions();
 }
 

@@ -259,3 +259,13 @@ TEST_F(DatinTest, ComingBackContinuesButTheButtonsRestart) {
     EXPECT_EQ(record.entryIndex, 1);
     EXPECT_EQ(child<QLabel>(d, "lyrlab")->text(), "Enter Well Test Values");
 }
+
+TEST_F(DatinTest, EnterAcceptsTheRowOnce) {
+    record.pInit = 3000;
+    QWidget* d = openFor(0);
+    setText(d, "conv", "1");
+    typeText(d, "conv2", "2600", true);
+    EXPECT_EQ(record.entryIndex, 2);
+    EXPECT_DOUBLE_EQ(record.pInit, 3000);  // no second, empty row
+    EXPECT_DOUBLE_EQ(record.pTest[1], 2600);
+}
