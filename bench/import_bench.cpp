@@ -36,9 +36,9 @@ bool writeGaugeFile(const std::string& path) {
                    0.01 * static_cast<double>(i % 7);
         char* b = buf.data() + used;
         char* e = buf.data() + buf.size();
-        b = std::to_chars(b, e, t, std::chars_format::fixed, 7).ptr;
+        b = std::to_chars(b, e, t, std::chars_format::fixed, 8).ptr;
         *b++ = ',';
-        b = std::to_chars(b, e, p, std::chars_format::fixed, 3).ptr;
+        b = std::to_chars(b, e, p, std::chars_format::fixed, 4).ptr;
         *b++ = '\r';
         *b++ = '\n';
         used = static_cast<std::size_t>(b - buf.data());
