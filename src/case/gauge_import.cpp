@@ -214,6 +214,12 @@ Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& 
                                           ": expected a pressure after the last time (the file "
                                           "holds an odd number of items)");
     }
+    // Text without a single pair is another kind of file, not an empty gauge record.
+    if (items == 0 && scan.headerLines > 0) {
+        return Result<GaugeScan>::failure(path + ": expected time and pressure pairs, found " +
+                                          std::to_string(scan.headerLines) +
+                                          " line(s) of text and no numbers");
+    }
     scan.pairs = items / 2;
     if (progress) {
         progress(scan.pairs);

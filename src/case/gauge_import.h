@@ -23,8 +23,9 @@ struct GaugeScan {
 // pairs, and once more at the end with the exact count.
 using GaugeProgress = std::function<void(std::int64_t pairs)>;
 
-// Counting pass. Refuses an item that is not a number once the data have started, and an odd
-// number of items, with a message naming the file and the line.
+// Counting pass. Refuses an item that is not a number once the data have started, an odd
+// number of items (both with a message naming the file and the line), and a file of text lines
+// without any number. An empty file has no pairs.
 Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& progress = {},
                                   std::int64_t every = 100000);
 

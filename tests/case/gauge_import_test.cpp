@@ -139,7 +139,8 @@ TEST(GaugeImport, RefusesBrokenFilesNamingTheLine) {
         ASSERT_FALSE(points.ok());
         EXPECT_EQ(points.error(), fixture(row.file) + row.message);
     }
-    for (const char* text : {"1,2000\n2,inf\n", "1,2000\n2,nan\n", "1,2000\n2,1e999\n"}) {
+    for (const char* text : {"1,2000\n2,inf\n", "1,2000\n2,nan\n", "1,2000\n2,1e999\n",
+                             "Time,Pressure\nno data here\n"}) {
         GaugeFile file(text);
         auto points = importGaugeFile(file.path(), false);
         EXPECT_FALSE(points.ok()) << text;
