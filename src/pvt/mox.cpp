@@ -1,0 +1,486 @@
+#include "pvt/mox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "case/case_record.h"
+#include "case/inp.h"
+#include "case/numbers.h"
+#include "pvt/Corch.h"
+#include "ui/print.h"
+#include "ui/screens.h"
+
+namespace {
+
+constexpr double kMicro = 1e6;  // 1/psi to microsips
+
+const QString kGorEntry = QStringLiteral("GOR MCF/STB");
+const QString kBubblePointEntry = QStringLiteral("Bubble Point Pressure psia");
+const QString kSalinityEntry = QStringLiteral("Salinity % NaCl");
+const QString kGravityEntry = QStringLiteral("Water Specific Gravity");
+const QString kBubblePointCaption = QStringLiteral("Bubble Point Pressure, psia");
+const QString kGorCaption = QStringLiteral("     GOR MCF/STB");
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+mox::mox(Screens& screens) : screens_(screens), record_(screens.record()) {
+    setObjectName(QStringLiteral("mox"));
+    setWindowTitle(QStringLiteral("Correlations for PVT Properties"));
+    buildControls();
+    buildMenus();
+    buildToolbar();
+    resize(900, 540);
+}
+
+void mox::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    int labelNumber = 0;
+    // Labels without a name of their own are numbered, skipping the named ones.
+    auto label = [&](const QString& caption) {
+        ++labelNumber;
+        while (labelNumber == 8 || labelNumber == 11 || labelNumber == 28) {
+            ++labelNumber;
+        }
+        auto* l = new QLabel(caption, central);
+        l->setObjectName(QStringLiteral("Label%1").arg(labelNumber));
+        l->setTextFormat(Qt::PlainText);  // the captions' blanks line up their units
+        return l;
+    };
+    auto entry = [&](const char* name) {
+        auto* e = new QLineEdit(central);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFixedWidth(110);
+        return e;
+    };
+    auto keepPlace = [](QWidget* w) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    };
+
+    Label8 = new QLabel(QStringLiteral("PVT Correlations"), central);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    QFont heading = Label8->font();
+    heading.setPointSize(heading.pointSize() + 4);
+    heading.setBold(true);
+    Label8->setFont(heading);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->hide();
+
+    QLabel* titleLabel = label(QStringLiteral("Title"));
+    Text1 = new QLineEdit(central);
+    Text1->setObjectName(QStringLiteral("Text1"));
+
+    apiLabel = label(QStringLiteral("   API Gravity"));
+    apix = entry("apix");
+    QLabel* ggLabel = label(QStringLiteral("  Gas Gravity"));
+    ggx = entry("ggx");
+    QLabel* pLabel = label(QStringLiteral("Pressure      psia"));
+    px = entry("px");
+    QLabel* tLabel = label(QStringLiteral("Temperature            F."));
+    tx = entry("tx");
+    QLabel* phiLabel = label(QStringLiteral("Porosity        %"));
+    phix = entry("phix");
+    QLabel* swcLabel = label(QStringLiteral("Swc     %"));
+    swcx = entry("swcx");
+    worLabel = label(QStringLiteral("   WOR STB/STB"));
+    worx = entry("worx");
+    bpx = entry("bpx");
+    saltx = entry("saltx");
+
+    auto selector = [&](const char* name, const QStringList& items, const QString& prompt) {
+        auto* box = new QComboBox(central);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(prompt);
+        box->setMinimumWidth(210);
+        return box;
+    };
+    gorpk =
+        selector("gorpk", {kGorEntry, kBubblePointEntry}, QStringLiteral("GOR or Bubble Point ?"));
+    wtrpk = selector("wtrpk", {kSalinityEntry, kGravityEntry},
+                     QStringLiteral("Salinity or Sp. Gravity ?"));
+
+    Command3 = new QPushButton(QStringLiteral("Select Correlations"), central);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command1 = new QPushButton(QStringLiteral("Calculate PVT Properties"), central);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->hide();
+    keepPlace(Command1);
+    connect(Command3, &QPushButton::clicked, this, &mox::onSelectCorrelations);
+    connect(Command1, &QPushButton::clicked, this, &mox::CalculatePvt);
+
+    for (QWidget* w : {static_cast<QWidget*>(apiLabel), static_cast<QWidget*>(apix),
+                       static_cast<QWidget*>(gorpk), static_cast<QWidget*>(bpx),
+                       static_cast<QWidget*>(worLabel), static_cast<QWidget*>(worx)}) {
+        keepPlace(w);
+    }
+
+    auto* entries = new QGridLayout;
+    entries->setHorizontalSpacing(12);
+    entries->setVerticalSpacing(6);
+    entries->addWidget(apiLabel, 0, 0);
+    entries->addWidget(apix, 0, 1);
+    entries->addWidget(ggLabel, 0, 3);
+    entries->addWidget(ggx, 0, 4);
+    entries->addWidget(pLabel, 1, 0);
+    entries->addWidget(px, 1, 1);
+    entries->addWidget(tLabel, 1, 3);
+    entries->addWidget(tx, 1, 4);
+    entries->addWidget(phiLabel, 2, 0);
+    entries->addWidget(phix, 2, 1);
+    entries->addWidget(swcLabel, 2, 3);
+    entries->addWidget(swcx, 2, 4);
+    entries->addWidget(gorpk, 3, 0);
+    entries->addWidget(bpx, 3, 1);
+    entries->addWidget(wtrpk, 3, 3);
+    entries->addWidget(saltx, 3, 4);
+    entries->addWidget(worLabel, 4, 0);
+    entries->addWidget(worx, 4, 1);
+    entries->setColumnMinimumWidth(2, 30);
+    entries->setColumnStretch(5, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command1);
+    buttons->addStretch(1);
+    entries->addLayout(buttons, 0, 6, 5, 1);
+
+    Label28 = new QLabel(
+        QStringLiteral("<<<<<<<<<<<<<<<<<<<<<<<  END of INPUT  >>>>>>>>>>>>>>>>>>>>>>>>>"),
+        central);
+    Label28->setObjectName(QStringLiteral("Label28"));
+    Label28->setTextFormat(Qt::PlainText);
+    Label28->setAlignment(Qt::AlignCenter);
+
+    auto result = [&](const char* name) {
+        auto* r = new QLabel(central);
+        r->setObjectName(QString::fromLatin1(name));
+        r->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r->setMinimumWidth(90);
+        r->setTextFormat(Qt::PlainText);
+        r->setAutoFillBackground(true);
+        QPalette pal = r->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+        r->setPalette(pal);
+        results_boxes_[r->objectName()] = r;
+        return r;
+    };
+
+    auto* out = new QGridLayout;
+    out->setHorizontalSpacing(10);
+    out->setVerticalSpacing(6);
+    struct Row {
+        const char* caption;
+        const char* box;
+    };
+    auto column = [&](int col, std::initializer_list<Row> rows) {
+        int row = 0;
+        for (const Row& r : rows) {
+            QLabel* caption = nullptr;
+            if (std::string_view(r.box) == "pbx") {
+                Label11 = new QLabel(kBubblePointCaption, central);
+                Label11->setObjectName(QStringLiteral("Label11"));
+                Label11->setTextFormat(Qt::PlainText);
+                caption = Label11;
+            } else {
+                caption = label(QString::fromLatin1(r.caption));
+            }
+            QLabel* value = result(r.box);
+            out->addWidget(caption, row, col);
+            out->addWidget(value, row, col + 1);
+            ++row;
+        }
+    };
+    column(0, {{"Solution Gas   MCF/STB", "rsx"},
+               {"  Oil fvf  RVB/STB", "box"},
+               {"Oil viscosity        cp.", "vox"},
+               {"", "pbx"},
+               {"Oil comp. microsips", "cox"},
+               {"Oil density     #/CF", "odx"}});
+    column(3, {{"z-factor", "zx"},
+               {"  Gas fvf   RVB/MCF", "bgx"},
+               {"Gas viscosity         cp.", "vgx"},
+               {"Gas comp. microsips", "cgx"},
+               {"Gas density       #/CF", "gdx"}});
+    column(6, {{"Wtr. Sol. Gas     MCF/STB", "rswx"},
+               {"Water fvf RVB/STB", "bwx"},
+               {"Wtr. viscosity         cp.", "vwx"},
+               {"Wtr. comp. microsips", "cwx"},
+               {"Wtr. density       #/CF", "wdx"}});
+    pbx = results_boxes_[QStringLiteral("pbx")];
+    keepPlace(pbx);
+    keepPlace(Label11);
+    out->setColumnMinimumWidth(2, 24);
+    out->setColumnMinimumWidth(5, 24);
+    out->addWidget(label(QStringLiteral("Form. comp.   microsips")), 6, 0);
+    out->addWidget(result("cfx"), 6, 1);
+    out->addWidget(label(QStringLiteral("Total comp. microsips")), 6, 3);
+    out->addWidget(result("ctx"), 6, 4);
+
+    // Saturations and the correlations picked, each under its phase heading.
+    auto* lower = new QGridLayout;
+    lower->setHorizontalSpacing(10);
+    lower->setVerticalSpacing(4);
+    const char* const phases[] = {"Oil", "Gas", "Water"};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* head = label(QString::fromLatin1(phases[i]));
+        head->setAlignment(Qt::AlignCenter);
+        lower->addWidget(head, 0, i + 1);
+    }
+    lower->addWidget(label(QStringLiteral("Saturations        %")), 1, 0);
+    lower->addWidget(result("sox"), 1, 1);
+    lower->addWidget(result("sgx"), 1, 2);
+    lower->addWidget(result("swx"), 1, 3);
+    lower->addWidget(label(QStringLiteral("Correlation    Selected")), 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        const char* const names[] = {"ocx", "gcx", "fcx"};
+        QLabel* picked = result(names[i]);
+        picked->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        picked->setMinimumWidth(150);
+        lower->addWidget(picked, 2, i + 1);
+    }
+    lower->setColumnStretch(4, 1);
+
+    auto* title = new QHBoxLayout;
+    title->addWidget(titleLabel);
+    title->addWidget(Text1, 1);
+
+    auto* page = new QVBoxLayout(central);
+    page->setContentsMargins(14, 8, 14, 12);
+    page->setSpacing(8);
+    page->addWidget(Label8);
+    page->addLayout(title);
+    page->addSpacing(4);
+    page->addLayout(entries);
+    page->addSpacing(4);
+    page->addWidget(Label28);
+    page->addSpacing(4);
+    page->addLayout(out);
+    page->addSpacing(6);
+    page->addLayout(lower);
+    page->addStretch(1);
+}
+
+void mox::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto top = [&](const char* name, const QString& caption, void (mox::*slot)()) {
+        QAction* a = bar->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    top("ret", QStringLiteral("&Return"), &mox::onReturn);
+    top("a2", QStringLiteral("&Print"), &mox::onPrint);
+    top("a3", QStringLiteral("E&xit"), &mox::onExit);
+    QMenu* version = bar->addMenu(QStringLiteral("&Version"));
+    version->setObjectName(QStringLiteral("a11"));
+    version->menuAction()->setObjectName(QStringLiteral("a11"));
+    version->addAction(QStringLiteral("00126"))->setObjectName(QStringLiteral("a13"));
+}
+
+void mox::buildToolbar() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    const struct {
+        const char* key;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Return", QStyle::SP_ArrowBack},
+        {"Print", QStyle::SP_FileDialogDetailedView},
+        {"Exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
+        action->setObjectName(key);
+        action->setData(key);
+        action->setToolTip(key);
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { dispatchKey(action->data().toString()); });
+}
+
+bool mox::inputBoxTicked(const char* name) const {
+    QWidget* input = screens_.find(QStringLiteral("inp"));
+    if (input == nullptr) {
+        return false;
+    }
+    auto* box = input->findChild<QCheckBox*>(QString::fromLatin1(name));
+    return box != nullptr && box->isChecked();
+}
+
+void mox::activate() {
+    Text1->setText(text(record_.title));
+    if (record_.phi > 0) {
+        phix->setText(text(numberText(record_.phi * 100)));
+    }
+    const int n = record_.nTest;
+    if (n >= 1 && n <= kMaxTestPoints && record_.pTest[1] > 0 && record_.pTest[n] > 0) {
+        px->setText(text(numberText((record_.pTest[n] + record_.pTest[1]) / 2)));
+    }
+    const int r = record_.nRate;
+    if ((record_.fluidCode == 4 || record_.fluidCode == 7) && r >= 0 && r <= kMaxRates &&
+        record_.qOil[r] > 0) {
+        selectEntry(QStringLiteral("gorpk"), kGorEntry);
+        bpx->setText(text(numberText(record_.qGas[r] / record_.qOil[r])));
+    }
+    const bool oil = inputBoxTicked("Check1");
+    for (QWidget* w : {static_cast<QWidget*>(apiLabel), static_cast<QWidget*>(apix),
+                       static_cast<QWidget*>(gorpk), static_cast<QWidget*>(bpx),
+                       static_cast<QWidget*>(pbx), static_cast<QWidget*>(Label11)}) {
+        w->setVisible(oil);
+    }
+    const bool water = inputBoxTicked("Check3");
+    worLabel->setVisible(water);
+    worx->setVisible(water);
+}
+
+bool mox::selectEntry(const QString& combo, const QString& entry) {
+    QComboBox* box = combo == QLatin1String("gorpk")   ? gorpk
+                     : combo == QLatin1String("wtrpk") ? wtrpk
+                                                       : nullptr;
+    if (box == nullptr) {
+        return false;
+    }
+    const int index = box->findText(entry, Qt::MatchExactly);
+    if (index < 0) {
+        return false;
+    }
+    box->setCurrentIndex(index);
+    // The selection has no handler of its own: the calculation reads the text.
+    return true;
+}
+
+void mox::dispatchKey(const QString& key) {
+    if (key == QLatin1String("Return")) {
+        onReturn();
+    } else if (key == QLatin1String("Print")) {
+        onPrint();
+    } else if (key == QLatin1String("Exit")) {
+        onExit();
+    }
+}
+
+void mox::onSelectCorrelations() {
+    screens_.open(QStringLiteral("Corch"));
+    Command1->show();
+}
+
+PvtEntries mox::readEntries() {
+    auto value = [](QLineEdit* e) { return numericValue(e->text().toStdString()); };
+    PvtEntries in;
+    in.API = value(apix);
+    in.gg = value(ggx);
+    in.T = value(tx);
+    in.p = value(px);
+    in.bp = value(bpx);
+    in.phiPercent = value(phix);
+    in.swcPercent = value(swcx);
+    in.wor = value(worx);
+    in.saltValue = value(saltx);
+    in.mode =
+        gorpk->currentText() == kGorEntry ? BubblePointMode::Gor : BubblePointMode::BubblePoint;
+    in.waterGravity = wtrpk->currentText() == kGravityEntry;
+    in.oilFamily = record_.oilCorrelation;
+    in.gasType = record_.gasCorrelation;
+    // The selection screen is made (its lists loaded) if it never was; then nothing is picked.
+    if (auto* selection = screens_.get<Corch>(QStringLiteral("Corch"))) {
+        in.formation = selection->formationText().toStdString();
+        in.rock = selection->rockText().toStdString();
+    }
+    return in;
+}
+
+void mox::CalculatePvt() {
+    const PvtEntries in = readEntries();
+    record_.gasGravity = in.gg;
+    if (in.API > 0) {
+        Label11->setText(in.mode == BubblePointMode::Gor ? kBubblePointCaption : kGorCaption);
+    }
+    auto outcome = calculatePvtProperties(in);
+    if (!outcome) {
+        Text1->setText(text(outcome.error()));
+        return;
+    }
+    results_ = outcome.value();
+    display(results_, in.mode);
+    writeBack(results_);
+}
+
+void mox::display(const PvtResults& r, BubblePointMode mode) {
+    auto show = [this](const char* box, double v, const char* picture) {
+        results_boxes_[QString::fromLatin1(box)]->setText(text(formatPicture(v, picture)));
+    };
+    show("rsx", r.Rs / 1000, "#.###");
+    show("box", r.Bo, "#.###");
+    show("vox", r.muo, "####.##");
+    if (mode == BubblePointMode::Gor) {
+        show("pbx", r.Pb, "#####.");
+    } else {
+        show("pbx", r.Rsb / 1000, "##.###");
+    }
+    show("cox", r.co * kMicro, "###.#");
+    show("zx", r.z, "#.###");
+    show("bgx", r.Bg, "##.###");
+    show("vgx", r.mug, "#.###");
+    show("cgx", r.cg * kMicro, "####.#");
+    show("rswx", r.Rsw / 1000, "#.###");
+    show("bwx", r.Bw, "#.###");
+    show("vwx", r.muw, "##.##");
+    show("cwx", r.cw * kMicro, "##.#");
+    show("cfx", r.cf * kMicro, "###.#");
+    show("ctx", r.sat.ct * kMicro, "####.#");
+    show("sox", r.sat.So * 100, "###.#");
+    show("sgx", r.sat.Sg * 100, "###.#");
+    show("swx", r.sat.Sw * 100, "###.#");
+    show("odx", r.rho.oil, "####.##");
+    show("gdx", r.rho.gas, "####.##");
+    show("wdx", r.rho.water, "####.##");
+}
+
+void mox::writeBack(const PvtResults& r) {
+    const std::vector<BoxText> boxes = writeBackPvt(record_, r);
+    // Each text set on the input screen runs its change handling, as typing would.
+    if (auto* input = dynamic_cast<inp*>(screens_.find(QStringLiteral("inp")))) {
+        for (const BoxText& b : boxes) {
+            input->setBoxText(text(b.box), text(b.text));
+        }
+    }
+}
+
+void mox::onReturn() {
+    hide();
+}
+
+void mox::onPrint() {
+    printScreen(this, Toolbar1, Label8, screens_.services());
+}
+
+void mox::onExit() {
+    screens_.exitProgram();
+}
