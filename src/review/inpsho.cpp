@@ -1,0 +1,462 @@
+#include "review/inpsho.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "case/case_record.h"
+#include "ui/plot_surface.h"
+#include "ui/print.h"
+#include "ui/screens.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("KORVANIX");
+
+// Width the two columns of the test table are sized from; an m(p) column is added beside them.
+constexpr int kTestTableWidth = 200;
+constexpr int kRateColumnWidths[] = {70, 80};
+constexpr int kGasWaterColumnWidth = 80;
+constexpr int kRowHeight = 20;
+constexpr double kResultMargin = 6;  // pixels between the results area's edge and its text
+
+const QColor kHeaderBackground(228, 228, 228);
+
+QLabel* plainLabel(const char* name, const char* caption, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Prompts that come and go keep their place, so tables and plot do not jump.
+void keepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+// The grid's width for its columns, with room for a vertical scroll bar.
+void fitWidth(QTableWidget* grid) {
+    int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        width += grid->columnWidth(c);
+    }
+    grid->setFixedWidth(width);
+}
+
+}  // namespace
+
+inpsho::inpsho(Screens& screens) : screens_(screens), record_(screens.record()) {
+    setObjectName(QStringLiteral("inpsho"));
+    buildControls();
+    buildMenus();
+    buildToolbar();
+    setWindowTitle(QStringLiteral("Test Data"));
+    carto->addItems({QStringLiteral("End of Transient"), QStringLiteral("Start PSS"),
+                     QStringLiteral("PSS Straight Line"), QStringLiteral("Redraw")});
+    carto->setCurrentIndex(-1);
+    resize(1220, 680);
+}
+
+QTableWidget* inpsho::makeGrid(const char* name, ReviewTable table) {
+    auto* grid = new QTableWidget(this);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    grid->setColumnCount(2);
+    connect(grid, &QTableWidget::cellClicked, this, [this, table](int row, int col) {
+        editor_.click(record_, table, row, col);
+        showEntryState();
+    });
+    return grid;
+}
+
+void inpsho::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    Label5 = plainLabel("Label5", "Well Test: Test Data", central);
+    QFont headingFont = Label5->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
+    headingFont.setBold(true);
+    Label5->setFont(headingFont);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->hide();
+
+    Label3 = plainLabel("Label3", "", central);
+    QFont titleFont = Label3->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    titleFont.setBold(true);
+    Label3->setFont(titleFont);
+    Label3->setAlignment(Qt::AlignCenter);
+
+    Label1 = plainLabel("Label1", "Click on Value in Table with Mouse", central);
+    Label4 =
+        plainLabel("Label4", "Use DELETE key to remove rows; use INSERT key to add rows.", central);
+    Label2 = plainLabel("Label2", "Click on Each End to Create Line", central);
+    for (QLabel* prompt : {Label1, Label2, Label4}) {
+        prompt->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160);"));
+        keepPlaceWhenHidden(prompt);
+    }
+
+    Frame1 = new QGroupBox(QStringLiteral("Enter Correct Value:"), central);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    keepPlaceWhenHidden(Frame1);
+    Text1 = new QLineEdit(Frame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFixedWidth(120);
+    Command1 = new QPushButton(QStringLiteral("OK"), Frame1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("Cancel"), Frame1);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    auto* frameLayout = new QHBoxLayout(Frame1);
+    frameLayout->addWidget(Text1);
+    frameLayout->addWidget(Command1);
+    frameLayout->addWidget(Command2);
+    frameLayout->addStretch(1);
+    connect(Text1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { editor_.setText(text.toStdString()); });
+    connect(Command1, &QPushButton::clicked, this, &inpsho::onOk);
+    connect(Command2, &QPushButton::clicked, this, &inpsho::onCancel);
+
+    MSFlexGrid1 = makeGrid("MSFlexGrid1", ReviewTable::TestPoints);
+    MSFlexGrid2 = makeGrid("MSFlexGrid2", ReviewTable::Rates);
+    MSFlexGrid3 = makeGrid("MSFlexGrid3", ReviewTable::GasWater);
+    MSFlexGrid1->installEventFilter(this);
+    for (int c = 0; c < 2; ++c) {
+        MSFlexGrid2->setColumnWidth(c, kRateColumnWidths[c]);
+        MSFlexGrid3->setColumnWidth(c, kGasWaterColumnWidth);
+    }
+    fitWidth(MSFlexGrid2);
+    fitWidth(MSFlexGrid3);
+
+    carto = new QComboBox(central);
+    carto->setObjectName(QStringLiteral("carto"));
+    carto->setPlaceholderText(QStringLiteral("Cartesian Plot Options"));
+    carto->setMinimumContentsLength(22);
+    keepPlaceWhenHidden(carto);
+    connect(carto, &QComboBox::activated, this, &inpsho::onCartoActivated);
+
+    cart = new PlotSurface(central);
+    cart->setObjectName(QStringLiteral("cart"));
+    cart->setMinimumSize(480, 320);
+    cart->setMouseTracking(true);  // the rubber band follows the pointer between two presses
+    connect(cart, &PlotSurface::mouseDown, this, &inpsho::onCartDown);
+    connect(cart, &PlotSurface::mouseMoved, this, &inpsho::onCartMoved);
+    connect(cart, &PlotSurface::resized, this, [this] { plot_.redraw(*cart, record_); });
+
+    Picture1 = new PlotSurface(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedHeight(32);
+    QFont resultFont = Picture1->font();
+    resultFont.setPointSizeF(resultFont.pointSizeF() * 1.15);
+    resultFont.setBold(true);
+    Picture1->setFont(resultFont);
+    keepPlaceWhenHidden(Picture1);
+    Picture1->hide();
+    connect(Picture1, &PlotSurface::resized, this, &inpsho::drawResult);
+
+    auto* grids = new QHBoxLayout;
+    grids->setSpacing(8);
+    grids->addWidget(MSFlexGrid1);
+    grids->addWidget(MSFlexGrid2);
+    grids->addWidget(MSFlexGrid3);
+    grids->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(grids, 1);
+    left->addWidget(Label1);
+    left->addWidget(Label4);
+    left->addWidget(Frame1);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(carto);
+    options->addSpacing(12);
+    options->addWidget(Label2);
+    options->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(options);
+    right->addWidget(cart, 1);
+    right->addWidget(Picture1);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(16);
+    body->addLayout(left);
+    body->addLayout(right, 1);
+
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(12, 8, 12, 12);
+    outer->addWidget(Label5);
+    outer->addWidget(Label3);
+    outer->addSpacing(4);
+    outer->addLayout(body, 1);
+}
+
+void inpsho::buildMenus() {
+    const struct {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        void (inpsho::*slot)();
+    } entries[] = {
+        {&a3, "a3", "&Return", &inpsho::onReturn},
+        {&a2, "a2", "&Edit", &inpsho::onEdit},
+        {&a1, "a1", "&Print", &inpsho::onPrint},
+        {&a4, "a4", "E&xit", &inpsho::onExit},
+    };
+    for (const auto& e : entries) {
+        *e.action = menuBar()->addAction(QString::fromLatin1(e.caption));
+        (*e.action)->setObjectName(QString::fromLatin1(e.name));
+        connect(*e.action, &QAction::triggered, this, e.slot);
+    }
+}
+
+void inpsho::buildToolbar() {
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char* key;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Return", QStyle::SP_ArrowBack},
+        {"Edit", QStyle::SP_FileDialogContentsView},
+        {"Print", QStyle::SP_FileDialogDetailedView},
+        {"Exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
+        action->setObjectName(key);  // toolbar buttons are found by their key
+        action->setData(key);
+        action->setToolTip(key);
+        connect(action, &QAction::triggered, this, [this, key] { dispatchKey(key); });
+    }
+}
+
+void inpsho::activate() {
+    Label3->setText(QString::fromStdString(record_.title));
+    setWindowTitle(QStringLiteral("Test Data"));
+    // The picks only mean something for a flowing test with one rate; elsewhere the list goes
+    // and with it any pick.
+    const bool picks = record_.shutIn == 0 && record_.nRate == 1;
+    carto->setVisible(picks);
+    if (!picks) {
+        carto->setCurrentIndex(-1);
+    }
+    editor_.activate();
+    Label2->hide();
+    showEntryState();
+    MSFlexGrid3->setVisible(gasWaterGridShown(record_));
+    redrawReview();
+}
+
+bool inpsho::event(QEvent* e) {
+    // Coming back from another screen of the program refreshes this one, as opening it does;
+    // coming back from a message or another program does not.
+    if (e->type() == QEvent::WindowDeactivate) {
+        QWidget* next = QApplication::activeWindow();
+        leftForScreen_ = next != nullptr && next != this && dynamic_cast<Screen*>(next) != nullptr;
+    } else if (e->type() == QEvent::WindowActivate && leftForScreen_) {
+        leftForScreen_ = false;
+        activate();
+    }
+    return QMainWindow::event(e);
+}
+
+bool inpsho::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == MSFlexGrid1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
+            onTestTableKey(key == Qt::Key_Insert ? kInsertKey : kDeleteKey);
+            return true;
+        }
+        onTestTableKey(0);  // any other key only hides the prompts, and still moves the cell
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void inpsho::redrawReview() {
+    plot_.redraw(*cart, record_);
+    fillTestGrid();
+    MSFlexGrid1->show();
+    fillGrid(MSFlexGrid2, rateGrid(record_));
+    MSFlexGrid2->show();
+    if (gasWaterGridShown(record_)) {
+        fillGrid(MSFlexGrid3, gasWaterGrid(record_));
+        MSFlexGrid3->show();
+    }
+}
+
+void inpsho::fillTestGrid() {
+    const GridContent content = testPointGrid(record_);
+    fillGrid(MSFlexGrid1, content);
+    const ColumnWidths widths = testPointColumnWidths(kTestTableWidth);
+    MSFlexGrid1->setColumnWidth(0, widths.time);
+    MSFlexGrid1->setColumnWidth(1, widths.pressure);
+    if (content.columns > 2) {
+        MSFlexGrid1->setColumnWidth(2, widths.pressure);
+    }
+    fitWidth(MSFlexGrid1);
+}
+
+void inpsho::fillGrid(QTableWidget* grid, const GridContent& content) {
+    grid->setColumnCount(content.columns);
+    grid->setRowCount(content.rowCount());
+    for (int r = 0; r < content.rowCount(); ++r) {
+        const bool header = r < kHeaderRows;
+        for (int c = 0; c < content.columns; ++c) {
+            QTableWidgetItem* item = grid->item(r, c);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                grid->setItem(r, c, item);
+            }
+            const auto& row = content.cells[static_cast<std::size_t>(r)];
+            item->setText(c < static_cast<int>(row.size())
+                              ? QString::fromStdString(row[static_cast<std::size_t>(c)])
+                              : QString());
+            if (header) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(kHeaderBackground);
+                item->setTextAlignment(Qt::AlignCenter);
+                QFont f = grid->font();
+                f.setBold(r == 0);
+                item->setFont(f);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+        }
+    }
+    // A refill leaves no cell marked; the next click marks its own.
+    grid->setCurrentCell(-1, -1);
+}
+
+void inpsho::showEntryState() {
+    Frame1->setVisible(editor_.frameShown());
+    Label1->setVisible(editor_.promptShown());
+    Label4->setVisible(editor_.keysHintShown());
+}
+
+void inpsho::dispatchKey(const QString& key) {
+    if (key == QLatin1String("Return")) {
+        onReturn();
+    } else if (key == QLatin1String("Edit")) {
+        onEdit();
+    } else if (key == QLatin1String("Print")) {
+        onPrint();
+    } else if (key == QLatin1String("Exit")) {
+        onExit();
+    }
+}
+
+void inpsho::onReturn() {
+    hide();
+}
+
+void inpsho::onEdit() {
+    editor_.showPrompt();
+    showEntryState();
+}
+
+void inpsho::onPrint() {
+    printScreen(this, Toolbar1, Label5, screens_.services());
+}
+
+void inpsho::onExit() {
+    screens_.exitProgram();
+}
+
+void inpsho::onOk() {
+    const TestDataEditor::Accepted accepted = editor_.accept(record_);
+    QTableWidget* const grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
+    if (accepted.table != ReviewTable::None) {
+        QTableWidget* grid = grids[static_cast<int>(accepted.table) - 1];
+        grid->setCurrentCell(accepted.row, accepted.col);
+        if (QTableWidgetItem* item = grid->item(accepted.row, accepted.col)) {
+            item->setText(QString::fromStdString(accepted.text));
+        }
+    }
+    if (accepted.redraw) {
+        redrawReview();
+    }
+    Text1->setText(QStringLiteral(" "));
+    showEntryState();
+}
+
+void inpsho::onCancel() {
+    editor_.cancel();
+    showEntryState();
+}
+
+void inpsho::onTestTableKey(int keyCode) {
+    const TestDataEditor::KeyResult result = editor_.key(record_, keyCode);
+    showEntryState();
+    if (!result.refusal.empty()) {
+        screens_.services().message(this, kTitle, QString::fromStdString(result.refusal));
+    }
+    if (result.redraw) {
+        redrawReview();
+    } else if (result.changed) {
+        fillTestGrid();
+    }
+}
+
+void inpsho::onCartoActivated(int index) {
+    const CartesianOption option = cartesianOption(carto->itemText(index).toStdString());
+    if (option == CartesianOption::PssLine) {
+        Label2->show();
+    } else if (option == CartesianOption::Redraw) {
+        resultLine_.clear();
+        Picture1->clear();
+        redrawReview();
+    }
+}
+
+void inpsho::onCartDown(double x, double y) {
+    const CartesianOption option = carto->isHidden()
+                                       ? CartesianOption::None
+                                       : cartesianOption(carto->currentText().toStdString());
+    const auto result = plot_.press(*cart, record_, option, {x, y});
+    if (result) {
+        Label2->hide();
+        Picture1->show();
+        resultLine_ = result->line;
+        drawResult();
+    }
+}
+
+void inpsho::onCartMoved(double x, double y) {
+    plot_.move(*cart, record_, {x, y});
+}
+
+void inpsho::drawResult() {
+    Picture1->clear();
+    if (!resultLine_.empty()) {
+        Picture1->setTextPosition(kResultMargin, kResultMargin);
+        Picture1->printLine(resultLine_);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <string>
+
+#include "review/cartesian_plot.h"
+#include "review/test_tables.h"
+#include "ui/screen.h"
+
+class QAction;
+class QComboBox;
+class QEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+class PlotSurface;
+struct CaseRecord;
+class Screens;
+
+// The test data review: test points and rates in three tables beside the Cartesian plot. Cells
+// are corrected through the entry frame, test points deleted and inserted with the DELETE and
+// INSERT keys; on a drawdown or injectivity test with one rate the plot takes the end of the
+// transient, the start of pseudo-steady state and the pseudo-steady-state line.
+class inpsho : public QMainWindow, public Screen {
+    Q_OBJECT
+
+  public:
+    explicit inpsho(Screens& screens);
+
+    void activate() override;
+
+    // The plot first, then the three tables from the record.
+    void redrawReview();
+
+    // Runs the command of a toolbar key ("Return", "Edit", "Print", "Exit").
+    void dispatchKey(const QString& key);
+
+    const TestDataEditor& editor() const { return editor_; }
+    const CartesianPlot& plot() const { return plot_; }
+    // The text of the results area; empty when it shows nothing.
+    const std::string& resultLine() const { return resultLine_; }
+
+  public slots:
+    void onReturn();
+    void onEdit();
+    void onPrint();
+    void onExit();
+    void onOk();
+    void onCancel();
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    QTableWidget* makeGrid(const char* name, ReviewTable table);
+    void fillGrid(QTableWidget* grid, const GridContent& content);
+    void fillTestGrid();
+    void showEntryState();
+    void onTestTableKey(int keyCode);
+    void onCartoActivated(int index);
+    void onCartDown(double x, double y);
+    void onCartMoved(double x, double y);
+    void drawResult();
+
+    Screens& screens_;
+    CaseRecord& record_;
+    TestDataEditor editor_;
+    CartesianPlot plot_;
+    std::string resultLine_;
+    bool leftForScreen_ = false;  // the window was last left for another screen
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QTableWidget* MSFlexGrid2 = nullptr;
+    QTableWidget* MSFlexGrid3 = nullptr;
+    PlotSurface* cart = nullptr;
+    PlotSurface* Picture1 = nullptr;
+    QComboBox* carto = nullptr;
+
+    QToolBar* Toolbar1 = nullptr;
+    QAction* a3 = nullptr;  // Return
+    QAction* a2 = nullptr;  // Edit
+    QAction* a1 = nullptr;  // Print
+    QAction* a4 = nullptr;  // Exit
+};

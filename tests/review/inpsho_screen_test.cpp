@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+#include "case/inp.h"
+#include "review/inpsho.h"
+#include "support/ui_fixture.h"
+#include "ui/plot_surface.h"
+
+using namespace uitest;
+
+namespace {
+
+class InpshoTest : public ScreenTest {
+  protected:
+    // An oil drawdown at one rate with 30 points: a transient, then a straight decline.
+    void oilDrawdown() {
+        record.title = "Well 7 drawdown";
+        record.fluidCode = 1;
+        record.shutIn = 0;
+        record.nRate = 1;
+        record.tRate[1] = 120;
+        record.qOil[1] = 450;
+        record.qLast = 450;
+        record.Bo = 1.25;
+        record.muo = 0.8;
+        record.h = 35;
+        record.phi = 0.18;
+        record.ct = 12e-6;
+        record.pInit = 3520;
+        record.nTest = 30;
+        for (int i = 1; i <= 30; ++i) {
+            const double t = 4.0 * i;
+            record.tTest[i] = t;
+            record.pTest[i] = 3500 - 30 * std::log10(std::min(t, 40.0)) - 0.9 * t;
+        }
+    }
+    // A three-phase buildup after two rate periods.
+    void threePhaseBuildup() {
+        record.title = "Three-phase buildup";
+        record.fluidCode = 7;
+        record.shutIn = 1;
+        record.nRate = 2;
+        record.tRate[1] = 48;
+        record.tRate[2] = 24;
+        record.qOil[1] = 600;
+        record.qOil[2] = 450;
+        record.qGas[1] = 900;
+        record.qGas[2] = 700;
+        record.qWater[1] = 120;
+        record.qWater[2] = 95;
+        record.pInit = 2100;
+        record.nTest = 12;
+        for (int i = 1; i <= 12; ++i) {
+            const double t = 0.5 * i * i;
+            record.tTest[i] = t;
+            record.pTest[i] = 2100 + 600 * (1 - std::exp(-t / 12));
+        }
+    }
+
+    inpsho* open() {
+        auto* w = qobject_cast<inpsho*>(screens.open("inpsho"));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    QTableWidget* grid(QWidget* w, const char* name) { return child<QTableWidget>(w, name); }
+    QString cell(QWidget* w, const char* name, int row, int col) {
+        QTableWidgetItem* item = grid(w, name)->item(row, col);
+        return item != nullptr ? item->text() : QString();
+    }
+    void clickCell(QWidget* w, const char* name, int row, int col) {
+        grid(w, name)->setCurrentCell(row, col);
+        emit grid(w, name)->cellClicked(row, col);
+    }
+    void pressKey(QWidget* w, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grid(w, "MSFlexGrid1"), &press);
+    }
+    void enter(QWidget* w, const char* table, int row, int col, const QString& text) {
+        clickCell(w, table, row, col);
+        setText(w, "Text1", text);
+        click(w, "Command1");
+    }
+    // A press on the plot at a time and plotted value.
+    void pressAt(inpsho* w, double t, double v) {
+        emit child<PlotSurface>(w, "cart")->mouseDown(w->plot().xScale() * t,
+                                                      w->plot().yScale() * (v - record.pMin));
+    }
+};
+
+}  // namespace
+
+TEST_F(InpshoTest, ActivationFillsTablesAndHidesPrompts) {
+    struct Case {
+        const char* what;
+        int fluidCode;
+        int shutIn;
+        int nRate;
+        int testColumns;
+        bool third;
+        bool carto;
+    };
+    const Case cases[] = {
+        {"oil drawdown, one rate", 1, 0, 1, 2, false, true},
+        {"gas in pseudopressure, m(p) column", 0, 0, 1, 3, false, true},
+        {"oil and gas buildup", 4, 1, 1, 2, true, false},
+        {"water drawdown with two rates", 3, 0, 2, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        oilDrawdown();
+        record.fluidCode = static_cast<std::int16_t>(c.fluidCode);
+        record.shutIn = static_cast<std::int16_t>(c.shutIn);
+        record.nRate = static_cast<std::int16_t>(c.nRate);
+        inpsho* w = open();
+        EXPECT_EQ(w->windowTitle(), "Test Data");
+        EXPECT_EQ(child<QLabel>(w, "Label3")->text(), "Well 7 drawdown");
+        for (const char* hidden : {"Label1", "Label2", "Label4", "Frame1", "Label5"}) {
+            EXPECT_FALSE(shown(w, hidden)) << hidden;
+        }
+        EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 32);
+        EXPECT_EQ(grid(w, "MSFlexGrid1")->columnCount(), c.testColumns);
+        EXPECT_EQ(cell(w, "MSFlexGrid1", 0, 1), "Pressure");
+        EXPECT_EQ(cell(w, "MSFlexGrid1", 1, 0), " hrs.");
+        EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), "4.");
+        EXPECT_EQ(grid(w, "MSFlexGrid2")->rowCount(), c.nRate + 2);
+        EXPECT_EQ(cell(w, "MSFlexGrid2", 2, 0), "120.");
+        EXPECT_EQ(shown(w, "MSFlexGrid3"), c.third);
+        EXPECT_EQ(shown(w, "carto"), c.carto);
+    }
+    auto* carto = child<QComboBox>(screens.find("inpsho"), "carto");
+    ASSERT_EQ(carto->count(), 4);
+    EXPECT_EQ(carto->itemText(0), "End of Transient");
+    EXPECT_EQ(carto->itemText(3), "Redraw");
+}
+
+TEST_F(InpshoTest, EmptyCaseShowsHeadersAndAnEmptyPlot) {
+    inpsho* w = open();
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 2);
+    EXPECT_EQ(grid(w, "MSFlexGrid2")->rowCount(), 2);
+    EXPECT_EQ(cell(w, "MSFlexGrid2", 0, 1), "Rate");
+    EXPECT_FALSE(w->plot().usable());
+}
+
+TEST_F(InpshoTest, CellEditWritesTheRecordAndRedraws) {
+    oilDrawdown();
+    inpsho* w = open();
+    clickCell(w, "MSFlexGrid1", 3, 1);
+    EXPECT_TRUE(shown(w, "Frame1"));
+    EXPECT_TRUE(shown(w, "Label4"));
+    EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), "");  // not filled with the old value
+    setText(w, "Text1", "3401.26 psia");
+    click(w, "Command1");
+    EXPECT_EQ(record.pTest[2], 3401.26);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 3, 1), "3401.3");
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_FALSE(shown(w, "Label4"));
+    EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), " ");
+
+    // Cancel leaves the record alone.
+    clickCell(w, "MSFlexGrid2", 2, 1);
+    setText(w, "Text1", "999");
+    click(w, "Command2");
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_EQ(record.qOil[1], 450);
+}
+
+TEST_F(InpshoTest, InsertThenTwoOksAndDelete) {
+    oilDrawdown();
+    inpsho* w = open();
+    clickCell(w, "MSFlexGrid1", 2, 0);
+    pressKey(w, Qt::Key_Insert);
+    EXPECT_EQ(record.nTest, 31);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 33);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), ".");
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 3, 0), "4.");
+
+    enter(w, "MSFlexGrid1", 2, 0, "2");
+    EXPECT_TRUE(shown(w, "Label1"));
+    EXPECT_TRUE(shown(w, "Frame1"));
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), "2.");  // the edit picture, not yet redrawn
+    enter(w, "MSFlexGrid1", 2, 1, "3495.5");
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_FALSE(shown(w, "Label1"));
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "3495.5");
+    EXPECT_EQ(w->editor().insertState(), 0);
+
+    clickCell(w, "MSFlexGrid1", 32, 0);
+    pressKey(w, Qt::Key_Delete);
+    EXPECT_EQ(record.nTest, 30);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 32);
+    EXPECT_EQ(services.messages().size(), 0);
+}
+
+TEST_F(InpshoTest, InsertAtTheLimitSaysSo) {
+    oilDrawdown();
+    record.nTest = kMaxTestPoints;
+    inpsho* w = open();
+    clickCell(w, "MSFlexGrid1", 5, 0);
+    pressKey(w, Qt::Key_Insert);
+    ASSERT_EQ(services.messages().size(), 1);
+    EXPECT_EQ(services.messages()[0].title, "KORVANIX");
+    EXPECT_EQ(services.messages()[0].text, "Maximum of  500 Test Points Allowed");
+    EXPECT_EQ(record.nTest, kMaxTestPoints);
+}
+
+TEST_F(InpshoTest, PssLineWritesTheDrainageRadius) {
+    oilDrawdown();
+    inpsho* w = open();
+    EXPECT_FALSE(shown(w, "Picture1"));
+    selectEntry(w, "carto", "PSS Straight Line");
+    EXPECT_TRUE(shown(w, "Label2"));
+    pressAt(w, 60, record.pTest[15]);
+    emit child<PlotSurface>(w, "cart")->mouseMoved(50, 20);
+    pressAt(w, 112, record.pTest[28]);
+    EXPECT_FALSE(shown(w, "Label2"));
+    EXPECT_TRUE(shown(w, "Picture1"));
+    ASSERT_GT(record.reCart, 0);
+    EXPECT_EQ(w->resultLine(),
+              "Drainage radius =" + std::to_string(std::lround(record.reCart)) + ". ft.");
+
+    selectEntry(w, "carto", "End of Transient");
+    pressAt(w, 40, 3400);
+    EXPECT_NEAR(record.tEndTrans, 40, 1e-9);
+
+    selectEntry(w, "carto", "Redraw");
+    EXPECT_EQ(w->resultLine(), "");
+    EXPECT_NEAR(record.tEndTrans, 40, 1e-9);
+}
+
+TEST_F(InpshoTest, NoPicksWithoutTheOptionsList) {
+    threePhaseBuildup();
+    record.reCart = 0;
+    record.tEndTrans = 5;
+    inpsho* w = open();
+    ASSERT_FALSE(shown(w, "carto"));
+    child<QComboBox>(w, "carto")->setCurrentIndex(0);  // "End of Transient", were it shown
+    pressAt(w, 30, 2500);
+    EXPECT_EQ(record.tEndTrans, 5);
+}
+
+TEST_F(InpshoTest, CommandsPrintReturnAndExit) {
+    oilDrawdown();
+    inpsho* w = open();
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) {
+        menus << a->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&Return", "&Edit", "&Print", "E&xit"}));
+
+    trigger(w, "Edit");
+    EXPECT_TRUE(shown(w, "Label1"));
+    trigger(w, "a1");
+    EXPECT_EQ(services.printedPages().size(), 1);
+    EXPECT_FALSE(shown(w, "Label5"));
+    EXPECT_TRUE(shown(w, "Toolbar1"));
+    trigger(w, "Return");
+    EXPECT_TRUE(w->isHidden());
+    trigger(w, "a4");
+    EXPECT_TRUE(services.ended());
+}
+
+TEST_F(InpshoTest, InputScreenOpensItWithPreparedData) {
+    oilDrawdown();
+    auto* input = make<inp>("inp");
+    clickListEntry(input, "List1", "Show/Edit Test Data");
+    auto* w = qobject_cast<inpsho*>(screens.find("inpsho"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 32);
+    EXPECT_TRUE(w->plot().usable());
+}
+
+TEST_F(InpshoTest, ScreenshotOilDrawdownWithPssLine) {
+    oilDrawdown();
+    inpsho* w = open();
+    w->show();
+    QApplication::processEvents();
+    selectEntry(w, "carto", "End of Transient");
+    pressAt(w, 40, record.pTest[10]);
+    selectEntry(w, "carto", "Start PSS");
+    pressAt(w, 48, record.pTest[12]);
+    selectEntry(w, "carto", "PSS Straight Line");
+    pressAt(w, 52, record.pTest[13]);
+    pressAt(w, 116, record.pTest[29]);
+    clickCell(w, "MSFlexGrid1", 4, 1);
+    saveScreenshot(w, "inpsho_oil_drawdown");
+    w->hide();
+}
+
+TEST_F(InpshoTest, ScreenshotThreePhaseBuildup) {
+    threePhaseBuildup();
+    inpsho* w = open();
+    w->show();
+    QApplication::processEvents();
+    saveScreenshot(w, "inpsho_three_phase_buildup");
+    w->hide();
+}
