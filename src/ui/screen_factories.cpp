@@ -4,6 +4,7 @@
 #include "case/inp.h"
 #include "pvt/Corch.h"
 #include "pvt/mox.h"
+#include "review/inpsho.h"
 #include "skin/skin.h"
 #include "ui/screens.h"
 
@@ -14,6 +15,7 @@ void registerScreens(Screens& screens) {
     screens.registerFactory("skin", [](Screens& s) { return new skin(s); });
     screens.registerFactory("Datin", [](Screens& s) { return new Datin(s); });
     screens.registerFactory("datct", [](Screens& s) { return new datct(s); });
+    screens.registerFactory("inpsho", [](Screens& s) { return new inpsho(s); });
     screens.registerFactory("mox", [](Screens& s) { return new mox(s); });
     screens.registerFactory("Corch", [](Screens& s) { return new Corch(s); });
 }
