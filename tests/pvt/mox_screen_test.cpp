@@ -322,6 +322,15 @@ TEST_F(MoxScreenTest, WaterAloneFillsTheSinglePhaseBoxes) {
     EXPECT_EQ(text(input, "muin").toStdString(), formatPicture(r.muw, "###.###"));
 }
 
+TEST_F(MoxScreenTest, TheInputScreenOpensIt) {
+    input->setFluids(true, false, false);
+    click(input, "Command1");
+    QWidget* w = screens.find("mox");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(text(w, "Text1"), "Well A-1");
+}
+
 TEST_F(MoxScreenTest, PrintReturnAndExit) {
     auto* w = open();
     trigger(w, "a2");
