@@ -150,6 +150,10 @@ TEST_F(InpshoTest, EmptyCaseShowsHeadersAndAnEmptyPlot) {
     EXPECT_EQ(grid(w, "MSFlexGrid2")->rowCount(), 2);
     EXPECT_EQ(cell(w, "MSFlexGrid2", 0, 1), "Rate");
     EXPECT_FALSE(w->plot().usable());
+    w->show();
+    QApplication::processEvents();
+    saveScreenshot(w, "inpsho_empty");
+    w->hide();
 }
 
 TEST_F(InpshoTest, CellEditWritesTheRecordAndRedraws) {
