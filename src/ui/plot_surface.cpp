@@ -151,8 +151,12 @@ void PlotSurface::drawLine(double x1, double y1, double x2, double y2, Rgb colou
     a = QPointF(snap(a.x(), drawWidth_), snap(a.y(), drawWidth_));
     b = QPointF(snap(b.x(), drawWidth_), snap(b.y(), drawWidth_));
 
+    // White erases (the rubber band is wiped by drawing it again in white). An anti-aliased
+    // white stroke only partly covers the fringe the black one left, so the erasing stroke is
+    // drawn solid, without anti-aliasing and a pixel wider on each side.
+    const bool erasing = colour == colours::kWhite;
     QPen pen(toColour(colour));
-    pen.setWidth(drawWidth_);
+    pen.setWidth(erasing ? drawWidth_ + 2 : drawWidth_);
     switch (style_) {
         case LineStyle::Solid:
             pen.setStyle(Qt::SolidLine);
@@ -170,6 +174,11 @@ void PlotSurface::drawLine(double x1, double y1, double x2, double y2, Rgb colou
     QPainter painter;
     if (!beginPainting(painter)) {
         return;
+    }
+    if (erasing) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        pen.setStyle(Qt::SolidLine);
+        pen.setCapStyle(Qt::RoundCap);
     }
     painter.setPen(pen);
     painter.drawLine(a, b);

@@ -220,3 +220,24 @@ TEST_F(SurfaceFixture, UndrawableCoordinatesAreSkippedOrClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rubber band is erased by drawing it again in white; on a white surface nothing of it may
+// remain, or every mouse move would leave a grey trail.
+TEST_F(SurfaceFixture, ABandRedrawnInWhiteLeavesNoTrace) {
+    const struct {
+        double x1, y1, x2, y2;
+        int width;
+    } bands[] = {
+        {0, 0, 100, 60, 1}, {10, 50, 90, 5, 1}, {0, 0, 100, 60, 2}, {20.3, 7.7, 71.1, 44.4, 2}};
+    for (const auto& b : bands) {
+        surface.clear();
+        surface.setDrawWidth(b.width);
+        surface.line(b.x1, b.y1, b.x2, b.y2, colours::kBlack);
+        surface.line(b.x1, b.y1, b.x2, b.y2, colours::kWhite);
+        EXPECT_TRUE(allWhite(surface.image())) << b.x1 << "," << b.y1 << " width " << b.width;
+    }
+}
+
+}  // namespace
