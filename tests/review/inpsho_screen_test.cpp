@@ -156,6 +156,26 @@ TEST_F(InpshoTest, EmptyCaseShowsHeadersAndAnEmptyPlot) {
     w->hide();
 }
 
+TEST_F(InpshoTest, ComingBackFromAnotherScreenRefreshesButADialogDoesNot) {
+    oilDrawdown();
+    inpsho* w = open();
+    QWidget* hub = screens.open("inp");
+    ASSERT_NE(hub, nullptr);
+    record.nTest = 20;
+    QApplication::setActiveWindow(w);
+    QApplication::setActiveWindow(hub);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 22);
+
+    // A message box over the screen must not wipe the picks on the plot.
+    QWidget dialog;
+    dialog.show();
+    record.nTest = 10;
+    QApplication::setActiveWindow(&dialog);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 22);
+}
+
 TEST_F(InpshoTest, CellEditWritesTheRecordAndRedraws) {
     oilDrawdown();
     inpsho* w = open();
