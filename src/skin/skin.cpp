@@ -1,8 +1,8 @@
 #include "skin/skin.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -52,6 +52,9 @@ skin::skin(Screens& screens) : screens_(screens), record_(screens.record()) {
     buildMenus();
     buildToolbar();
     load();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
 }
 
 QLineEdit* skin::valueBox(const char* name, double SkinInputs::*field) {
@@ -253,6 +256,7 @@ void skin::load() {
 }
 
 void skin::activate() {
+    otherScreenActive_ = false;
     Label11->setText(QString::fromStdString(record_.title));
     // Each box written here runs its change handling; ht and st then get the case values at
     // full precision, while rw keeps the value shown.
@@ -265,22 +269,32 @@ void skin::activate() {
     inputs_.rw = record_.rw * units::kInchesPerFoot;
     if (record_.rw != 0) {
         rwsin->setText(QString::fromStdString(formatPicture(inputs_.rw, "##.###")));
+        // The box may hold that text already, and then no change runs: rw is the value shown.
+        inputs_.rw = numericValue(rwsin->text().toStdString());
     }
     inputs_.ht = record_.h;
     inputs_.st = record_.skinFactor;
 }
 
 bool skin::event(QEvent* e) {
-    // Coming back from another screen of the program refreshes this one from the case, as
-    // opening it does; coming back from a dialog or another program does not.
-    if (e->type() == QEvent::WindowDeactivate) {
-        QWidget* next = QApplication::activeWindow();
-        leftForScreen_ = next != nullptr && next != this && dynamic_cast<Screen*>(next) != nullptr;
-    } else if (e->type() == QEvent::WindowActivate && leftForScreen_) {
-        leftForScreen_ = false;
+    // Coming back after another screen of the program was active refreshes this one from the
+    // case, as opening it does; a dialog or another program alone in between does not.
+    if (e->type() == QEvent::WindowActivate && otherScreenActive_) {
         activate();
     }
     return QMainWindow::event(e);
+}
+
+bool skin::eventFilter(QObject* watched, QEvent* e) {
+    // Watches every window of the program, so that a visit to another screen is seen also when
+    // the user went there by way of another program.
+    if (e->type() == QEvent::WindowActivate && watched != this) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w != nullptr && w->isWindow() && dynamic_cast<Screen*>(w) != nullptr) {
+            otherScreenActive_ = true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void skin::dispatchKey(const QString& key) {

@@ -47,6 +47,7 @@ class skin : public QMainWindow, public Screen {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();
@@ -62,7 +63,7 @@ class skin : public QMainWindow, public Screen {
     CaseRecord& record_;
     SkinInputs inputs_;
     std::vector<std::string> lines_;
-    bool leftForScreen_ = false;  // the window was last left for another screen
+    bool otherScreenActive_ = false;  // another screen was active since the last activation
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -108,6 +108,16 @@ TEST_F(SkinScreenTest, ActivationShowsTheCaseValuesAndKeepsFullPrecision) {
     EXPECT_DOUBLE_EQ(w->inputs().rw, 4.248);  // as shown, not 0.354 x 12
 }
 
+TEST_F(SkinScreenTest, ReopeningUsesTheRadiusAsShownWhenTheBoxTextIsUnchanged) {
+    record.rw = 0.35401;  // 4.24812 in., shown as 4.248
+    auto* w = open();
+    EXPECT_DOUBLE_EQ(w->inputs().rw, 4.248);
+    w->onReturn();
+    open();
+    EXPECT_EQ(text(w, "rwsin"), "4.248");
+    EXPECT_DOUBLE_EQ(w->inputs().rw, 4.248);
+}
+
 TEST_F(SkinScreenTest, ZeroCaseValuesLeaveTheBoxesTextButZeroTheirValues) {
     record.h = 80;
     record.skinFactor = 2;
@@ -145,6 +155,28 @@ TEST_F(SkinScreenTest, ComingBackFromAnotherScreenRefreshesButADialogDoesNot) {
     QApplication::setActiveWindow(w);
     EXPECT_EQ(text(w, "hsin"), "120.");
     EXPECT_DOUBLE_EQ(w->inputs().ht, 120);
+}
+
+TEST_F(SkinScreenTest, ComingBackFromAnotherScreenByWayOfAnotherProgramRefreshes) {
+    record.h = 80;
+    auto* w = open();
+    QWidget* hub = screens.open("inp");
+    ASSERT_NE(hub, nullptr);
+    QApplication::setActiveWindow(w);
+    QApplication::setActiveWindow(nullptr);  // the user switches to another program
+    record.h = 120;
+    QApplication::setActiveWindow(hub);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "hsin"), "120.");
+
+    // A dialog after the other screen does not hide that the other screen was visited.
+    record.h = 150;
+    QWidget dialog;
+    dialog.show();
+    QApplication::setActiveWindow(hub);
+    QApplication::setActiveWindow(&dialog);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "hsin"), "150.");
 }
 
 TEST_F(SkinScreenTest, EachCheckBoxShowsAndHidesItsBoxes) {
