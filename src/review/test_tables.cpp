@@ -43,8 +43,7 @@ bool waterColumnShown(const CaseRecord& r) {
     return r.fluidCode != 4;
 }
 
-// m(p) follows the pressures it is derived from, so the table and the plot stay in step with
-// every change to the test points.
+// m(p) follows an edited pressure, so the table and the plot stay in step with it.
 void refreshPseudopressure(CaseRecord& r) {
     if (r.fluidCode == 0) {
         pseudopressureTransform(r);
@@ -225,15 +224,17 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
             return out;
         }
         const int n = testCount(r);
+        // m(p) moves with its point: the values stay exactly those of their pressures.
         for (int i = editRow_; i <= n; ++i) {
             r.tTest[i - 1] = r.tTest[i];
             r.pTest[i - 1] = r.pTest[i];
+            r.mpTest[i - 1] = r.mpTest[i];
         }
         // The vacated slot holds no point any more.
         r.tTest[n] = 0;
         r.pTest[n] = 0;
+        r.mpTest[n] = 0;
         r.nTest = static_cast<std::int16_t>(n - 1);
-        refreshPseudopressure(r);
         out.changed = true;
         out.redraw = true;
     } else if (keyCode == kInsertKey) {
@@ -249,11 +250,12 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
         for (int i = n + 1; i >= editRow_; --i) {
             r.tTest[i] = r.tTest[i - 1];
             r.pTest[i] = r.pTest[i - 1];
+            r.mpTest[i] = r.mpTest[i - 1];
         }
         r.tTest[editRow_ - 1] = 0;
         r.pTest[editRow_ - 1] = 0;
+        r.mpTest[editRow_ - 1] = 0;  // computed once its pressure is entered
         r.nTest = static_cast<std::int16_t>(n + 1);
-        refreshPseudopressure(r);
         out.changed = true;
     }
     return out;

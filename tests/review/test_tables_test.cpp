@@ -329,11 +329,19 @@ TEST_F(EditFixture, PseudopressureColumnStaysWithItsPoints) {
     r.Tres = 180;
     r.pInit = 3100;
     pseudopressureTransform(r);
-    const double mp3 = r.mpTest[3];
+    const TestArray before = r.mpTest;
 
     editor.click(r, ReviewTable::TestPoints, 2, 0);
     editor.key(r, kDeleteKey);
-    EXPECT_NEAR(r.mpTest[2], mp3, 1e-3 * mp3);
+    EXPECT_EQ(r.mpTest[1], before[2]);
+    EXPECT_EQ(r.mpTest[2], before[3]);
+    EXPECT_EQ(r.mpTest[0], before[0]);  // m(pInit) stays
+
+    editor.click(r, ReviewTable::TestPoints, 3, 0);
+    editor.key(r, kInsertKey);
+    EXPECT_EQ(r.mpTest[1], before[2]);
+    EXPECT_EQ(r.mpTest[2], 0);
+    EXPECT_EQ(r.mpTest[3], before[3]);
 
     enter(ReviewTable::TestPoints, 2, 1, "1000");
     CaseRecord fresh = r;
