@@ -201,7 +201,9 @@ void PlotSurface::point(double x, double y, Rgb colour) {
     if (drawWidth_ <= 1) {
         painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), toColour(colour));
     } else {
-        const double r = drawWidth_ / 2.0;
+        // A dot of the draw width alone reads as a faint speck on today's screens; twice
+        // the width keeps data points legible without hiding their neighbours.
+        const double r = drawWidth_;
         painter.setPen(Qt::NoPen);
         painter.setBrush(toColour(colour));
         painter.drawEllipse(QPointF(snap(p.x(), drawWidth_), snap(p.y(), drawWidth_)), r, r);
