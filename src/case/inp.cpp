@@ -740,7 +740,11 @@ void inp::onOpen() {
     }
     record_.fileName = name.toStdString();
     assignPersistedFields(record_, file.value().record);
-    refillFromCaseFile(*this, file.value());
+    // Boxes of fields the file does not hold (water and gas columns of a single-phase case)
+    // show what the case keeps, not zero.
+    CaseFileContents shown = file.value();
+    shown.record = record_;
+    refillFromCaseFile(*this, shown);
     // After the refill, so the formula sees the displayed values.
     const ProducingTime pt = producingTime(record_, record_.nRate);
     record_.qLast = pt.qLast;

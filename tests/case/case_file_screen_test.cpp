@@ -299,3 +299,48 @@ TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
     EXPECT_EQ(record.nTest, 450);
     EXPECT_NEAR(record.tTest[1], 80 / 3600.0, 1e-6);
 }
+
+// Opening a valid file never raises an input error, whatever case was open before: a gas-and-
+// water case has no oil FVF, and its rate entry needs only the water or gas FVF.
+TEST_F(CaseFileScreenTest, OpenGasAndWaterWithoutOilFvfGivesNoMessage) {
+    const std::string gasWater =
+        "\"Gas and water\",0,1,6,0,0,1,0,0\r\n"
+        "1,0,0,40,3.5,.12,45,2500,160,1.03,.4,1.1,.018,.3\r\n"
+        "1,2,300,1200\r\n"
+        ".5,2100\r\n";
+    const QString path = temp("gas_water.case");
+    std::ofstream(path.toStdString(), std::ios::binary) << gasWater;
+    for (const char* before : {"", "gas_minutes_days.case", "oil_buildup.case"}) {
+        SCOPED_TRACE(before);
+        if (*before) {
+            open(fixture(before));
+        }
+        services.clearMessages();
+        open(path);
+        EXPECT_TRUE(services.messages().isEmpty())
+            << services.messages().value(0).title.toStdString() << ": "
+            << services.messages().value(0).text.toStdString();
+        EXPECT_EQ(record.fluidCode, 6);
+        EXPECT_TRUE(shown(input, "Command2"));
+        EXPECT_TRUE(shown(input, "bwin") && shown(input, "bgin"));
+        EXPECT_FALSE(shown(input, "boin"));
+        EXPECT_DOUBLE_EQ(record.tRate[1], 48);
+        EXPECT_DOUBLE_EQ(record.Bw, 1.03);
+        const QString copy = temp("gas_water_saved.case");
+        save(copy);
+        EXPECT_EQ(slurp(copy), gasWater);
+    }
+}
+
+// Opening a single-phase case leaves the water and gas fields it does not hold as they were,
+// and their boxes show them.
+TEST_F(CaseFileScreenTest, OpenKeepsFieldsTheFileDoesNotHold) {
+    open(fixture("multiphase.case"));
+    open(fixture("oil_buildup.case"));
+    EXPECT_EQ(record.fluidCode, 1);
+    EXPECT_DOUBLE_EQ(record.Bw, 1.02);
+    EXPECT_DOUBLE_EQ(record.Bg, 0.9);
+    EXPECT_DOUBLE_EQ(record.mug, 0.02);
+    EXPECT_EQ(box("bwin"), "1.02");
+    EXPECT_EQ(box("mgin"), ".02");
+}
