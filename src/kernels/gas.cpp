@@ -17,6 +17,8 @@ constexpr double kStartDensity = 0.001;
 constexpr double kDensityTolerance = 0.00001;
 constexpr int kMaxNewtonSteps = 100;
 constexpr int kMaxBisectionSteps = 200;
+// |F| where the small-step stop is believed: at a true stop |F| is below 1e-3.
+constexpr double kMaxResidualAtStop = 1.0;
 
 constexpr double kBgFactor = 5.035;           // RVB/MCF per (deg R / psia)
 constexpr double kAirMolecularWeight = 28.8;  // lb/lb-mol, apparent weight per unit gravity
@@ -99,6 +101,11 @@ double gasZFactor(const CaseRecord& r, double p) {
         }
         const double next = y - f / df;
         if (std::abs(next - y) < kDensityTolerance) {
+            // A step that lands against the pole at y = 1 creeps on in steps of (1 - y) / 3 and
+            // meets the tolerance there with F of order 1e14: that is no root.
+            if (std::abs(f) > kMaxResidualAtStop) {
+                y = hy.bisect();
+            }
             break;
         }
         if (!(next > 0 && next < 1)) {

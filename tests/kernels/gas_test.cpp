@@ -50,6 +50,24 @@ INSTANTIATE_TEST_SUITE_P(NearCriticalAndOrdinary, GasZFactorChart,
                                          ChartPoint{1.2, 21.0, 2.203}, ChartPoint{1.4, 1.0, 0.874},
                                          ChartPoint{1.4, 3.0, 0.707}, ChartPoint{2.0, 2.0, 0.947}));
 
+// The equation's own root, found by a fine sign scan of F on (0, 1). At Tpr 1.05 the plain
+// iteration leaves the interval; at the high-pressure rows its first step lands just below
+// y = 1, where the steps shrink below the tolerance with z near 1 instead of the root.
+class GasZFactorRoot : public testing::TestWithParam<ChartPoint> {};
+
+TEST_P(GasZFactorRoot, IsTheRootOfTheEquation) {
+    const ChartPoint c = GetParam();
+    const double z = gasZFactor(gasAt(c.tpr), c.ppr * kPpc);
+    EXPECT_NEAR(z, c.z, 0.001 * c.z) << "Tpr " << c.tpr << " Ppr " << c.ppr;
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeguardedSolve, GasZFactorRoot,
+                         testing::Values(ChartPoint{1.05, 1.5, 0.30782},
+                                         ChartPoint{1.05, 3.0, 0.44066},
+                                         ChartPoint{1.3, 22.4598, 2.20318},
+                                         ChartPoint{1.5, 27.8233, 2.39116},
+                                         ChartPoint{1.7, 33.866, 2.56183}));
+
 // Across the edges of the region where the plain iteration fails, z follows one smooth
 // isotherm: an unguarded step lands on a value far off it (z near 1 at Tpr 1.05, Ppr 5).
 TEST(GasZFactor, NearCriticalIsothermsAreContinuous) {
