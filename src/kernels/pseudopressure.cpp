@@ -57,7 +57,9 @@ void pseudopressureTransform(CaseRecord& r) {
         fLast = fk;
     }
 
-    // Points at or below the base pressure get m = 0; the next point integrates from the base.
+    // Points at or below the base pressure get m = 0. The chain from point to point runs on
+    // through them at the base pressure, so that a reading that drops out and comes back gives
+    // the value it had before, as any other step down and up does.
     double pPrev = std::max(first, kBasePressure);
     double gPrev = integrand(r, pPrev);
     double mPrev = first <= kBasePressure ? 0 : integral + (first - pLast) * (gPrev + fLast);
@@ -66,8 +68,8 @@ void pseudopressureTransform(CaseRecord& r) {
         const int slot = slotAt(step);
         const double p = std::max(pressure[slot], kBasePressure);
         const double g = integrand(r, p);
-        const double m = pressure[slot] <= kBasePressure ? 0 : mPrev + (p - pPrev) * (g + gPrev);
-        r.mpTest[slot] = m;
+        const double m = mPrev + (p - pPrev) * (g + gPrev);
+        r.mpTest[slot] = pressure[slot] <= kBasePressure ? 0 : m;
         pPrev = p;
         gPrev = g;
         mPrev = m;

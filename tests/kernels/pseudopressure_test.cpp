@@ -125,6 +125,23 @@ TEST(Pseudopressure, NothingBelowAtmosphericPressure) {
     EXPECT_NEAR(r.mpInit, fineM(r, 500), 2e-2 * r.mpInit);  // two long trapezoids
 }
 
+TEST(Pseudopressure, AReadingThatDropsOutLeavesTheRestAsItWas) {
+    // A buildup whose gauge reads 0 once: that point gets 0, and the reading after it has the
+    // value of the same pressure before the drop, not one long trapezoid from 14.7 psia.
+    CaseRecord r = gasCase();
+    r.shutIn = 1;
+    r.pInit = 2000;
+    r.nTest = 4;
+    r.pTest[1] = 2300;
+    r.pTest[2] = 0;
+    r.pTest[3] = 2300;
+    r.pTest[4] = 2400;
+    pseudopressureTransform(r);
+    EXPECT_EQ(r.mpTest[2], 0);
+    EXPECT_NEAR(r.mpTest[3], r.mpTest[1], 1e-9 * r.mpTest[1]);
+    EXPECT_NEAR(r.mpTest[4], fineM(r, 2400), 1e-3 * r.mpTest[4]);
+}
+
 TEST(Pseudopressure, FiniteForAbsurdPressures) {
     CaseRecord r = gasCase();
     r.shutIn = 1;
