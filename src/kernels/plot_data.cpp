@@ -91,6 +91,10 @@ void singleRate(CaseRecord& r) {
             continue;
         }
         const double t = r.tTest[i];
+        if (!(t > 0)) {
+            clearLogLog(r, i);  // a time before -tp would give a positive Agarwal time
+            continue;
+        }
         // Agarwal equivalent time of a shut-in test
         const double tEq = r.tp > 0 ? r.tp * t / (r.tp + t) : t;
         setLogLog(r, i, tEq, std::abs(level(r, i) - startLevel(r)));

@@ -386,6 +386,13 @@ const DomainCase kDomainCases[] = {
      },
      {0, 1, 1},
      {0, 1, 1}},
+    {"negative time beyond tp in a buildup",
+     [](CaseRecord& r) {
+         buildupOf3(r);
+         r.tTest[1] = -20;  // tp t / (tp + t) would be 20 h
+     },
+     {0, 1, 1},
+     {0, 1, 1}},
     {"negative time in a drawdown",
      [](CaseRecord& r) {
          r = drawdown(3, 0.5, [](double t) { return 10 * t; });
