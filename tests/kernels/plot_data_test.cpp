@@ -341,6 +341,64 @@ TEST(PlotData, GasInPseudopressureUsesMOfP) {
     EXPECT_EQ(r.semYMax, r.mpTest[2]);
 }
 
+// Gas in pseudopressure is the same computation on m(p): every semilog and superposition row
+// and both log-log methods give what an oil case whose pressures are those m values gives.
+TEST(PlotData, GasInPseudopressureEqualsTheSameCaseOnMOfP) {
+    const struct {
+        const char* shows;
+        int shutIn, semiMode, nRate;
+    } rows[] = {
+        {"Horner", 1, 1, 1},
+        {"flowing, one rate", 0, 1, 1},
+        {"flowing, several rates: sorted multirate dp", 0, 1, 3},
+        {"shut-in superposition", 1, 2, 3},
+        {"flowing superposition", 0, 2, 3},
+    };
+    for (const auto& row : rows) {
+        CaseRecord gas;
+        gas.gasGravity = 0.7;
+        gas.Tres = 220;
+        gas.shutIn = row.shutIn;
+        gas.semiMode = row.semiMode;
+        gas.derivSpacing = 0.2;
+        gas.pInit = 3000;
+        const double rates[] = {4000, 2500, 6000};
+        for (int j = 0; j < row.nRate; ++j) {
+            addRate(gas, rates[j], 8);
+        }
+        gas.tp = row.shutIn ? 8 * row.nRate : 0;
+        for (int i = 0; i < 30; ++i) {
+            const double t = 0.05 * std::pow(1.2, i);  // up to 10 h, inside the rate history
+            const double change = 150 * std::log(1 + 40 * t) + 3 * i * (i % 3);
+            addPoint(gas, t, row.shutIn ? 3000 + change : 3000 - change);
+        }
+        CaseRecord onM = gas;
+        onM.fluidCode = 1;
+        preparePlotData(gas);
+        onM.pInit = gas.mpInit;
+        for (int i = 1; i <= gas.nTest; ++i) {
+            onM.pTest[i] = gas.mpTest[i];
+        }
+        preparePlotData(onM);
+        ASSERT_GT(gas.mpInit, 0) << row.shows;
+        ASSERT_GT(gas.nDer, 5) << row.shows;
+        ASSERT_EQ(gas.nDer, onM.nDer) << row.shows;
+        for (int i = 1; i <= gas.nTest; ++i) {
+            EXPECT_EQ(gas.semiValid[i], 1) << row.shows << i;
+            EXPECT_EQ(gas.tEq[i], onM.tEq[i]) << row.shows << i;
+            EXPECT_EQ(gas.dp[i], onM.dp[i]) << row.shows << i;
+            EXPECT_EQ(gas.xSemi[i], onM.xSemi[i]) << row.shows << i;
+            EXPECT_EQ(gas.ySemi[i], onM.ySemi[i]) << row.shows << i;
+        }
+        for (int k = 1; k <= gas.nDer; ++k) {
+            EXPECT_EQ(gas.logDer[k], onM.logDer[k]) << row.shows << k;
+        }
+        EXPECT_EQ(gas.semYMin, onM.semYMin) << row.shows;
+        EXPECT_EQ(gas.semYMax, onM.semYMax) << row.shows;
+        EXPECT_EQ(gas.llYMin, onM.llYMin) << row.shows;
+    }
+}
+
 TEST(PlotData, NewSpacingRebuildsOnlyTheLogLogData) {
     CaseRecord r = drawdown(30, 0.11, [](double t) { return 10 * std::sqrt(t); });
     preparePlotData(r);
