@@ -10,6 +10,10 @@ constexpr double kBgPerZTOverP = 5.035;  // RVB/MCF of gas at z T / p = 1
 constexpr double kMaxReducedPressure = 20.5;
 constexpr double kNewtonTolerance = 1e-5;  // on y
 constexpr int kNewtonRounds = 100;
+// |F| up to which a small Newton step is taken for a root. A step that lands next to the pole
+// at y = 1 creeps on in steps of about (1 - y) / 3 and meets the tolerance there with F of
+// order 1e14; at a true root F is below 1e-3.
+constexpr double kMaxResidualAtStop = 1.0;
 
 std::optional<double> valueIfFinite(double v) {
     if (std::isfinite(v)) {
@@ -99,6 +103,9 @@ double HallYarboroughDensity(double t, double Ppr) {
             return bracketedRoot(eq, lo, hi, y);
         }
         if (std::fabs(y - next) < kNewtonTolerance) {
+            if (std::fabs(f) > kMaxResidualAtStop) {
+                return bracketedRoot(eq, lo, hi, y);
+            }
             return y;
         }
         y = next;

@@ -36,7 +36,8 @@ struct ZFactor {
 ZFactor PvtZFactor(int gasType, double gg, double T, double p);
 
 // Reduced density y of the Hall-Yarborough equation: the Newton iteration from y = 0.001,
-// falling back to a bracketed solve on (0, 1) where a Newton step would leave that interval.
+// falling back to a bracketed solve on (0, 1) where a Newton step would leave that interval or
+// stops short of a root against the pole at y = 1.
 // t = Tpc / T; the root exists for Ppr > 0.
 double HallYarboroughDensity(double t, double Ppr);
 

@@ -39,6 +39,13 @@ TEST(GasProperties, WetGasUsesItsOwnPseudoCriticals) {
     EXPECT_NEAR(wet.Ppc, 706 - 36.19 - 5.439, 1e-9);
     PseudoCritical other = GasPseudoCritical(5, 0.7);
     EXPECT_EQ(other.Tpc, wet.Tpc);
+
+    // Worked independently: gg 0.85, 220 F, 4500 psia (Tpr 1.635, Ppr 6.88).
+    ZFactor z = PvtZFactor(kWetGas, 0.85, 220, 4500);
+    ASSERT_EQ(z.status, kZOk);
+    EXPECT_LT(relative(z.z, 0.9437070539), 1e-6);
+    EXPECT_LT(relative(z.Bg, 0.7180142691), 1e-6);
+    EXPECT_LT(relative(*GasViscosity(0.85, 220, z.Bg), 0.02934406029), 1e-6);
 }
 
 // Standing-Katz chart readings where the chart is read to about 1 %.
@@ -69,6 +76,22 @@ TEST(GasProperties, DensityIsARootEverywhereOnTheAcceptedRange) {
             EXPECT_LT(std::fabs(hallYarboroughResidual(t, Ppr, y)), 1e-3 * (1 + Ppr))
                 << Tpr << " " << Ppr;
         }
+    }
+}
+
+// Here a Newton step from y = 0.001 lands just below the pole at y = 1 and the next step is
+// shorter than the tolerance although F is of order 1e14: taken as a root, z would be 0.31
+// instead of 0.70 at the first point and 0.99 instead of 1.9 to 2.1 at the others.
+TEST(GasProperties, NewtonStopNextToThePoleIsNoRoot) {
+    const struct {
+        double Tpr, Ppr;
+    } rows[] = {{1.0475, 5.2654}, {1.01, 16.3108}, {1.15, 18.9922}, {1.1575, 19.1521}};
+    for (const auto& r : rows) {
+        double t = 1 / r.Tpr;
+        double y = HallYarboroughDensity(t, r.Ppr);
+        EXPECT_LT(y, 0.9) << r.Tpr << " " << r.Ppr;
+        EXPECT_LT(std::fabs(hallYarboroughResidual(t, r.Ppr, y)), 1e-3 * (1 + r.Ppr))
+            << r.Tpr << " " << r.Ppr;
     }
 }
 
@@ -131,6 +154,25 @@ TEST(WaterProperties, FreshWaterWorkedValues) {
     EXPECT_NEAR(*WaterFvf(3000, 200, 0), 1.033, 0.002);
     EXPECT_NEAR(*WaterSolutionGas(3000, 0, 200, 0), 15.15, 0.02);
     EXPECT_NEAR(*WaterCompressibility(200, 3000, 0, 0, 0), 3.0999e-6, 1e-9);
+}
+
+// Brine worked from the published coefficients independently of this code; every salinity
+// term and the gas correction of cw (first row, p <= Pb) count here.
+TEST(WaterProperties, BrineWorkedValues) {
+    const struct {
+        double T, p, S, Pb;
+        double Rsw, Bw, muw, cw;
+    } rows[] = {
+        {150, 2500, 8, 3000, 8.43217595, 1.018945868, 0.4726741595, 2.721862625e-06},
+        {250, 4000, 20, 2000, 4.37576125, 1.054767292, 0.3876641318, 2.341443712e-06},
+    };
+    for (const auto& r : rows) {
+        double Rsw = *WaterSolutionGas(r.p, r.Pb, r.T, r.S);
+        EXPECT_LT(relative(Rsw, r.Rsw), 1e-8) << r.T;
+        EXPECT_LT(relative(*WaterFvf(r.p, r.T, r.S), r.Bw), 1e-8) << r.T;
+        EXPECT_LT(relative(*WaterViscosity(r.T, r.S, r.p), r.muw), 1e-8) << r.T;
+        EXPECT_LT(relative(*WaterCompressibility(r.T, r.p, r.Pb, r.S, Rsw), r.cw), 1e-8) << r.T;
+    }
 }
 
 TEST(WaterProperties, SolutionGasAndCompressibilityFollowTheBubblePoint) {

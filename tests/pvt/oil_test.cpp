@@ -101,6 +101,29 @@ TEST(OilCorrelations, CoefficientSetSwitchesAboveApi30) {
         ASSERT_TRUE(Rs);
         EXPECT_LT(relative(*Rs, r.Rs), 1e-12) << r.family << " " << r.API;
     }
+
+    // The volume factors switch at the same place: Rs 500, TR 640, TK 355.56.
+    const double go30 = 141.5 / 161.5;
+    const double rm = 500 / 5.615;
+    const double tk = 640 * 5.0 / 9.0;
+    struct BoRow {
+        int family;
+        double API;
+        double Bo;
+    } boRows[] = {
+        {kVazquezBeggs, 30, 1 + 4.677e-4 * 500 + 120 * (30 / 0.75) * (1.751e-5 - 1.811e-8 * 500)},
+        {kVazquezBeggs, 30.01,
+         1 + 4.67e-4 * 500 + 120 * (30.01 / 0.75) * (1.1e-5 + 1.337e-9 * 500)},
+        {kObomanuOkpobiri, 30,
+         1.0232 + 0.0001065 * std::pow(rm * (0.75 / go30 + 1.8 * tk - 459.67), 0.79)},
+        {kObomanuOkpobiri, 30.01,
+         0.3321 + 0.000788374 * rm + 0.002335 * rm * 0.75 / (141.5 / 161.51) + 0.0020855 * tk},
+    };
+    for (const auto& r : boRows) {
+        auto v = OilFvf(r.family, 0.75, 180, r.API, 500, 2000, 2000);
+        ASSERT_TRUE(v);
+        EXPECT_LT(relative(v->Bo, r.Bo), 1e-12) << r.family << " " << r.API;
+    }
 }
 
 TEST(OilCorrelations, SolutionGorStopsGrowingAtTheBubblePoint) {
