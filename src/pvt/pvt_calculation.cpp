@@ -220,11 +220,11 @@ std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     if (code == 4 || code == 7) {
         boxes.push_back({"rsin", formatPicture(record.Rs, "#.###")});
     }
-    // Three decimals for the water viscosity and the gas fvf, as a reopened case shows them:
-    // the box text is what the record keeps.
+    // The box text is what the record keeps: the water viscosity and the gas fvf go in with
+    // two decimals.
     boxes.push_back({"bwin", formatPicture(record.Bw, "#.###")});
-    boxes.push_back({"mwin", formatPicture(record.muw, "##.###")});
-    boxes.push_back({"bgin", formatPicture(record.Bg, "##.###")});
+    boxes.push_back({"mwin", formatPicture(record.muw, "##.##")});
+    boxes.push_back({"bgin", formatPicture(record.Bg, "##.##")});
     boxes.push_back({"mgin", formatPicture(record.mug, "#.###")});
     return boxes;
 }

@@ -232,8 +232,8 @@ TEST_F(MoxScreenTest, ThreePhaseCalculationFillsTheCase) {
         {"ctin", formatPicture(r.sat.ct * 1e6, "###.##"), &record.ct, 1e6},
         {"rsin", formatPicture(r.Rs / 1000, "#.###"), &record.Rs, 1},
         {"bwin", formatPicture(r.Bw, "#.###"), &record.Bw, 1},
-        {"mwin", formatPicture(r.muw, "##.###"), &record.muw, 1},
-        {"bgin", formatPicture(r.Bg, "##.###"), &record.Bg, 1},
+        {"mwin", formatPicture(r.muw, "##.##"), &record.muw, 1},
+        {"bgin", formatPicture(r.Bg, "##.##"), &record.Bg, 1},
         {"mgin", formatPicture(r.mug, "#.###"), &record.mug, 1},
     };
     for (const auto& f : filled) {

@@ -325,7 +325,7 @@ TEST(PvtWriteBack, KeepsTheCaseValuesAndFormatsTheBoxes) {
     EXPECT_EQ(c.muw, 0.3051);
     EXPECT_EQ(c.mug, 0.0187);
     const BoxText expected[] = {
-        {"rsin", ".512"}, {"bwin", "1.023"}, {"mwin", ".305"}, {"bgin", "1.432"}, {"mgin", ".019"}};
+        {"rsin", ".512"}, {"bwin", "1.023"}, {"mwin", ".31"}, {"bgin", "1.43"}, {"mgin", ".019"}};
     ASSERT_EQ(boxes.size(), std::size(expected));
     for (size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].box, expected[i].box);
