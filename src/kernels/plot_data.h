@@ -21,6 +21,8 @@
 //   invalid on that plot;
 // - in the multirate method, a point at or before 0 or beyond the end of the rate history:
 //   invalid on the log-log plot;
+// - in the multirate method, an equivalent time that is not finite (a rate period of zero or
+//   negative duration) makes the whole method fall back, as one below 1e-6 h does;
 // - in the flowing superposition, a point at or before 1e-5 h, which gets no term: invalid;
 // - semilog of a flowing test without a rate history, and superposition without one: invalid;
 // - gas in pseudopressure (fluidCode 0) without a positive Tres and gasGravity has no m(p):

@@ -479,6 +479,17 @@ const DomainCase kDomainCases[] = {
      },
      {1, 1, 1, 0, 0, 0},
      {1, 1, 1, 0, 0, 0}},
+    {"a rate period of zero duration: the multirate method falls back",
+     [](CaseRecord& r) {
+         r = twoRateDrawdown();
+         r.qOil[3] = r.qOil[2];
+         r.tRate[3] = r.tRate[2];
+         r.qOil[2] = 150;
+         r.tRate[2] = 0;
+         r.nRate = 3;
+     },
+     {1, 1, 1, 1, 1, 1},
+     {1, 1, 1, 1, 1, 1}},
     {"point beyond the rate history",
      [](CaseRecord& r) {
          r = twoRateDrawdown();
