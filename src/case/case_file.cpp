@@ -528,9 +528,22 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     const bool oil = code == 1 || code == 4 || code == 5 || code == 7;
     const bool gas = code == 0 || code == 2 || code == 4 || code == 6 || code == 7;
     const bool water = code == 3 || code == 5 || code == 6 || code == 7;
+    // All three cleared first, then the case's fluids ticked: every change runs the fluid
+    // selection, and starting from none leaves no column of the previous case showing.
+    for (const char* box : {"Check1", "Check2", "Check3"}) {
+        check(box, false);
+    }
     check("Check1", oil);
     check("Check2", gas);
     check("Check3", water);
+    if (code != 0) {
+        // Shown by the gas analysis while a pseudopressure choice is left from an earlier case.
+        show({"ggin", "trin", "Label2", "Label3"}, false);
+    }
+    if (code != 4 && code != 7) {
+        // The undersaturation check, which clears this label first, runs only with oil and gas.
+        show({"Label18"}, false);
+    }
     if (code == 0) {
         show({"gaspk"}, true);
         select("gaspk", "Pseudopressure");

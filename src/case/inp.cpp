@@ -37,6 +37,11 @@ namespace {
 // text again would not run its handler, and the record holds the unrounded file value.
 void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
     bool fluids[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        if (auto* box = screen.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k + 1))) {
+            fluids[k] = box->isChecked();
+        }
+    }
     for (const RefillStep& step : refillSteps(file)) {
         const QString name = QString::fromStdString(step.control);
         const QString text = QString::fromStdString(step.text);
@@ -51,10 +56,9 @@ void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
                 screen.selectEntry(name, text);
                 break;
             case RefillStep::Check:
+                // Only the box that changes state runs the fluid selection.
                 fluids[name.back().digitValue() - 1] = step.checked;
-                if (name == QLatin1String("Check3")) {
-                    screen.setFluids(fluids[0], fluids[1], fluids[2]);
-                }
+                screen.setFluids(fluids[0], fluids[1], fluids[2]);
                 break;
             case RefillStep::Show:
             case RefillStep::Hide:

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -343,4 +344,52 @@ TEST_F(CaseFileScreenTest, OpenKeepsFieldsTheFileDoesNotHold) {
     EXPECT_DOUBLE_EQ(record.mug, 0.02);
     EXPECT_EQ(box("bwin"), "1.02");
     EXPECT_EQ(box("mgin"), ".02");
+}
+
+// Every fluid code opens without a message, keeps its code whatever case was open before, and
+// saves back the same bytes.
+TEST_F(CaseFileScreenTest, EveryFluidCodeOpensAndSavesBack) {
+    auto fileFor = [](int code) {
+        const bool multi = code >= 4;
+        std::string s =
+            "\"Code " + std::to_string(code) + "\",0,1," + std::to_string(code) + ",0,1,0,0,0\r\n";
+        if (code == 0) {
+            s += ".7,195\r\n";
+        }
+        s += "2,.85," + std::string(code == 6 || code == 0 ? "0" : "1.22") +
+             ",35,3.5,.16,14.5,3100,60";
+        s += multi ? ",1.01,.5,.95,.021,.45\r\n" : "\r\n";
+        s += multi ? "300,24,80,400\r\n150,12,40,250\r\n" : "300,24\r\n150,12\r\n";
+        s += "30,2950.5\r\n90,2980\r\n";
+        return s;
+    };
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 0, 7, 0};
+    for (int code : order) {
+        SCOPED_TRACE(code);
+        const std::string text = fileFor(code);
+        const QString path = temp("code" + std::to_string(code) + ".case");
+        std::ofstream(path.toStdString(), std::ios::binary) << text;
+        services.clearMessages();
+        open(path);
+        EXPECT_TRUE(services.messages().isEmpty())
+            << services.messages().value(0).text.toStdString();
+        EXPECT_EQ(record.fluidCode, code);
+        EXPECT_TRUE(shown(input, "Command2"));
+        EXPECT_FALSE(shown(input, "Label18"));
+        // Only the controls of this case show, none left from the one before.
+        auto in = [code](std::initializer_list<int> codes) {
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        };
+        EXPECT_EQ(shown(input, "ggin"), code == 0);
+        EXPECT_EQ(shown(input, "gaspk"), in({0, 2}));
+        EXPECT_EQ(shown(input, "boin"), !in({0, 6}));
+        EXPECT_EQ(shown(input, "Label13"), in({4, 5, 7}));
+        EXPECT_EQ(shown(input, "bwin"), in({5, 6, 7}));
+        EXPECT_EQ(shown(input, "bgin"), in({4, 6, 7}));
+        EXPECT_EQ(shown(input, "rsin"), in({4, 7}));
+        EXPECT_DOUBLE_EQ(record.tTest[2], 1.5);
+        const QString copy = temp("copy.case");
+        save(copy);
+        EXPECT_EQ(slurp(copy), text);
+    }
 }
