@@ -45,8 +45,12 @@ class Tokens {
 
 // A whole token as a finite decimal number (period as the point, optional sign and exponent).
 std::optional<double> parseNumber(std::string_view token) {
+    // One sign at most: from_chars takes a minus but not a plus, so "+-1" must not get through.
     if (!token.empty() && token.front() == '+') {
         token.remove_prefix(1);
+        if (!token.empty() && token.front() == '-') {
+            return std::nullopt;
+        }
     }
     if (token.empty() || !(std::isdigit(static_cast<unsigned char>(token.front())) ||
                            token.front() == '.' || token.front() == '-')) {
@@ -210,7 +214,7 @@ Result<CurvePassSummary> passTypeCurves(TypeCurveFile kind, const std::filesyste
     if (!path) {
         std::string where = startDir.string();
         if (!programDir.empty() && programDir != startDir) {
-            where += " or " + programDir.string();
+            where = startDir.empty() ? programDir.string() : where + " or " + programDir.string();
         }
         return Result<CurvePassSummary>::failure("Type-curve file " +
                                                  std::string(typeCurveFileName(kind)) +

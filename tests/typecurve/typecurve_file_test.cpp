@@ -105,6 +105,7 @@ TEST(TypeCurvePass, MalformedFilesEndThePassWithAMessage) {
          "32767), found \"40000\""},
         {"negative_count", 0, "line 2: expected the point count of curve 1"},
         {"fractional_count", 0, "found \"2.5\""},
+        {"two_signs", 1, "line 4: expected the y value of point 2 of curve 1, found \"+-2\""},
     };
     for (const Row& row : rows) {
         Result<CurvePassSummary> r = Result<CurvePassSummary>::success({});
@@ -131,6 +132,13 @@ TEST(TypeCurvePass, FileNotThereOrNotAFile) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("FRCTYPE was not found in " + (kFixtures / "good").string() + " or " +
                              (kFixtures / "empty").string()),
+              std::string::npos)
+        << r.error();
+
+    // Without a start-up folder the message names only the folder that was searched.
+    r = passTypeCurves(TypeCurveFile::FrcType, "", kFixtures / "empty", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("FRCTYPE was not found in " + (kFixtures / "empty").string() + "."),
               std::string::npos)
         << r.error();
 }
