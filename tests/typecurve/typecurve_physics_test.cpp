@@ -97,6 +97,29 @@ TEST(StorageSkinCurves, InversionsAgree) {
     EXPECT_GT(worstStehfestDerivative, 0.01);
 }
 
+// Values from an independent multiprecision computation (25 digits: Talbot inversion with its
+// own Bessel functions; quadrature of the source functions). They pin the transitions between
+// the asymptotes, where the other tests only compare our own methods with each other.
+TEST(StorageSkinCurves, AgreesWithMultiprecisionReference) {
+    struct Row {
+        double cde2s, z, pD, pDPrime;
+    };
+    const Row rows[] = {
+        {0.3, 0.04, 0.030932088587871639, 0.027208745320559325},
+        {1, 1, 0.48093484557163644, 0.31746083833330487},
+        {1e4, 7, 3.9231243750914308, 2.1476040708197361},
+        {1e8, 10, 6.35732905295328, 3.8856975843875224},
+        {1e60, 100, 53.717801013064949, 24.812158201640848},  // near the top of the hump
+        {1e60, 1000, 72.852931963070798, 0.596541144203626},  // after it, where Stehfest fails
+        {1e60, 3000, 73.459830326719098, 0.52628536086904018},
+    };
+    for (const Row& r : rows) {
+        const CurveValue v = storageSkin(r.cde2s, r.z);
+        EXPECT_NEAR(v.pD / r.pD, 1.0, 1e-7) << r.cde2s << " " << r.z;
+        EXPECT_NEAR(v.pDPrime / r.pDPrime, 1.0, 1e-7) << r.cde2s << " " << r.z;
+    }
+}
+
 TEST(DualPorosityCurves, PressureTransitionsFlattenAtThePlateau) {
     for (int j = 1; j <= kTwoTypeLastPressure; ++j) {
         const double l = kTwoTypeParameter[j - 1];
@@ -169,6 +192,27 @@ TEST(FractureCurves, ClosedSquaresReachPseudoSteadyState) {
         const double t = x * x / 2;
         EXPECT_NEAR(fractureRate(x, t * (1 - 1e-12)) / fractureRate(x, t * (1 + 1e-12)), 1.0, 1e-11)
             << x;
+    }
+}
+
+// Closed squares between linear flow and pseudo-steady state, against the same independent
+// multiprecision reference.
+TEST(FractureCurves, ClosedSquaresAgreeWithMultiprecisionReference) {
+    struct Row {
+        double xeXf, t, pD, pDPrime;
+    };
+    const Row rows[] = {
+        {1, 0.1, 0.56050135653440649, 0.28027500744065083},
+        {1, 1, 2.0943786383916819, 1.5709588199766948},
+        {1.5, 2, 2.0525867839688324, 1.3967025972697204},  // just past the series switch
+        {5, 3, 1.6896361406976103, 0.46715987455904669},
+        {5, 30, 3.5915523215851947, 1.8850053850313669},
+        {15, 100, 3.4831922243713831, 0.73297807165940344},
+    };
+    for (const Row& r : rows) {
+        const CurveValue v = fractureCurve(r.xeXf, {r.t}).front();
+        EXPECT_NEAR(v.pD / r.pD, 1.0, 1e-9) << r.xeXf << " " << r.t;
+        EXPECT_NEAR(v.pDPrime / r.pDPrime, 1.0, 1e-9) << r.xeXf << " " << r.t;
     }
 }
 
