@@ -28,6 +28,7 @@
 #include "case/units.h"
 #include "kernels/plot_data.h"
 #include "ui/print.h"
+#include "ui/screen_commands.h"
 #include "ui/screens.h"
 
 namespace {
@@ -404,59 +405,30 @@ void inp::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    auto entry = [this](QMenu* menu, const char* name, const QString& text, void (inp::*slot)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        if (slot != nullptr) {
-            connect(action, &QAction::triggered, this, slot);
-        }
-        return action;
-    };
-    entry(file, "mnuOpen", QStringLiteral("&Open"), &inp::onOpen);
-    entry(file, "mnuSave", QStringLiteral("&Save"), &inp::onSave);
-    entry(file, "mnuImport", QStringLiteral("&Import"), &inp::onImport);
-
-    QAction* print = bar->addAction(QStringLiteral("&Print"));
-    print->setObjectName(QStringLiteral("mnuPrint"));
-    connect(print, &QAction::triggered, this, &inp::onPrint);
-
+    addMenuEntries<inp>(file, this,
+                        {
+                            {"mnuOpen", "&Open", &inp::onOpen},
+                            {"mnuSave", "&Save", &inp::onSave},
+                            {"mnuImport", "&Import", &inp::onImport},
+                        });
+    addMenuEntries<inp>(bar, this, {{"mnuPrint", "&Print", &inp::onPrint}});
     QMenu* version = bar->addMenu(QStringLiteral("&Version"));
     version->setObjectName(QStringLiteral("mnuVersion"));
-    entry(version, "mnuVersionText", QStringLiteral("04313"), nullptr);
-
-    QAction* exit = bar->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, &inp::onExit);
+    addMenuEntries<inp>(version, this, {{"mnuVersionText", "04313"}});
+    addMenuEntries<inp>(bar, this, {{"mnuExit", "E&xit", &inp::onExit}});
 }
 
 void inp::buildToolbar() {
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
-
-    struct Button {
-        const char* key;
-        const char* tip;
-        QStyle::StandardPixmap icon;
-    };
-    const Button buttons[] = {
-        {"Open", "Open File", QStyle::SP_DialogOpenButton},
-        {"Save", "Save File", QStyle::SP_DialogSaveButton},
-        {"Import", "Import Test Data: Time, Pressure.", QStyle::SP_ArrowDown},
-        {"Print", "Print", QStyle::SP_FileDialogDetailedView},
-        {"Exit", "Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const Button& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
-        action->setObjectName(key);
-        action->setData(key);
-        action->setToolTip(QString::fromLatin1(b.tip));
-    }
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { dispatchKey(action->data().toString()); });
+    Toolbar1 =
+        addKeyedToolbar(this,
+                        {
+                            {"Open", "Open File", QStyle::SP_DialogOpenButton},
+                            {"Save", "Save File", QStyle::SP_DialogSaveButton},
+                            {"Import", "Import Test Data: Time, Pressure.", QStyle::SP_ArrowDown},
+                            {"Print", "Print", QStyle::SP_FileDialogDetailedView},
+                            {"Exit", "Exit", QStyle::SP_DialogCloseButton},
+                        },
+                        [this](const QString& key) { dispatchKey(key); });
 }
 
 void inp::load() {
@@ -715,17 +687,14 @@ void inp::onCommand3() {
 }
 
 void inp::dispatchKey(const QString& key) {
-    if (key == QLatin1String("Open")) {
-        onOpen();
-    } else if (key == QLatin1String("Save")) {
-        onSave();
-    } else if (key == QLatin1String("Import")) {
-        onImport();
-    } else if (key == QLatin1String("Print")) {
-        onPrint();
-    } else if (key == QLatin1String("Exit")) {
-        onExit();
-    }
+    runKeyCommand<inp>(this, key,
+                       {
+                           {"Open", &inp::onOpen},
+                           {"Save", &inp::onSave},
+                           {"Import", &inp::onImport},
+                           {"Print", &inp::onPrint},
+                           {"Exit", &inp::onExit},
+                       });
 }
 
 void inp::onOpen() {

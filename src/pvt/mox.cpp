@@ -21,6 +21,7 @@
 #include "case/numbers.h"
 #include "pvt/Corch.h"
 #include "ui/print.h"
+#include "ui/screen_commands.h"
 #include "ui/screens.h"
 
 namespace {
@@ -286,43 +287,26 @@ void mox::buildControls() {
 
 void mox::buildMenus() {
     QMenuBar* bar = menuBar();
-    auto top = [&](const char* name, const QString& caption, void (mox::*slot)()) {
-        QAction* a = bar->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    top("ret", QStringLiteral("&Return"), &mox::onReturn);
-    top("a2", QStringLiteral("&Print"), &mox::onPrint);
-    top("a3", QStringLiteral("E&xit"), &mox::onExit);
+    addMenuEntries<mox>(bar, this,
+                        {
+                            {"ret", "&Return", &mox::onReturn},
+                            {"a2", "&Print", &mox::onPrint},
+                            {"a3", "E&xit", &mox::onExit},
+                        });
     QMenu* version = bar->addMenu(QStringLiteral("&Version"));
     version->setObjectName(QStringLiteral("a11"));
     version->menuAction()->setObjectName(QStringLiteral("a11"));
-    version->addAction(QStringLiteral("00126"))->setObjectName(QStringLiteral("a13"));
+    addMenuEntries<mox>(version, this, {{"a13", "00126"}});
 }
 
 void mox::buildToolbar() {
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
-    const struct {
-        const char* key;
-        QStyle::StandardPixmap icon;
-    } buttons[] = {
-        {"Return", QStyle::SP_ArrowBack},
-        {"Print", QStyle::SP_FileDialogDetailedView},
-        {"Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
-        action->setObjectName(key);
-        action->setData(key);
-        action->setToolTip(key);
-    }
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { dispatchKey(action->data().toString()); });
+    Toolbar1 = addKeyedToolbar(this,
+                               {
+                                   {"Return", nullptr, QStyle::SP_ArrowBack},
+                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
+                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
+                               },
+                               [this](const QString& key) { dispatchKey(key); });
 }
 
 bool mox::inputBoxTicked(const char* name) const {
@@ -377,13 +361,12 @@ bool mox::selectEntry(const QString& combo, const QString& entry) {
 }
 
 void mox::dispatchKey(const QString& key) {
-    if (key == QLatin1String("Return")) {
-        onReturn();
-    } else if (key == QLatin1String("Print")) {
-        onPrint();
-    } else if (key == QLatin1String("Exit")) {
-        onExit();
-    }
+    runKeyCommand<mox>(this, key,
+                       {
+                           {"Return", &mox::onReturn},
+                           {"Print", &mox::onPrint},
+                           {"Exit", &mox::onExit},
+                       });
 }
 
 void mox::onSelectCorrelations() {

@@ -1,7 +1,6 @@
 #include "review/inpsho.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
@@ -22,6 +21,7 @@
 #include "case/case_record.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
+#include "ui/screen_commands.h"
 #include "ui/screens.h"
 
 namespace {
@@ -67,6 +67,7 @@ inpsho::inpsho(Screens& screens) : screens_(screens), record_(screens.record()) 
     buildControls();
     buildMenus();
     buildToolbar();
+    returnWatcher_ = new ScreenReturnWatcher(this, [this] { activate(); });
     setWindowTitle(QStringLiteral("Test Data"));
     carto->addItems({QStringLiteral("End of Transient"), QStringLiteral("Start PSS"),
                      QStringLiteral("PSS Straight Line"), QStringLiteral("Redraw")});
@@ -215,49 +216,30 @@ void inpsho::buildControls() {
 }
 
 void inpsho::buildMenus() {
-    const struct {
-        QAction** action;
-        const char* name;
-        const char* caption;
-        void (inpsho::*slot)();
-    } entries[] = {
-        {&a3, "a3", "&Return", &inpsho::onReturn},
-        {&a2, "a2", "&Edit", &inpsho::onEdit},
-        {&a1, "a1", "&Print", &inpsho::onPrint},
-        {&a4, "a4", "E&xit", &inpsho::onExit},
-    };
-    for (const auto& e : entries) {
-        *e.action = menuBar()->addAction(QString::fromLatin1(e.caption));
-        (*e.action)->setObjectName(QString::fromLatin1(e.name));
-        connect(*e.action, &QAction::triggered, this, e.slot);
-    }
+    addMenuEntries<inpsho>(menuBar(), this,
+                           {
+                               {"a3", "&Return", &inpsho::onReturn, &a3},
+                               {"a2", "&Edit", &inpsho::onEdit, &a2},
+                               {"a1", "&Print", &inpsho::onPrint, &a1},
+                               {"a4", "E&xit", &inpsho::onExit, &a4},
+                           });
 }
 
 void inpsho::buildToolbar() {
-    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const struct {
-        const char* key;
-        QStyle::StandardPixmap icon;
-    } buttons[] = {
-        {"Return", QStyle::SP_ArrowBack},
-        {"Edit", QStyle::SP_FileDialogContentsView},
-        {"Print", QStyle::SP_FileDialogDetailedView},
-        {"Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
-        action->setObjectName(key);  // toolbar buttons are found by their key
-        action->setData(key);
-        action->setToolTip(key);
-        connect(action, &QAction::triggered, this, [this, key] { dispatchKey(key); });
-    }
+    Toolbar1 = addKeyedToolbar(this,
+                               {
+                                   {"Return", nullptr, QStyle::SP_ArrowBack},
+                                   {"Edit", nullptr, QStyle::SP_FileDialogContentsView},
+                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
+                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
+                               },
+                               [this](const QString& key) { dispatchKey(key); });
+    // The toolbar's entry in the window's context menu.
+    Toolbar1->setWindowTitle(QStringLiteral("Toolbar1"));
 }
 
 void inpsho::activate() {
+    returnWatcher_->reset();
     Label3->setText(QString::fromStdString(record_.title));
     setWindowTitle(QStringLiteral("Test Data"));
     // The picks only mean something for a flowing test with one rate; elsewhere the list goes
@@ -272,19 +254,6 @@ void inpsho::activate() {
     showEntryState();
     MSFlexGrid3->setVisible(gasWaterGridShown(record_));
     redrawReview();
-}
-
-bool inpsho::event(QEvent* e) {
-    // Coming back from another screen of the program refreshes this one, as opening it does;
-    // coming back from a message or another program does not.
-    if (e->type() == QEvent::WindowDeactivate) {
-        QWidget* next = QApplication::activeWindow();
-        leftForScreen_ = next != nullptr && next != this && dynamic_cast<Screen*>(next) != nullptr;
-    } else if (e->type() == QEvent::WindowActivate && leftForScreen_) {
-        leftForScreen_ = false;
-        activate();
-    }
-    return QMainWindow::event(e);
 }
 
 bool inpsho::eventFilter(QObject* watched, QEvent* e) {
@@ -362,15 +331,13 @@ void inpsho::showEntryState() {
 }
 
 void inpsho::dispatchKey(const QString& key) {
-    if (key == QLatin1String("Return")) {
-        onReturn();
-    } else if (key == QLatin1String("Edit")) {
-        onEdit();
-    } else if (key == QLatin1String("Print")) {
-        onPrint();
-    } else if (key == QLatin1String("Exit")) {
-        onExit();
-    }
+    runKeyCommand<inpsho>(this, key,
+                          {
+                              {"Return", &inpsho::onReturn},
+                              {"Edit", &inpsho::onEdit},
+                              {"Print", &inpsho::onPrint},
+                              {"Exit", &inpsho::onExit},
+                          });
 }
 
 void inpsho::onReturn() {

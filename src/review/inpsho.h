@@ -18,6 +18,7 @@ class QPushButton;
 class QTableWidget;
 class QToolBar;
 class PlotSurface;
+class ScreenReturnWatcher;
 struct CaseRecord;
 class Screens;
 
@@ -53,7 +54,6 @@ class inpsho : public QMainWindow, public Screen {
     void onCancel();
 
   protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -75,7 +75,7 @@ class inpsho : public QMainWindow, public Screen {
     TestDataEditor editor_;
     CartesianPlot plot_;
     std::string resultLine_;
-    bool leftForScreen_ = false;  // the window was last left for another screen
+    ScreenReturnWatcher* returnWatcher_ = nullptr;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

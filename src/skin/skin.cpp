@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,6 +21,7 @@
 #include "case/units.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
+#include "ui/screen_commands.h"
 #include "ui/screens.h"
 
 namespace {
@@ -52,9 +51,7 @@ skin::skin(Screens& screens) : screens_(screens), record_(screens.record()) {
     buildMenus();
     buildToolbar();
     load();
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->installEventFilter(this);
-    }
+    returnWatcher_ = new ScreenReturnWatcher(this, [this] { activate(); });
 }
 
 QLineEdit* skin::valueBox(const char* name, double SkinInputs::*field) {
@@ -212,38 +209,24 @@ void skin::buildControls() {
 }
 
 void skin::buildMenus() {
-    aa2 = menuBar()->addAction(QStringLiteral("&Return"));
-    aa2->setObjectName(QStringLiteral("aa2"));
-    connect(aa2, &QAction::triggered, this, &skin::onReturn);
-    aa1 = menuBar()->addAction(QStringLiteral("&Print"));
-    aa1->setObjectName(QStringLiteral("aa1"));
-    connect(aa1, &QAction::triggered, this, &skin::onPrint);
-    aa3 = menuBar()->addAction(QStringLiteral("E&xit"));
-    aa3->setObjectName(QStringLiteral("aa3"));
-    connect(aa3, &QAction::triggered, this, &skin::onExit);
+    addMenuEntries<skin>(menuBar(), this,
+                         {
+                             {"aa2", "&Return", &skin::onReturn, &aa2},
+                             {"aa1", "&Print", &skin::onPrint, &aa1},
+                             {"aa3", "E&xit", &skin::onExit, &aa3},
+                         });
 }
 
 void skin::buildToolbar() {
-    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const struct {
-        const char* key;
-        QStyle::StandardPixmap icon;
-    } buttons[] = {
-        {"Return", QStyle::SP_ArrowBack},
-        {"Print", QStyle::SP_FileDialogDetailedView},
-        {"Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), key);
-        action->setObjectName(key);  // toolbar buttons are found by their key
-        action->setData(key);
-        action->setToolTip(key);
-        connect(action, &QAction::triggered, this, [this, key] { dispatchKey(key); });
-    }
+    Toolbar1 = addKeyedToolbar(this,
+                               {
+                                   {"Return", nullptr, QStyle::SP_ArrowBack},
+                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
+                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
+                               },
+                               [this](const QString& key) { dispatchKey(key); });
+    // The toolbar's entry in the window's context menu.
+    Toolbar1->setWindowTitle(QStringLiteral("Toolbar1"));
 }
 
 void skin::load() {
@@ -256,7 +239,7 @@ void skin::load() {
 }
 
 void skin::activate() {
-    otherScreenActive_ = false;
+    returnWatcher_->reset();
     Label11->setText(QString::fromStdString(record_.title));
     // Each box written here runs its change handling; ht and st then get the case values at
     // full precision, while rw keeps the value shown.
@@ -276,35 +259,13 @@ void skin::activate() {
     inputs_.st = record_.skinFactor;
 }
 
-bool skin::event(QEvent* e) {
-    // Coming back after another screen of the program was active refreshes this one from the
-    // case, as opening it does; a dialog or another program alone in between does not.
-    if (e->type() == QEvent::WindowActivate && otherScreenActive_) {
-        activate();
-    }
-    return QMainWindow::event(e);
-}
-
-bool skin::eventFilter(QObject* watched, QEvent* e) {
-    // Watches every window of the program, so that a visit to another screen is seen also when
-    // the user went there by way of another program.
-    if (e->type() == QEvent::WindowActivate && watched != this) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w != nullptr && w->isWindow() && dynamic_cast<Screen*>(w) != nullptr) {
-            otherScreenActive_ = true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
-
 void skin::dispatchKey(const QString& key) {
-    if (key == QLatin1String("Return")) {
-        onReturn();
-    } else if (key == QLatin1String("Print")) {
-        onPrint();
-    } else if (key == QLatin1String("Exit")) {
-        onExit();
-    }
+    runKeyCommand<skin>(this, key,
+                        {
+                            {"Return", &skin::onReturn},
+                            {"Print", &skin::onPrint},
+                            {"Exit", &skin::onExit},
+                        });
 }
 
 void skin::onReturn() {

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QToolBar;
 class PlotSurface;
+class ScreenReturnWatcher;
 struct CaseRecord;
 class Screens;
 
@@ -45,10 +46,6 @@ class skin : public QMainWindow, public Screen {
     void onExit();
     void onCalculate();
 
-  protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void buildControls();
     void buildMenus();
@@ -63,7 +60,7 @@ class skin : public QMainWindow, public Screen {
     CaseRecord& record_;
     SkinInputs inputs_;
     std::vector<std::string> lines_;
-    bool otherScreenActive_ = false;  // another screen was active since the last activation
+    ScreenReturnWatcher* returnWatcher_ = nullptr;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

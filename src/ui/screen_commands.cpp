@@ -1,0 +1,49 @@
+#include "ui/screen_commands.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QWidget>
+
+#include "ui/screen.h"
+
+QToolBar* addKeyedToolbar(QMainWindow* window, std::initializer_list<ToolButton> buttons,
+                          std::function<void(const QString&)> dispatch) {
+    auto* toolbar = new QToolBar(window);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    window->addToolBar(Qt::TopToolBarArea, toolbar);
+    for (const ToolButton& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = toolbar->addAction(window->style()->standardIcon(b.icon), key);
+        action->setObjectName(key);  // toolbar buttons are found by their key
+        action->setData(key);
+        action->setToolTip(b.tip != nullptr ? QString::fromLatin1(b.tip) : key);
+        QObject::connect(action, &QAction::triggered, toolbar, [dispatch, key] { dispatch(key); });
+    }
+    return toolbar;
+}
+
+ScreenReturnWatcher::ScreenReturnWatcher(QWidget* window, std::function<void()> refresh)
+    : QObject(window), window_(window), refresh_(std::move(refresh)) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
+}
+
+bool ScreenReturnWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        if (watched == window_) {
+            if (otherScreenActive_) {
+                otherScreenActive_ = false;
+                refresh_();
+            }
+        } else if (auto* w = qobject_cast<QWidget*>(watched);
+                   w != nullptr && w->isWindow() && dynamic_cast<Screen*>(w) != nullptr) {
+            otherScreenActive_ = true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAction>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStyle>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+class QEvent;
+class QMainWindow;
+class QToolBar;
+
+// One button of a screen's keyed toolbar. The key is the button's text, objectName and data;
+// a null tip means the key is also the tool tip.
+struct ToolButton {
+    const char* key;
+    const char* tip;
+    QStyle::StandardPixmap icon;
+};
+
+// Adds the fixed toolbar "Toolbar1" at the top of the window, one button per entry in order,
+// with the window style's standard icons and the text beside them; a triggered button calls
+// dispatch with its key.
+QToolBar* addKeyedToolbar(QMainWindow* window, std::initializer_list<ToolButton> buttons,
+                          std::function<void(const QString&)> dispatch);
+
+// A command run by a key, from the toolbar or from code.
+template <class W>
+struct KeyCommand {
+    const char* key;
+    void (W::*run)();
+};
+
+// Runs the command of the key; an unknown key runs nothing and gives false.
+template <class W>
+bool runKeyCommand(W* screen, const QString& key, std::initializer_list<KeyCommand<W>> commands) {
+    for (const KeyCommand<W>& c : commands) {
+        if (key == QLatin1String(c.key)) {
+            (screen->*c.run)();
+            return true;
+        }
+    }
+    return false;
+}
+
+// One entry of a menu or of the menu bar: objectName, caption, the receiver's slot (none for an
+// entry that only shows text) and, when the screen keeps it, where to store the action.
+template <class W>
+struct MenuEntry {
+    const char* name;
+    const char* caption;
+    void (W::*slot)() = nullptr;
+    QAction** action = nullptr;
+};
+
+// Adds the entries to the menu (a QMenu or the QMenuBar) in order.
+template <class W>
+void addMenuEntries(QWidget* menu, W* receiver, std::initializer_list<MenuEntry<W>> entries) {
+    for (const MenuEntry<W>& e : entries) {
+        QAction* a = menu->addAction(QString::fromLatin1(e.caption));
+        a->setObjectName(QString::fromLatin1(e.name));
+        if (e.slot != nullptr) {
+            QObject::connect(a, &QAction::triggered, receiver, e.slot);
+        }
+        if (e.action != nullptr) {
+            *e.action = a;
+        }
+    }
+}
+
+// Refreshes a screen when its window becomes active after another screen of the program was
+// active, as opening it does; a dialog or another program alone in between does not count. It
+// watches every window of the program, so that a visit to another screen is seen also when the
+// user went there by way of another program. The screen calls reset() when it refreshes
+// otherwise (the registry opening it), so that earlier visits do not refresh it again.
+class ScreenReturnWatcher : public QObject {
+  public:
+    ScreenReturnWatcher(QWidget* window, std::function<void()> refresh);
+
+    void reset() { otherScreenActive_ = false; }
+    bool otherScreenActive() const { return otherScreenActive_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* window_;
+    std::function<void()> refresh_;
+    bool otherScreenActive_ = false;
+};
