@@ -12,6 +12,7 @@
 #include "case/numbers.h"
 #include "case/rate_history.h"
 #include "case/units.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
@@ -89,11 +90,7 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
 void Datin::activate() {
     record_.entryIndex = 1;
     clearRow();
-    for (QWidget* w :
-         {static_cast<QWidget*>(conv3), static_cast<QWidget*>(conv4), static_cast<QWidget*>(Label3),
-          static_cast<QWidget*>(Label4), static_cast<QWidget*>(Command2)}) {
-        w->hide();
-    }
+    setShown({conv3, conv4, Label3, Label4, Command2}, false);
     setCaptions();
     conv->setFocus();
 }

@@ -29,6 +29,7 @@
 #include "kernels/plot_data.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
@@ -257,14 +258,10 @@ void inp::buildControls() {
 
     // Boxes that come and go with the fluid choice keep their place, so the form does not
     // jump about while the user ticks fluids.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             Label2,  ggin,    Label3,  trin,  Label5,   muin,     Label6,  boin, Label9,
-             ctin,    Label13, Label14, bwin,  mwin,     Label15,  bgin,    mgin, Label16,
-             Label17, rsin,    Label18, gaspk, Command1, Command2, Command3}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
+    keepPlaceWhenHidden({Label2,  ggin,     Label3,   trin,    Label5,  muin, Label6,
+                         boin,    Label9,   ctin,     Label13, Label14, bwin, mwin,
+                         Label15, bgin,     mgin,     Label16, Label17, rsin, Label18,
+                         gaspk,   Command1, Command2, Command3});
 
     auto* caseGroup = new QGroupBox(QStringLiteral("Case"), this);
     auto* caseLayout = new QHBoxLayout(caseGroup);
@@ -467,12 +464,6 @@ void inp::load() {
              false);
     record_.reCart = 0;
     resize(sizeHint().expandedTo(QSize(900, 0)));
-}
-
-void inp::setShown(std::initializer_list<QWidget*> widgets, bool visible) {
-    for (QWidget* w : widgets) {
-        w->setVisible(visible);
-    }
 }
 
 bool inp::selectEntry(const QString& combo, const QString& entry) {

@@ -72,8 +72,6 @@ class inp : public QMainWindow, public Screen {
     void onCommand2();
     void onCommand3();
 
-    void setShown(std::initializer_list<QWidget*> widgets, bool visible);
-
     Screens& screens_;
     CaseRecord& record_;
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "case/case_record.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
@@ -74,9 +75,7 @@ Corch::Corch(Screens& screens) : screens_(screens), record_(screens.record()) {
     Forch = list("Forch", kFormationRules, 4, central);
     Rocks = list("Rocks", kRockTypes, 4, central);
     Rocks->hide();
-    QSizePolicy keep = Rocks->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    Rocks->setSizePolicy(keep);
+    keepPlaceWhenHidden({Rocks});
     Oilch->setMinimumWidth(300);
     Oilch->setMinimumHeight(Oilch->sizeHintForRow(0) * 9 + 2 * Oilch->frameWidth() + 4);
     for (QListWidget* small : {Gasch, Forch, Rocks}) {

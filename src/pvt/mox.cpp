@@ -22,6 +22,7 @@
 #include "pvt/Corch.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
@@ -71,11 +72,6 @@ void mox::buildControls() {
         e->setObjectName(QString::fromLatin1(name));
         e->setFixedWidth(110);
         return e;
-    };
-    auto keepPlace = [](QWidget* w) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
     };
 
     Label8 = new QLabel(QStringLiteral("PVT Correlations"), central);
@@ -128,15 +124,11 @@ void mox::buildControls() {
     Command1 = new QPushButton(QStringLiteral("Calculate PVT Properties"), central);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->hide();
-    keepPlace(Command1);
+    keepPlaceWhenHidden({Command1});
     connect(Command3, &QPushButton::clicked, this, &mox::onSelectCorrelations);
     connect(Command1, &QPushButton::clicked, this, &mox::CalculatePvt);
 
-    for (QWidget* w : {static_cast<QWidget*>(apiLabel), static_cast<QWidget*>(apix),
-                       static_cast<QWidget*>(gorpk), static_cast<QWidget*>(bpx),
-                       static_cast<QWidget*>(worLabel), static_cast<QWidget*>(worx)}) {
-        keepPlace(w);
-    }
+    keepPlaceWhenHidden({apiLabel, apix, gorpk, bpx, worLabel, worx});
 
     auto* entries = new QGridLayout;
     entries->setHorizontalSpacing(12);
@@ -232,8 +224,7 @@ void mox::buildControls() {
                {"Wtr. comp. microsips", "cwx"},
                {"Wtr. density       #/CF", "wdx"}});
     pbx = results_boxes_[QStringLiteral("pbx")];
-    keepPlace(pbx);
-    keepPlace(Label11);
+    keepPlaceWhenHidden({pbx, Label11});
     out->setColumnMinimumWidth(2, 24);
     out->setColumnMinimumWidth(5, 24);
     out->addWidget(label(QStringLiteral("Form. comp.   microsips")), 6, 0);
@@ -334,14 +325,9 @@ void mox::activate() {
         bpx->setText(text(numberText(record_.qGas[r] / record_.qOil[r])));
     }
     const bool oil = inputBoxTicked("Check1");
-    for (QWidget* w : {static_cast<QWidget*>(apiLabel), static_cast<QWidget*>(apix),
-                       static_cast<QWidget*>(gorpk), static_cast<QWidget*>(bpx),
-                       static_cast<QWidget*>(pbx), static_cast<QWidget*>(Label11)}) {
-        w->setVisible(oil);
-    }
+    setShown({apiLabel, apix, gorpk, bpx, pbx, Label11}, oil);
     const bool water = inputBoxTicked("Check3");
-    worLabel->setVisible(water);
-    worx->setVisible(water);
+    setShown({worLabel, worx}, water);
 }
 
 bool mox::selectEntry(const QString& combo, const QString& entry) {

@@ -22,6 +22,7 @@
 #include "ui/plot_surface.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
@@ -36,20 +37,6 @@ constexpr int kRowHeight = 20;
 constexpr double kResultMargin = 6;  // pixels between the results area's edge and its text
 
 const QColor kHeaderBackground(228, 228, 228);
-
-QLabel* plainLabel(const char* name, const char* caption, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// Prompts that come and go keep their place, so tables and plot do not jump.
-void keepPlaceWhenHidden(QWidget* w) {
-    QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
-}
 
 // The grid's width for its columns, with room for a vertical scroll bar.
 void fitWidth(QTableWidget* grid) {
@@ -97,7 +84,7 @@ void inpsho::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label5 = plainLabel("Label5", "Well Test: Test Data", central);
+    Label5 = plainTextLabel("Label5", "Well Test: Test Data", central);
     QFont headingFont = Label5->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
     headingFont.setBold(true);
@@ -105,25 +92,25 @@ void inpsho::buildControls() {
     Label5->setAlignment(Qt::AlignCenter);
     Label5->hide();
 
-    Label3 = plainLabel("Label3", "", central);
+    Label3 = plainTextLabel("Label3", "", central);
     QFont titleFont = Label3->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
     titleFont.setBold(true);
     Label3->setFont(titleFont);
     Label3->setAlignment(Qt::AlignCenter);
 
-    Label1 = plainLabel("Label1", "Click on Value in Table with Mouse", central);
-    Label4 =
-        plainLabel("Label4", "Use DELETE key to remove rows; use INSERT key to add rows.", central);
-    Label2 = plainLabel("Label2", "Click on Each End to Create Line", central);
+    Label1 = plainTextLabel("Label1", "Click on Value in Table with Mouse", central);
+    Label4 = plainTextLabel("Label4", "Use DELETE key to remove rows; use INSERT key to add rows.",
+                            central);
+    Label2 = plainTextLabel("Label2", "Click on Each End to Create Line", central);
     for (QLabel* prompt : {Label1, Label2, Label4}) {
         prompt->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160);"));
-        keepPlaceWhenHidden(prompt);
+        keepPlaceWhenHidden({prompt});
     }
 
     Frame1 = new QGroupBox(QStringLiteral("Enter Correct Value:"), central);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    keepPlaceWhenHidden(Frame1);
+    keepPlaceWhenHidden({Frame1});
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFixedWidth(120);
@@ -156,7 +143,7 @@ void inpsho::buildControls() {
     carto->setObjectName(QStringLiteral("carto"));
     carto->setPlaceholderText(QStringLiteral("Cartesian Plot Options"));
     carto->setMinimumContentsLength(22);
-    keepPlaceWhenHidden(carto);
+    keepPlaceWhenHidden({carto});
     connect(carto, &QComboBox::activated, this, &inpsho::onCartoActivated);
 
     cart = new PlotSurface(central);
@@ -174,7 +161,7 @@ void inpsho::buildControls() {
     resultFont.setPointSizeF(resultFont.pointSizeF() * 1.15);
     resultFont.setBold(true);
     Picture1->setFont(resultFont);
-    keepPlaceWhenHidden(Picture1);
+    keepPlaceWhenHidden({Picture1});
     Picture1->hide();
     connect(Picture1, &PlotSurface::resized, this, &inpsho::drawResult);
 
@@ -218,10 +205,10 @@ void inpsho::buildControls() {
 void inpsho::buildMenus() {
     addMenuEntries<inpsho>(menuBar(), this,
                            {
-                               {"a3", "&Return", &inpsho::onReturn, &a3},
-                               {"a2", "&Edit", &inpsho::onEdit, &a2},
-                               {"a1", "&Print", &inpsho::onPrint, &a1},
-                               {"a4", "E&xit", &inpsho::onExit, &a4},
+                               {"a3", "&Return", &inpsho::onReturn},
+                               {"a2", "&Edit", &inpsho::onEdit},
+                               {"a1", "&Print", &inpsho::onPrint},
+                               {"a4", "E&xit", &inpsho::onExit},
                            });
 }
 

@@ -8,7 +8,6 @@
 #include "review/test_tables.h"
 #include "ui/screen.h"
 
-class QAction;
 class QComboBox;
 class QEvent;
 class QGroupBox;
@@ -94,8 +93,4 @@ class inpsho : public QMainWindow, public Screen {
     QComboBox* carto = nullptr;
 
     QToolBar* Toolbar1 = nullptr;
-    QAction* a3 = nullptr;  // Return
-    QAction* a2 = nullptr;  // Edit
-    QAction* a1 = nullptr;  // Print
-    QAction* a4 = nullptr;  // Exit
 };

@@ -22,26 +22,12 @@
 #include "ui/plot_surface.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
+#include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
 namespace {
 
 constexpr double kResultMargin = 6;  // pixels between the result area's edge and its text
-
-QLabel* plainLabel(const char* name, const char* caption, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);  // the captions' runs of blanks align their units
-    return label;
-}
-
-// A control hidden by a check box keeps its place, so the window does not jump as boxes come
-// and go.
-void keepPlaceWhenHidden(QWidget* w) {
-    QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
-}
 
 }  // namespace
 
@@ -68,31 +54,31 @@ void skin::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label12 = plainLabel("Label12", "Well Test: Skin Factor Evaluation", central);
+    Label12 = plainTextLabel("Label12", "Well Test: Skin Factor Evaluation", central);
     QFont headingFont = Label12->font();
     headingFont.setPointSize(headingFont.pointSize() + 4);
     headingFont.setBold(true);
     Label12->setFont(headingFont);
     Label12->setAlignment(Qt::AlignCenter);
 
-    Label11 = plainLabel("Label11", "", central);
+    Label11 = plainTextLabel("Label11", "", central);
     QFont titleFont = Label11->font();
     titleFont.setPointSize(titleFont.pointSize() + 2);
     titleFont.setBold(true);
     Label11->setFont(titleFont);
     Label11->setAlignment(Qt::AlignCenter);
 
-    Label1 = plainLabel("Label1", "Total Skin Factor", central);
-    Label2 = plainLabel("Label2", "Wellbore Radius          in.", central);
-    Label3 = plainLabel("Label3", "Vert. Perm./Horiz. Perm.", central);
-    Label4 = plainLabel("Label4", "     Wellbore Angle (Deviation from Vert.)           degrees",
-                        central);
-    Label5 = plainLabel("Label5", "True (Vert.) Net Pay              ft.", central);
-    Label6 = plainLabel("Label6", "Interval Penetrated                 ft.", central);
-    Label7 = plainLabel("Label7", "Perforation Length              in.", central);
-    Label8 = plainLabel("Label8", "Perforation Radius              in.", central);
-    Label9 = plainLabel("Label9", "Perforation Density          shots/ft.", central);
-    Label10 = plainLabel("Label10", "Production Interval              ft.", central);
+    Label1 = plainTextLabel("Label1", "Total Skin Factor", central);
+    Label2 = plainTextLabel("Label2", "Wellbore Radius          in.", central);
+    Label3 = plainTextLabel("Label3", "Vert. Perm./Horiz. Perm.", central);
+    Label4 = plainTextLabel(
+        "Label4", "     Wellbore Angle (Deviation from Vert.)           degrees", central);
+    Label5 = plainTextLabel("Label5", "True (Vert.) Net Pay              ft.", central);
+    Label6 = plainTextLabel("Label6", "Interval Penetrated                 ft.", central);
+    Label7 = plainTextLabel("Label7", "Perforation Length              in.", central);
+    Label8 = plainTextLabel("Label8", "Perforation Radius              in.", central);
+    Label9 = plainTextLabel("Label9", "Perforation Density          shots/ft.", central);
+    Label10 = plainTextLabel("Label10", "Production Interval              ft.", central);
 
     skinin = valueBox("skinin", &SkinInputs::st);
     rwsin = valueBox("rwsin", &SkinInputs::rw);
@@ -113,8 +99,7 @@ void skin::buildControls() {
     };
     int row = 0;
     for (const auto& [label, box] : rows) {
-        keepPlaceWhenHidden(label);
-        keepPlaceWhenHidden(box);
+        keepPlaceWhenHidden({label, box});
         boxes->addWidget(label, row, 0);
         boxes->addWidget(box, row, 1);
         ++row;
@@ -136,7 +121,7 @@ void skin::buildControls() {
 
     Frame2 = new QGroupBox(QStringLiteral("Phasing Angle, degrees"), central);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    keepPlaceWhenHidden(Frame2);
+    keepPlaceWhenHidden({Frame2});
     auto* options = new QGridLayout(Frame2);
     const char* const captions[] = {"  0 (360)", " 45", " 60", " 90", "120", "180"};
     QRadioButton** buttons[] = {&Option1, &Option2, &Option3, &Option4, &Option5, &Option6};
@@ -211,9 +196,9 @@ void skin::buildControls() {
 void skin::buildMenus() {
     addMenuEntries<skin>(menuBar(), this,
                          {
-                             {"aa2", "&Return", &skin::onReturn, &aa2},
-                             {"aa1", "&Print", &skin::onPrint, &aa1},
-                             {"aa3", "E&xit", &skin::onExit, &aa3},
+                             {"aa2", "&Return", &skin::onReturn},
+                             {"aa1", "&Print", &skin::onPrint},
+                             {"aa3", "E&xit", &skin::onExit},
                          });
 }
 
@@ -291,11 +276,5 @@ void skin::drawResults() {
     for (const std::string& line : lines_) {
         Picture1->setTextPosition(kResultMargin, Picture1->textY());
         Picture1->printLine(line);
-    }
-}
-
-void skin::setShown(std::initializer_list<QWidget*> widgets, bool visible) {
-    for (QWidget* w : widgets) {
-        w->setVisible(visible);
     }
 }

@@ -2,14 +2,12 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "skin/skin_components.h"
 #include "ui/screen.h"
 
-class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -53,8 +51,6 @@ class skin : public QMainWindow, public Screen {
     void load();
     QLineEdit* valueBox(const char* name, double SkinInputs::*field);
     void drawResults();
-
-    static void setShown(std::initializer_list<QWidget*> widgets, bool visible);
 
     Screens& screens_;
     CaseRecord& record_;
@@ -102,7 +98,4 @@ class skin : public QMainWindow, public Screen {
     PlotSurface* Picture1 = nullptr;
 
     QToolBar* Toolbar1 = nullptr;
-    QAction* aa2 = nullptr;  // Return
-    QAction* aa1 = nullptr;  // Print
-    QAction* aa3 = nullptr;  // Exit
 };

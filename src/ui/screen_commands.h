@@ -34,26 +34,24 @@ struct KeyCommand {
     void (W::*run)();
 };
 
-// Runs the command of the key; an unknown key runs nothing and gives false.
+// Runs the command of the key; an unknown key runs nothing.
 template <class W>
-bool runKeyCommand(W* screen, const QString& key, std::initializer_list<KeyCommand<W>> commands) {
+void runKeyCommand(W* screen, const QString& key, std::initializer_list<KeyCommand<W>> commands) {
     for (const KeyCommand<W>& c : commands) {
         if (key == QLatin1String(c.key)) {
             (screen->*c.run)();
-            return true;
+            return;
         }
     }
-    return false;
 }
 
-// One entry of a menu or of the menu bar: objectName, caption, the receiver's slot (none for an
-// entry that only shows text) and, when the screen keeps it, where to store the action.
+// One entry of a menu or of the menu bar: objectName, caption and the receiver's slot (none for
+// an entry that only shows text).
 template <class W>
 struct MenuEntry {
     const char* name;
     const char* caption;
     void (W::*slot)() = nullptr;
-    QAction** action = nullptr;
 };
 
 // Adds the entries to the menu (a QMenu or the QMenuBar) in order.
@@ -64,9 +62,6 @@ void addMenuEntries(QWidget* menu, W* receiver, std::initializer_list<MenuEntry<
         a->setObjectName(QString::fromLatin1(e.name));
         if (e.slot != nullptr) {
             QObject::connect(a, &QAction::triggered, receiver, e.slot);
-        }
-        if (e.action != nullptr) {
-            *e.action = a;
         }
     }
 }
@@ -81,7 +76,6 @@ class ScreenReturnWatcher : public QObject {
     ScreenReturnWatcher(QWidget* window, std::function<void()> refresh);
 
     void reset() { otherScreenActive_ = false; }
-    bool otherScreenActive() const { return otherScreenActive_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
