@@ -252,14 +252,8 @@ TEST(PvtCalculation, GasCompressibilityNearZeroPressureIsOneSided) {
     EXPECT_NEAR(r.cg, 1.0 / 3, 0.01);
 }
 
-struct WriteBackRow {
-    int fluidCode;
-    double (*source)(const PvtResults&);  // what fills Bo
-    double (*viscosity)(const PvtResults&);
-    bool rsBox;
-};
-
-TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
+// Results of every phase, for the write-back into the case.
+PvtResults writeBackResults() {
     PvtResults r;
     r.Bo = 1.3;
     r.muo = 0.7;
@@ -269,6 +263,18 @@ TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
     r.muw = 0.3051;
     r.Rs = 512.34;
     r.sat.ct = 15.678e-6;
+    return r;
+}
+
+struct WriteBackRow {
+    int fluidCode;
+    double (*source)(const PvtResults&);  // what fills Bo
+    double (*viscosity)(const PvtResults&);
+    bool rsBox;
+};
+
+TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
+    const PvtResults r = writeBackResults();
     const WriteBackRow rows[] = {
         {0, [](const PvtResults& x) { return x.Bg; }, [](const PvtResults& x) { return x.mug; },
          false},
@@ -303,15 +309,7 @@ TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
 }
 
 TEST(PvtWriteBack, KeepsTheCaseValuesAndFormatsTheBoxes) {
-    PvtResults r;
-    r.Bo = 1.3;
-    r.muo = 0.7;
-    r.Bg = 1.4321;
-    r.mug = 0.0187;
-    r.Bw = 1.0234;
-    r.muw = 0.3051;
-    r.Rs = 512.34;
-    r.sat.ct = 15.678e-6;
+    const PvtResults r = writeBackResults();
     CaseRecord c;
     c.fluidCode = 7;
     c.Bo = 1.25;
