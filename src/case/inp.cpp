@@ -468,14 +468,9 @@ void inp::load() {
 
 bool inp::selectEntry(const QString& combo, const QString& entry) {
     auto* box = findChild<QComboBox*>(combo);
-    if (box == nullptr) {
+    if (!setComboEntry(box, entry)) {
         return false;
     }
-    const int index = box->findText(entry, Qt::MatchExactly);
-    if (index < 0) {
-        return false;
-    }
-    box->setCurrentIndex(index);
     onComboActivated(box);
     return true;
 }

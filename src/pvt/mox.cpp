@@ -334,16 +334,8 @@ bool mox::selectEntry(const QString& combo, const QString& entry) {
     QComboBox* box = combo == QLatin1String("gorpk")   ? gorpk
                      : combo == QLatin1String("wtrpk") ? wtrpk
                                                        : nullptr;
-    if (box == nullptr) {
-        return false;
-    }
-    const int index = box->findText(entry, Qt::MatchExactly);
-    if (index < 0) {
-        return false;
-    }
-    box->setCurrentIndex(index);
     // The selection has no handler of its own: the calculation reads the text.
-    return true;
+    return setComboEntry(box, entry);
 }
 
 void mox::dispatchKey(const QString& key) {

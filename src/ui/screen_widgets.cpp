@@ -1,5 +1,6 @@
 #include "ui/screen_widgets.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -23,4 +24,16 @@ void setShown(std::initializer_list<QWidget*> widgets, bool visible) {
     for (QWidget* w : widgets) {
         w->setVisible(visible);
     }
+}
+
+bool setComboEntry(QComboBox* box, const QString& entry) {
+    if (box == nullptr) {
+        return false;
+    }
+    const int index = box->findText(entry, Qt::MatchExactly);
+    if (index < 0) {
+        return false;
+    }
+    box->setCurrentIndex(index);
+    return true;
 }

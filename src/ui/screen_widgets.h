@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+class QComboBox;
 class QLabel;
+class QString;
 class QWidget;
 
 // A label that shows its caption as plain text, so the caption's runs of blanks stay as typed
@@ -15,3 +17,8 @@ void keepPlaceWhenHidden(std::initializer_list<QWidget*> widgets);
 
 // Shows or hides each of the widgets.
 void setShown(std::initializer_list<QWidget*> widgets, bool visible);
+
+// Makes the entry with exactly that text current, without the signals of a user's pick: the
+// caller runs the handler the pick runs. False, and nothing changes, when there is no box or no
+// such entry.
+bool setComboEntry(QComboBox* box, const QString& entry);
