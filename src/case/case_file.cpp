@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -77,7 +78,9 @@ bool parseListNumber(std::string_view item, double& value) {
     }
     double v = 0;
     auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-    if (ec != std::errc() || end != item.data() + item.size() || !std::isfinite(v)) {
+    // Beyond what a typed number may hold, or subnormal: refused, so no product overflows.
+    if (ec != std::errc() || end != item.data() + item.size() || !(std::abs(v) <= kLargestNumber) ||
+        (v != 0 && std::abs(v) < std::numeric_limits<double>::min())) {
         return false;
     }
     value = v;

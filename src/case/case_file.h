@@ -53,5 +53,6 @@ struct RefillStep {
 std::vector<RefillStep> refillSteps(const CaseFileContents& file);
 
 // A strict list-format number: optional sign, digits, optional point, optional exponent; a
-// missing leading zero is accepted. False for anything else, including inf and nan.
+// missing leading zero is accepted. False for anything else, including inf and nan, a
+// magnitude beyond kLargestNumber (numbers.h) and a subnormal one.
 bool parseListNumber(std::string_view item, double& value);

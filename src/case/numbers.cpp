@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -158,8 +159,8 @@ std::string padLeft(std::string s, int width) {
 }  // namespace
 
 // Blanks (spaces, tabs, line ends) are skipped anywhere, so "1 2" reads 12. A number too large
-// or too small for a double reads as 0, the same as text without a number, so no infinity
-// ever enters a calculation.
+// (beyond kLargestNumber) or too small for a normal double reads as 0, the same as text without
+// a number, so no infinity ever enters a calculation, not even through a product or a quotient.
 double numericValue(std::string_view text) {
     std::string compact;
     for (char c : text) {
@@ -207,7 +208,8 @@ double numericValue(std::string_view text) {
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value,
                                std::chars_format::general);
-    if (res.ec != std::errc() || !std::isfinite(value)) {
+    if (res.ec != std::errc() || !(value <= kLargestNumber) ||
+        value < std::numeric_limits<double>::min()) {
         return 0;
     }
     return negative ? -value : value;
@@ -246,6 +248,11 @@ std::string formatPicture(double value, std::string_view picture) {
         }
         body += padLeft(std::to_string(std::abs(exponent)), p.expDigits);
     } else {
+        if (d.point > 21) {
+            // Hundreds of digits help nobody; such a value is shown in the general form.
+            std::string general = numberText(value);
+            return general.front() == ' ' ? general.substr(1) : general;
+        }
         roundDigits(d, d.point + p.fracPlaces);
         std::string intPart;
         for (int j = 0; j < d.point && !d.digits.empty(); ++j) {

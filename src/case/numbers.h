@@ -6,13 +6,19 @@
 // All conversion between numbers and text, independent of the system locale
 // (a period is always the decimal separator).
 
+// The largest magnitude a typed or read number may have. No quantity of a well test comes near
+// it, and products of such numbers stay far from overflow, so no infinity starts from input.
+inline constexpr double kLargestNumber = 1e30;
+
 // The leading number of a text (optional sign, digits, point, exponent), blanks ignored;
-// 0 when the text holds no leading number.
+// 0 when the text holds no leading number, or a number beyond kLargestNumber or below the
+// smallest normal double.
 double numericValue(std::string_view text);
 
 // A number in a display picture: "#" an optional digit, "0" a required one, "." the point
 // (always written when present), "E-00" a decimal exponent of at least two digits.
 // Rounding is decimal, half away from zero, on the shortest decimal form of the value.
+// An integer part of more than 21 digits is written as numberText writes it, without the blank.
 std::string formatPicture(double value, std::string_view picture);
 
 // The general form: up to 15 significant digits, a leading blank for values of zero or more,

@@ -1,0 +1,408 @@
+// A seeded monkey: random hostile typing, picks, clicks, menu entries, table keys and plot picks
+// on every screen, in any order. After each step no visible text may show NaN, infinity or an
+// absurdly long number, the record must stay finite and the program must still run. Each fault
+// is reported once, with the step that first showed it and the steps before it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "support/finite_record.h"
+#include "ui/plot_surface.h"
+#include "ui/screens.h"
+#include "ui/scripted_services.h"
+
+namespace {
+
+// File dialogs answer with whatever the monkey chooses; printing keeps no pages, so a long run
+// does not pile up images.
+class MonkeyServices : public ScriptedServices {
+  public:
+    std::function<QString()> answer;
+
+    QString openFileName(QWidget*, const QString&) override { return answer(); }
+    QString saveFileName(QWidget*, const QString&) override { return answer(); }
+    bool printPage(QWidget*, const QImage&) override { return true; }
+};
+
+const QStringList kScreens{"Form1", "inp", "Datin", "datct", "inpsho", "skin", "mox", "Corch"};
+
+// What a user may type into a number box.
+const QStringList kHostile{"",
+                           "-",
+                           "1e400",
+                           "-1e-400",
+                           "nan",
+                           "inf",
+                           "-inf",
+                           "0",
+                           "-0",
+                           "1e308",
+                           "-1e308",
+                           "-5",
+                           "abc",
+                           "1,5",
+                           "   ",
+                           ".",
+                           "e5",
+                           "1e",
+                           "+-2",
+                           "0x1F",
+                           "1e-320",
+                           "5e-324",
+                           "-.0",
+                           "1.7976931348623157e308",
+                           "99999999999999999999999999999999999999999999999999999999999999",
+                           "\u00b5s \u2212 3 \u00e9",
+                           "\u0661\u0662",  // Arabic-Indic digits
+                           "1 2 3",
+                           "2500psi"};
+// Sound values, so the screens also reach their later states.
+const QStringList kSound{"1",    "2",    "0.5",  "100",  "2500", "3000", "0.2", "1e-5",
+                         "5000", "10",   "30",   "0.75", "150",  ".18",  "15",  "2800",
+                         "72",   "0.01", "1000", "3",    "200",  "0.7",  "40",  "12"};
+// The title box takes free text; digits and NaN-like words there would only echo back.
+const QStringList kTitles{"", "   ", "Well \"A-7\", zone 2", "\u6e2c\u8a66 \u2014 \u00e9t\u00e9",
+                          QString(300, QChar('x'))};
+
+bool isExit(const QString& text, const QString& name, const QString& tip) {
+    auto plain = [](QString s) { return s.remove(QLatin1Char('&')).trimmed(); };
+    return plain(text).compare(QLatin1String("Exit"), Qt::CaseInsensitive) == 0 ||
+           name.contains(QLatin1String("Exit"), Qt::CaseInsensitive) ||
+           plain(tip).compare(QLatin1String("Exit"), Qt::CaseInsensitive) == 0;
+}
+
+// "nan", "inf", "infinity" as words, or a digit run longer than any sound number shows.
+QString badTextReason(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("\\b(nan|inf|infinity)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression digits(QStringLiteral("\\d{22,}"));
+    if (word.match(text).hasMatch()) {
+        return QStringLiteral("NaN/inf");
+    }
+    if (digits.match(text).hasMatch()) {
+        return QStringLiteral("absurd number");
+    }
+    return {};
+}
+
+class Monkey {
+  public:
+    Monkey(Screens& screens, MonkeyServices& services, CaseRecord& record, const QString& dir,
+           unsigned seed)
+        : screens_(screens), services_(services), record_(record), dir_(dir), rng_(seed) {
+        writeFixtures();
+        services_.answer = [this] { return files_[pick(files_.size())]; };
+    }
+
+    void run(int steps) {
+        screens_.open(QStringLiteral("inp"));
+        for (step_ = 1; step_ <= steps; ++step_) {
+            const QString what = act();
+            remember(what);
+            QApplication::processEvents();
+            check(what);
+            if (services_.ended()) {
+                report(QStringLiteral("program ended"), what);
+                return;
+            }
+        }
+    }
+
+    const std::vector<std::string>& faults() const { return faults_; }
+
+  private:
+    std::size_t pick(std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+    template <class T>
+    T* any(const QList<T*>& list) {
+        return list.isEmpty() ? nullptr : list[static_cast<qsizetype>(pick(list.size()))];
+    }
+
+    void writeFixtures() {
+        auto write = [this](const QString& name, const QByteArray& bytes) {
+            QFile f(QDir(dir_).filePath(name));
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(bytes);
+            }
+            files_.push_back(f.fileName());
+        };
+        const QDir examples(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                            QStringLiteral("/../../examples"));
+        for (const QString& name : examples.entryList({"*.case", "*.txt"}, QDir::Files)) {
+            QFile f(examples.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray text = f.readAll();
+                write(name, text);
+                write(QStringLiteral("half_") + name, text.left(text.size() / 2));
+                QByteArray huge = text;
+                huge.replace("2", "1e308,");
+                write(QStringLiteral("huge_") + name, huge);
+                QByteArray zero = text;
+                zero.replace(QByteArray("1"), QByteArray("0"));
+                write(QStringLiteral("zero_") + name, zero);
+            }
+        }
+        write(QStringLiteral("empty.case"), {});
+        write(QStringLiteral("garbage.case"), QByteArray("\x01\xff\xfe,,\"\r\n\"nan,inf\n", 16));
+        write(QStringLiteral("gauge_huge.txt"), "0 1e308\n1e308 -1e308\n1e300 1e300\n");
+        write(QStringLiteral("gauge_same.txt"), "1 2000\n1 2000\n1 2000\n");
+        write(QStringLiteral("gauge_negative.txt"), "-1 -2000\n-2 0\n0 0\n");
+        files_.push_back(QDir(dir_).filePath(QStringLiteral("saved.case")));
+        files_.push_back(QDir(dir_).filePath(QStringLiteral("missing/none.case")));
+        files_.push_back(dir_);
+        files_.push_back(QString());  // cancel
+    }
+
+    QList<QWidget*> windows() const {
+        QList<QWidget*> shown;
+        for (const QString& name : kScreens) {
+            if (QWidget* w = screens_.find(name); w != nullptr && w->isVisible()) {
+                shown.append(w);
+            }
+        }
+        return shown;
+    }
+
+    template <class T>
+    static QList<T*> usable(QWidget* window) {
+        QList<T*> out;
+        for (T* w : window->findChildren<T*>()) {
+            if (w->isVisibleTo(window) && w->isEnabled()) {
+                out.append(w);
+            }
+        }
+        return out;
+    }
+
+    static QString where(QObject* o) {
+        QWidget* w = qobject_cast<QWidget*>(o);
+        const QString window = w != nullptr ? w->window()->objectName() : QString();
+        return window + QLatin1Char('/') + o->objectName();
+    }
+
+    QString act() {
+        const std::size_t kind = pick(100);
+        if (kind < 7) {
+            const QString name = kScreens[static_cast<qsizetype>(pick(kScreens.size()))];
+            screens_.open(name);
+            return QStringLiteral("open ") + name;
+        }
+        QList<QWidget*> shown = windows();
+        // The splash screen has nothing to touch; most steps go to the others.
+        if (shown.size() > 1 && pick(10) != 0) {
+            shown.removeIf([](QWidget* w) { return w->objectName() == QLatin1String("Form1"); });
+        }
+        QWidget* window = any(shown);
+        if (window == nullptr) {
+            screens_.open(QStringLiteral("inp"));
+            return QStringLiteral("open inp (nothing shown)");
+        }
+        if (kind < 40) {
+            if (QLineEdit* box = any(usable<QLineEdit>(window))) {
+                if (qobject_cast<QComboBox*>(box->parentWidget()) != nullptr) {
+                    return act();  // the combo boxes' own editors are picked below
+                }
+                const bool title = box->objectName() == QLatin1String("titl");
+                const QStringList& pool = title ? kTitles : (pick(3) == 0 ? kSound : kHostile);
+                const QString text = pool[static_cast<qsizetype>(pick(pool.size()))];
+                box->setText(text);
+                typed_[box] = box->text();
+                return QStringLiteral("type \"%1\" into %2").arg(text.left(40), where(box));
+            }
+        } else if (kind < 50) {
+            if (QComboBox* box = any(usable<QComboBox>(window)); box && box->count() > 0) {
+                const int i = static_cast<int>(pick(box->count()));
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+                emit box->textActivated(box->itemText(i));
+                return QStringLiteral("select \"%1\" in %2").arg(box->itemText(i), where(box));
+            }
+        } else if (kind < 64) {
+            QList<QAbstractButton*> buttons;
+            for (QAbstractButton* b : usable<QAbstractButton>(window)) {
+                if (!isExit(b->text(), b->objectName(), b->toolTip()) &&
+                    !b->inherits("QToolButton")) {
+                    buttons.append(b);
+                }
+            }
+            if (QAbstractButton* b = any(buttons)) {
+                b->click();
+                return QStringLiteral("click %1 \"%2\"").arg(where(b), b->text());
+            }
+        } else if (kind < 78) {
+            QList<QAction*> actions;
+            for (QAction* a : window->findChildren<QAction*>()) {
+                if (a->isVisible() && a->isEnabled() && a->menu() == nullptr && !a->isSeparator() &&
+                    !isExit(a->text(), a->objectName(), a->toolTip())) {
+                    actions.append(a);
+                }
+            }
+            if (QAction* a = any(actions)) {
+                a->trigger();
+                return QStringLiteral("trigger %1/%2 \"%3\"")
+                    .arg(window->objectName(), a->objectName(), a->text());
+            }
+        } else if (kind < 86) {
+            if (QListWidget* list = any(usable<QListWidget>(window)); list && list->count() > 0) {
+                QListWidgetItem* item = list->item(static_cast<int>(pick(list->count())));
+                list->setCurrentItem(item);
+                emit list->itemClicked(item);
+                return QStringLiteral("click entry \"%1\" of %2").arg(item->text(), where(list));
+            }
+        } else if (kind < 92) {
+            if (QTableWidget* t = any(usable<QTableWidget>(window))) {
+                if (pick(2) == 0 && t->rowCount() > 0 && t->columnCount() > 0) {
+                    const int r = static_cast<int>(pick(t->rowCount()));
+                    const int c = static_cast<int>(pick(t->columnCount()));
+                    t->setCurrentCell(r, c);
+                    emit t->cellClicked(r, c);
+                    return QStringLiteral("click cell %1,%2 of %3").arg(r).arg(c).arg(where(t));
+                }
+                static const int keys[] = {Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Down, Qt::Key_A};
+                const int key = keys[pick(4)];
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(t, &press);
+                return QStringLiteral("key %1 in %2").arg(key).arg(where(t));
+            }
+        } else {
+            if (PlotSurface* plot = any(usable<PlotSurface>(window))) {
+                const double px = static_cast<double>(pick(plot->width() + 1));
+                const double py = static_cast<double>(pick(plot->height() + 1));
+                const QPointF user = plot->toUser(QPointF(px, py));
+                if (pick(3) == 0) {
+                    emit plot->mouseMoved(user.x(), user.y());
+                    return QStringLiteral("move over %1 at %2,%3").arg(where(plot)).arg(px).arg(py);
+                }
+                emit plot->mouseDown(user.x(), user.y());
+                return QStringLiteral("pick on %1 at %2,%3").arg(where(plot)).arg(px).arg(py);
+            }
+        }
+        return QStringLiteral("nothing to do on ") + window->objectName();
+    }
+
+    void remember(const QString& what) {
+        recent_.push_back(QStringLiteral("%1: %2").arg(step_).arg(what));
+        if (recent_.size() > 12) {
+            recent_.pop_front();
+        }
+    }
+
+    void report(const QString& key, const QString& detail) {
+        if (!seen_.insert(key).second) {
+            return;
+        }
+        QString text =
+            QStringLiteral("%1: %2 (step %3)\n  steps before:").arg(key, detail).arg(step_);
+        for (const QString& s : recent_) {
+            text += QStringLiteral("\n    ") + s;
+        }
+        faults_.push_back(text.toStdString());
+    }
+
+    void checkText(const QString& kind, QObject* owner, const QString& text) {
+        const QString reason = badTextReason(text);
+        if (!reason.isEmpty()) {
+            report(QStringLiteral("%1 in %2 %3").arg(reason, kind, where(owner)),
+                   QStringLiteral("shows \"%1\"").arg(text.left(120)));
+        }
+    }
+
+    void check(const QString&) {
+        for (const QString& name : kScreens) {
+            QWidget* window = screens_.find(name);
+            if (window == nullptr) {
+                continue;
+            }
+            for (QLabel* l : window->findChildren<QLabel*>()) {
+                if (l->isVisibleTo(window)) {
+                    checkText(QStringLiteral("label"), l, l->text());
+                }
+            }
+            for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+                const auto typed = typed_.find(e);
+                if (e->isVisibleTo(window) &&
+                    (typed == typed_.end() || typed->second != e->text())) {
+                    checkText(QStringLiteral("box"), e, e->text());
+                }
+            }
+            for (QTableWidget* t : window->findChildren<QTableWidget*>()) {
+                for (int r = 0; r < t->rowCount(); ++r) {
+                    for (int c = 0; c < t->columnCount(); ++c) {
+                        if (QTableWidgetItem* item = t->item(r, c)) {
+                            checkText(QStringLiteral("cell"), t, item->text());
+                        }
+                    }
+                }
+            }
+            for (QListWidget* list : window->findChildren<QListWidget*>()) {
+                for (int i = 0; i < list->count(); ++i) {
+                    checkText(QStringLiteral("list entry"), list, list->item(i)->text());
+                }
+            }
+        }
+        for (const auto& m : services_.messages()) {
+            const QString reason = badTextReason(m.title + QLatin1Char(' ') + m.text);
+            if (!reason.isEmpty()) {
+                report(QStringLiteral("%1 in message \"%2\"").arg(reason, m.title),
+                       QStringLiteral("says \"%1\"").arg(m.text.left(160)));
+            }
+        }
+        services_.clearMessages();
+        for (const std::string& field : recordcheck::nonFiniteFields(record_)) {
+            const QString f = QString::fromStdString(field);
+            report(QStringLiteral("record field ") + f.section(QLatin1Char(' '), 0, 0), f);
+        }
+    }
+
+    Screens& screens_;
+    MonkeyServices& services_;
+    CaseRecord& record_;
+    QString dir_;
+    std::mt19937 rng_;
+    std::vector<QString> files_;
+    std::map<QLineEdit*, QString> typed_;
+    std::deque<QString> recent_;
+    std::set<QString> seen_;
+    std::vector<std::string> faults_;
+    int step_ = 0;
+};
+
+}  // namespace
+
+TEST(MonkeyTest, HostileInputOnEveryScreenKeepsTextAndRecordFinite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CaseRecord record;
+    MonkeyServices services;
+    Screens screens(record, services);
+    // KX_MONKEY_SEED replays another run when a fault needs a different path to show.
+    const unsigned seed = qEnvironmentVariableIsSet("KX_MONKEY_SEED")
+                              ? qEnvironmentVariable("KX_MONKEY_SEED").toUInt()
+                              : 20261218u;
+    Monkey monkey(screens, services, record, dir.path(), seed);
+    monkey.run(3000);
+    for (const std::string& fault : monkey.faults()) {
+        ADD_FAILURE() << fault;
+    }
+}
