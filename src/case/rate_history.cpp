@@ -1,6 +1,7 @@
 #include "case/rate_history.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "case/units.h"
 
@@ -26,11 +27,13 @@ ProducingTime producingTime(const CaseRecord& r, int n) {
         }
         double lastRate =
             multiphase ? r.qOil[n] * r.Bo + r.qWater[n] * r.Bw + freeGas(n) * r.Bg : r.qOil[n];
-        if (lastRate == 0) {
+        const double tp = units::kHoursPerDay * volume / lastRate;
+        // A last rate so small against the volume that the time overflows is as good as zero.
+        if (lastRate == 0 || !std::isfinite(tp)) {
             out.lastRateZero = true;
             out.tp = 0;
         } else {
-            out.tp = units::kHoursPerDay * volume / lastRate;
+            out.tp = tp;
         }
     }
     if (r.shutIn == 0) {

@@ -6,7 +6,8 @@
 struct ProducingTime {
     double qLast = 0;
     double tp = 0;  // hours; 0 for a flowing test and without rate periods
-    // Several periods whose last reservoir rate is zero: tp is undefined and left 0.
+    // Several periods whose last reservoir rate is zero (or so small that tp would overflow):
+    // tp is undefined and left 0.
     bool lastRateZero = false;
 };
 

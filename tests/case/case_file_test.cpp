@@ -447,16 +447,20 @@ TEST(ProducingTime, FollowsTheRateHistory) {
 }
 
 TEST(ProducingTime, ZeroLastRateIsFlaggedNotDivided) {
-    CaseRecord r;
-    r.shutIn = 1;
-    r.fluidCode = 1;
-    r.Bo = 1.2;
-    r.qOil[1] = 500;
-    r.tRate[1] = 48;
-    r.tRate[2] = 24;
-    ProducingTime pt = producingTime(r, 2);
-    EXPECT_TRUE(pt.lastRateZero);
-    EXPECT_EQ(pt.tp, 0);
+    // The last rate zero, or so small against the volume that the quotient overflows.
+    for (double last : {0.0, 1e-300}) {
+        CaseRecord r;
+        r.shutIn = 1;
+        r.fluidCode = 1;
+        r.Bo = 1.2;
+        r.qOil[1] = 1e30;
+        r.tRate[1] = 1e30;
+        r.qOil[2] = last;
+        r.tRate[2] = 24;
+        ProducingTime pt = producingTime(r, 2);
+        EXPECT_TRUE(pt.lastRateZero) << last;
+        EXPECT_EQ(pt.tp, 0) << last;
+    }
 }
 
 // The two-rate buildup opened from a file.

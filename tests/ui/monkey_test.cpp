@@ -71,6 +71,12 @@ const QStringList kHostile{"",
                            "5e-324",
                            "-.0",
                            "1.7976931348623157e308",
+                           "1e30",
+                           "-1e30",
+                           "1e29",
+                           "2.3e-308",
+                           "-2.3e-308",
+                           "1e-300",
                            "99999999999999999999999999999999999999999999999999999999999999",
                            "\u00b5s \u2212 3 \u00e9",
                            "\u0661\u0662",  // Arabic-Indic digits
@@ -83,6 +89,8 @@ const QStringList kSound{"1",    "2",    "0.5",  "100",  "2500", "3000", "0.2", 
 // The title box takes free text; digits and NaN-like words there would only echo back.
 const QStringList kTitles{"", "   ", "Well \"A-7\", zone 2", "\u6e2c\u8a66 \u2014 \u00e9t\u00e9",
                           QString(300, QChar('x'))};
+
+const QString kNothing = QStringLiteral("nothing to do on ");
 
 bool isExit(const QString& text, const QString& name, const QString& tip) {
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')).trimmed(); };
@@ -117,7 +125,14 @@ class Monkey {
     void run(int steps) {
         screens_.open(QStringLiteral("inp"));
         for (step_ = 1; step_ <= steps; ++step_) {
-            const QString what = act();
+            QString what = act();
+            for (int retry = 0; retry < 10 && what.startsWith(kNothing); ++retry) {
+                what = act();
+            }
+            if (qEnvironmentVariableIsSet("KX_MONKEY_LOG")) {
+                qInfo("%d nTest=%d nRate=%d msgs=%d %s", step_, record_.nTest, record_.nRate,
+                      int(services_.messages().size()), qPrintable(what));
+            }
             remember(what);
             QApplication::processEvents();
             check(what);
@@ -298,7 +313,7 @@ class Monkey {
                 return QStringLiteral("pick on %1 at %2,%3").arg(where(plot)).arg(px).arg(py);
             }
         }
-        return QStringLiteral("nothing to do on ") + window->objectName();
+        return kNothing + window->objectName();
     }
 
     void remember(const QString& what) {
