@@ -218,6 +218,9 @@ void PlotSurface::setTextPosition(double x, double y) {
 }
 
 void PlotSurface::drawText(std::string_view s) {
+    if (!s.empty()) {
+        emit textWritten(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    }
     if (s.empty() || !finite(textX_, textY_)) {
         return;
     }

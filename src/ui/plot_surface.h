@@ -60,6 +60,8 @@ class PlotSurface : public QWidget, public Canvas {
     void mouseMoved(double x, double y);
     // The surface has a new size; its user scale is unchanged, so a redraw fills it again.
     void resized();
+    // Each text written with text() or printLine(), so checks can read what a plot says.
+    void textWritten(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -45,6 +45,7 @@ class MonkeyServices : public ScriptedServices {
 };
 
 const QStringList kScreens{"Form1", "inp", "Datin", "datct", "inpsho", "skin", "mox", "Corch"};
+const QStringList kSweepOrder{"inp", "skin", "mox", "Corch", "inpsho", "Datin", "datct"};
 
 // What a user may type into a number box.
 const QStringList kHostile{"",
@@ -143,9 +144,152 @@ class Monkey {
         }
     }
 
+    // Deterministic sweep over one case (opened from caseFile, or the empty case): on each
+    // screen, every box alone with an edge value among sound ones, then all boxes at once with
+    // it; after each fill every entry of every list and every button and menu entry of the
+    // screen.
+    void sweep(const QString& caseFile) {
+        step_ = 0;
+        services_.answer = [caseFile] { return caseFile; };
+        QWidget* input = screens_.open(QStringLiteral("inp"));
+        if (!caseFile.isEmpty()) {
+            press(input, QStringLiteral("Open ") + QFileInfo(caseFile).fileName(), [input] {
+                for (QAction* a : input->findChildren<QAction*>()) {
+                    if (a->objectName() == QLatin1String("mnuOpen")) {
+                        a->trigger();
+                    }
+                }
+            });
+        }
+        // The plots first, while the case is as the file has it.
+        pickEverywhere(screens_.open(QStringLiteral("inpsho")), QStringLiteral("inpsho"));
+        static const QStringList edges{"0", "-5", "1e30", "-1e30", "1e-300", ""};
+        for (const QString& name : kSweepOrder) {
+            QWidget* w = screens_.open(name);
+            pickEverywhere(w, name);
+            const QList<QLineEdit*> boxes = numberBoxes(w);
+            for (const QString& edge : edges) {
+                for (qsizetype b = 0; b <= boxes.size(); ++b) {
+                    for (qsizetype k = 0; k < boxes.size(); ++k) {
+                        const bool hostile = b == boxes.size() || k == b;
+                        boxes[k]->setText(hostile ? edge : kSound[k % kSound.size()]);
+                        typed_[boxes[k]] = boxes[k]->text();
+                    }
+                    const QString fill = QStringLiteral("%1 \"%2\" into %3")
+                                             .arg(name, edge,
+                                                  b == boxes.size() ? QStringLiteral("all boxes")
+                                                                    : boxes[b]->objectName());
+                    pressEverything(w, fill, b == boxes.size());
+                    if (!w->isVisible()) {
+                        w = screens_.open(name);
+                    }
+                }
+            }
+            pickEverywhere(w, name);
+        }
+    }
+
     const std::vector<std::string>& faults() const { return faults_; }
 
   private:
+    static QList<QLineEdit*> numberBoxes(QWidget* w) {
+        QList<QLineEdit*> out;
+        for (QLineEdit* box : usable<QLineEdit>(w)) {
+            if (qobject_cast<QComboBox*>(box->parentWidget()) == nullptr &&
+                box->objectName() != QLatin1String("titl")) {
+                out.append(box);
+            }
+        }
+        return out;
+    }
+
+    template <class F>
+    void press(QWidget*, const QString& what, F&& f) {
+        ++step_;
+        remember(what);
+        if (qEnvironmentVariableIsSet("KX_MONKEY_LOG")) {
+            qInfo("%d nTest=%d nRate=%d te=%g pss=%g re=%g %s", step_, record_.nTest, record_.nRate,
+                  record_.tEndTrans, record_.pPss, record_.reCart, qPrintable(what));
+        }
+        f();
+        QApplication::processEvents();
+        check(what);
+    }
+
+    // Buttons and menu entries of w that stay on it (no Exit), and with lists too every entry
+    // of every list box and combo box.
+    void pressEverything(QWidget* w, const QString& fill, bool lists) {
+        if (lists) {
+            for (QComboBox* box : usable<QComboBox>(w)) {
+                for (int i = 0; i < box->count(); ++i) {
+                    press(w, fill + QStringLiteral(", select ") + box->itemText(i), [box, i] {
+                        box->setCurrentIndex(i);
+                        emit box->activated(i);
+                        emit box->textActivated(box->itemText(i));
+                    });
+                }
+            }
+            for (QListWidget* list : usable<QListWidget>(w)) {
+                for (int i = 0; i < list->count(); ++i) {
+                    QListWidgetItem* item = list->item(i);
+                    press(w, fill + QStringLiteral(", click ") + item->text(), [list, item] {
+                        list->setCurrentItem(item);
+                        emit list->itemClicked(item);
+                    });
+                }
+            }
+        }
+        for (QAbstractButton* b : usable<QAbstractButton>(w)) {
+            if (!isExit(b->text(), b->objectName(), b->toolTip()) && !b->inherits("QToolButton") &&
+                b->isVisibleTo(w) && b->isEnabled()) {
+                press(w, fill + QStringLiteral(", click ") + where(b), [b] { b->click(); });
+            }
+        }
+        if (lists) {
+            for (QAction* a : w->findChildren<QAction*>()) {
+                if (a->isVisible() && a->isEnabled() && a->menu() == nullptr && !a->isSeparator() &&
+                    !isExit(a->text(), a->objectName(), a->toolTip())) {
+                    press(w, fill + QStringLiteral(", trigger ") + a->objectName() + a->text(),
+                          [a] { a->trigger(); });
+                }
+            }
+        }
+    }
+
+    // With each entry of each list selected, presses on a grid over every plot (the same spot
+    // twice, too) and moves between them.
+    void pickEverywhere(QWidget* w, const QString& name) {
+        for (QComboBox* box : usable<QComboBox>(w)) {
+            for (int i = 0; i < box->count(); ++i) {
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+                emit box->textActivated(box->itemText(i));
+                for (PlotSurface* plot : usable<PlotSurface>(w)) {
+                    // Single presses pair neighbouring spots into lines; then each spot twice.
+                    for (int times = 1; times <= 2; ++times) {
+                        for (int g = 0; g < 25; ++g) {
+                            const int gx = g / 5;
+                            const int gy = (g % 5 + gx) % 5;
+                            const QPointF at = plot->toUser(
+                                QPointF(plot->width() * gx / 4.0, plot->height() * gy / 4.0));
+                            const QString what = QStringLiteral("%1 with %2: press %3,%4 on %5")
+                                                     .arg(name, box->itemText(i))
+                                                     .arg(gx)
+                                                     .arg(gy)
+                                                     .arg(where(plot));
+                            for (int k = 0; k < times; ++k) {
+                                press(w, what, [plot, at] {
+                                    emit plot->mouseMoved(at.x(), at.y());
+                                    emit plot->mouseDown(at.x(), at.y());
+                                });
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     std::size_t pick(std::size_t n) {
         return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
     }
@@ -232,6 +376,30 @@ class Monkey {
         if (window == nullptr) {
             screens_.open(QStringLiteral("inp"));
             return QStringLiteral("open inp (nothing shown)");
+        }
+        if (kind < 12) {
+            // Sound values in every box, then perhaps one hostile one: the calculations run
+            // with all their inputs but one in range.
+            QString last;
+            for (QLineEdit* box : usable<QLineEdit>(window)) {
+                if (qobject_cast<QComboBox*>(box->parentWidget()) == nullptr &&
+                    box->objectName() != QLatin1String("titl")) {
+                    box->setText(kSound[static_cast<qsizetype>(pick(kSound.size()))]);
+                    typed_[box] = box->text();
+                    last = box->objectName();
+                }
+            }
+            if (last.isEmpty()) {
+                return kNothing + window->objectName();
+            }
+            if (QLineEdit* box = any(usable<QLineEdit>(window));
+                box && pick(2) == 0 && box->objectName() != "titl") {
+                box->setText(kHostile[static_cast<qsizetype>(pick(kHostile.size()))]);
+                typed_[box] = box->text();
+                return QStringLiteral("fill %1, then \"%2\" into %3")
+                    .arg(window->objectName(), box->text().left(40), box->objectName());
+            }
+            return QStringLiteral("fill ") + window->objectName();
         }
         if (kind < 40) {
             if (QLineEdit* box = any(usable<QLineEdit>(window))) {
@@ -349,6 +517,14 @@ class Monkey {
             if (window == nullptr) {
                 continue;
             }
+            for (PlotSurface* plot : window->findChildren<PlotSurface*>()) {
+                if (listened_.insert(plot).second) {
+                    QObject::connect(plot, &PlotSurface::textWritten, plot,
+                                     [this, plot](const QString& t) {
+                                         written_.append({plot, t});
+                                     });
+                }
+            }
             for (QLabel* l : window->findChildren<QLabel*>()) {
                 if (l->isVisibleTo(window)) {
                     checkText(QStringLiteral("label"), l, l->text());
@@ -376,6 +552,13 @@ class Monkey {
                 }
             }
         }
+        for (const auto& [plot, text] : written_) {
+            if (qEnvironmentVariableIsSet("KX_MONKEY_LOG")) {
+                qInfo("  %s writes \"%s\"", qPrintable(where(plot)), qPrintable(text));
+            }
+            checkText(QStringLiteral("plot text"), plot, text);
+        }
+        written_.clear();
         for (const auto& m : services_.messages()) {
             const QString reason = badTextReason(m.title + QLatin1Char(' ') + m.text);
             if (!reason.isEmpty()) {
@@ -399,11 +582,61 @@ class Monkey {
     std::map<QLineEdit*, QString> typed_;
     std::deque<QString> recent_;
     std::set<QString> seen_;
+    std::set<PlotSurface*> listened_;
+    QList<std::pair<PlotSurface*, QString>> written_;
     std::vector<std::string> faults_;
     int step_ = 0;
 };
 
 }  // namespace
+
+TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir examples(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                        QStringLiteral("/../../examples"));
+    QStringList cases{QString()};
+    for (const QString& name : examples.entryList({"*.case"}, QDir::Files)) {
+        const QString copy = QDir(dir.path()).filePath(name);
+        ASSERT_TRUE(QFile::copy(examples.filePath(name), copy));
+        cases.append(copy);
+    }
+    // One-rate drawdowns, where the Cartesian picks work: as measured, with one pressure
+    // throughout, and with one time throughout.
+    QFile source(examples.filePath(QStringLiteral("three_rate_drawdown.case")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = source.readAll().split('\n');
+    ASSERT_GT(lines.size(), 8);
+    lines[1] = "1" + lines[1].mid(lines[1].indexOf(','));  // one rate period: the first
+    lines.remove(3, 2);
+    for (int variant = 0; variant < 3; ++variant) {
+        QByteArray text;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QByteArray line = lines[i];
+            const qsizetype comma = line.indexOf(',');
+            if (i >= 3 && comma > 0 && variant == 1) {
+                line = line.left(comma) + ",4000\r";
+            } else if (i >= 3 && comma > 0 && variant == 2) {
+                line = "5" + line.mid(comma);
+            }
+            text += line + (i + 1 < lines.size() ? "\n" : "");
+        }
+        QFile out(QDir(dir.path()).filePath(QStringLiteral("one_rate_%1.case").arg(variant)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        cases.append(out.fileName());
+    }
+    for (const QString& file : cases) {
+        CaseRecord record;
+        MonkeyServices services;
+        Screens screens(record, services);
+        Monkey monkey(screens, services, record, dir.path(), 1);
+        monkey.sweep(file);
+        for (const std::string& fault : monkey.faults()) {
+            ADD_FAILURE() << fault;
+        }
+    }
+}
 
 TEST(MonkeyTest, HostileInputOnEveryScreenKeepsTextAndRecordFinite) {
     QTemporaryDir dir;
