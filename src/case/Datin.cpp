@@ -216,6 +216,7 @@ void Datin::onDone() {
         record_.nTest = static_cast<std::int16_t>(n);
     }
     record_.entryIndex = static_cast<std::int16_t>(n);
+    forgetResultsOfOldData(record_, false);
     hide();
     record_.derivSpacing = kDefaultDerivSpacing;
 }

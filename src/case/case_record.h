@@ -109,4 +109,25 @@ struct CaseRecord {
     // Environment.
     std::string startDir;
     std::string fileName;
+
+    // Counts the replacements of the case's rates or test points (Open, import, entry dialog),
+    // so a screen can tell that what it shows belongs to data that is gone.
+    std::uint32_t dataGeneration = 0;
 };
+
+// The rates or test points were replaced: the Cartesian picks made on the old data no longer
+// hold, and with a whole new case (Open) neither do the other results.
+inline void forgetResultsOfOldData(CaseRecord& r, bool wholeCase) {
+    ++r.dataGeneration;
+    r.reCart = 0;
+    r.tEndTrans = 0;
+    r.pPss = 0;
+    if (wholeCase) {
+        r.perm = 0;
+        r.skinFactor = 0;
+        r.Cs = 0;
+        r.xe = 0;
+        r.xf = 0;
+        r.llScale = 0;
+    }
+}

@@ -308,4 +308,5 @@ void assignTestPoints(CaseRecord& r, const GaugePoints& points) {
         r.pTest[i] = points.p[i];
     }
     r.nTest = static_cast<std::int16_t>(n);
+    forgetResultsOfOldData(r, false);
 }

@@ -699,6 +699,7 @@ void inp::onOpen() {
     }
     record_.fileName = name.toStdString();
     assignPersistedFields(record_, file.value().record);
+    forgetResultsOfOldData(record_, true);
     // Boxes of fields the file does not hold (water and gas columns of a single-phase case)
     // show what the case keeps, not zero.
     CaseFileContents shown = file.value();

@@ -393,3 +393,37 @@ TEST_F(CaseFileScreenTest, EveryFluidCodeOpensAndSavesBack) {
         EXPECT_EQ(slurp(copy), text);
     }
 }
+
+TEST_F(CaseFileScreenTest, ResultsOfTheOldDataDoNotCarryOver) {
+    auto setResults = [this] {
+        record.reCart = 800;
+        record.tEndTrans = 12;
+        record.pPss = 3100;
+        record.perm = 50;
+        record.skinFactor = 3;
+        record.Cs = 0.01;
+    };
+    setResults();
+    const auto generation = record.dataGeneration;
+    open(fixture("oil_buildup.case"));
+    EXPECT_GT(record.dataGeneration, generation);
+    for (double v : {record.reCart, record.tEndTrans, record.pPss, record.perm, record.skinFactor,
+                     record.Cs}) {
+        EXPECT_EQ(v, 0);
+    }
+
+    // New test points for the same case: the Cartesian picks go, the semilog results stay.
+    setResults();
+    import(fixture("gauge_header.txt"));
+    EXPECT_EQ(record.reCart, 0);
+    EXPECT_EQ(record.tEndTrans, 0);
+    EXPECT_EQ(record.pPss, 0);
+    EXPECT_EQ(record.perm, 50);
+    EXPECT_EQ(record.skinFactor, 3);
+
+    // A refused file changes nothing, results included.
+    setResults();
+    open(fixture("bad_number.case"));
+    EXPECT_EQ(record.reCart, 800);
+    EXPECT_EQ(record.perm, 50);
+}
