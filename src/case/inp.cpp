@@ -396,6 +396,23 @@ void inp::buildControls() {
     connect(List1, &QListWidget::itemClicked, this, &inp::onAnalysisEntry);
     connect(List2, &QListWidget::itemClicked, this,
             [this](QListWidgetItem*) { screens_.open(QStringLiteral("skin")); });
+    // Enter on a list entry does what a click does, for users who work from the keyboard.
+    connect(List1, &QListWidget::itemActivated, this, &inp::onAnalysisEntry);
+    connect(List2, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem*) { screens_.open(QStringLiteral("skin")); });
+    setTabOrderAsRead();
+}
+
+// Tab moves through the screen as it reads: case, fluids, well and reservoir, fluid properties,
+// rate and test data, analysis.
+void inp::setTabOrderAsRead() {
+    const QList<QWidget*> order{titl,     test,  Check1,   Check2, Check3,   gaspk, hin,
+                                rwin,     phin,  rein,     psin,   ctin,     boin,  bwin,
+                                bgin,     muin,  mwin,     mgin,   rsin,     ggin,  trin,
+                                Command1, ttime, Command3, rtime,  Command2, List1, List2};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void inp::buildMenus() {
@@ -616,8 +633,13 @@ void inp::fluidSelection() {
             setShown({Label13, Label14, bwin, mwin}, true);
             setShown({Label15, Label16, bgin, mgin, Label17, rsin}, false);
         }
-        return;
+    } else {
+        gasFluidSelection(oil, water);
     }
+    hideBoxesOfAbsentFluids(oil, gas, water);
+}
+
+void inp::gasFluidSelection(bool oil, bool water) {
     if (!oil && !water) {
         gaspk->show();
         Label6->setText(kFvfPerMcf);
@@ -641,6 +663,30 @@ void inp::fluidSelection() {
         setShown(
             {Label13, Label14, Label15, Label16, Label17, rsin, bwin, mwin, bgin, mgin, boin, muin},
             true);
+    }
+}
+
+// The selection steps show the boxes of the fluids ticked but never hide those of a fluid that
+// was unticked, which a user would take for inputs still in use. The solution-gas box stays with
+// the oil: the undersaturation check unticks gas while the user is typing into it.
+void inp::hideBoxesOfAbsentFluids(bool oil, bool gas, bool water) {
+    const int ticked = int(oil) + int(gas) + int(water);
+    if (ticked <= 1) {
+        setShown({Label13, Label14, bwin, mwin, Label15, Label16, bgin, mgin}, false);
+    }
+    if (!water) {
+        setShown({Label14, bwin, mwin}, false);
+    }
+    if (!gas) {
+        setShown({Label15, Label16, bgin, mgin}, false);
+    }
+    if (!oil) {
+        setShown({Label13, Label17, rsin}, false);
+    }
+    const bool pseudopressure =
+        gas && !oil && !water && gaspk->currentText() == QLatin1String("Pseudopressure");
+    if (!pseudopressure) {
+        setShown({ggin, Label2, trin, Label3}, false);
     }
 }
 

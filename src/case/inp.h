@@ -67,6 +67,9 @@ class inp : public QMainWindow, public Screen {
     void checkUndersaturation();
     void gasAnalysis();
     void fluidSelection();
+    void setTabOrderAsRead();
+    void gasFluidSelection(bool oil, bool water);
+    void hideBoxesOfAbsentFluids(bool oil, bool gas, bool water);
     void onComboActivated(QComboBox* box);
     void onAnalysisEntry(QListWidgetItem* item);
     void onCommand2();

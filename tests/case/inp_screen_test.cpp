@@ -679,3 +679,71 @@ TEST_F(InpTest, Screenshots) {
     EXPECT_FALSE(saveScreenshot(all, "inp_three_phase").isEmpty());
     expectNothingClipped(all, "three phases");
 }
+
+TEST_F(InpTest, UntickingAFluidHidesItsBoxes) {
+    struct Row {
+        const char* what;
+        bool from[3];  // oil, gas, water
+        bool to[3];
+        const char* gasAnalysis;  // selected in between when not null
+        std::vector<const char*> hidden;
+        std::vector<const char*> shown;
+    };
+    const Row rows[] = {
+        {"oil and water, then water unticked",
+         {true, false, true},
+         {true, false, false},
+         nullptr,
+         {"Label13", "Label14", "bwin", "mwin"},
+         {"boin", "muin"}},
+        {"three phases, then gas alone",
+         {true, true, true},
+         {false, true, false},
+         nullptr,
+         {"Label13", "Label14", "bwin", "mwin", "Label15", "bgin", "mgin", "Label17", "rsin"},
+         {"gaspk"}},
+        {"gas in pseudopressure, then oil added",
+         {false, true, false},
+         {true, true, false},
+         "Pseudopressure",
+         {"ggin", "Label2", "trin", "Label3"},
+         {"bgin", "rsin"}},
+        {"oil and gas, then gas unticked: Rs stays with the oil",
+         {true, true, false},
+         {true, false, false},
+         nullptr,
+         {"Label15", "bgin", "mgin", "Label16"},
+         {"rsin", "boin"}},
+    };
+    for (const Row& r : rows) {
+        tick(false, false, false);
+        tick(r.from[0], r.from[1], r.from[2]);
+        if (r.gasAnalysis != nullptr) {
+            selectEntry(w, "gaspk", r.gasAnalysis);
+        }
+        tick(r.to[0], r.to[1], r.to[2]);
+        for (const char* name : r.hidden) {
+            EXPECT_FALSE(shown(w, name)) << r.what << ": " << name;
+        }
+        for (const char* name : r.shown) {
+            EXPECT_TRUE(shown(w, name)) << r.what << ": " << name;
+        }
+    }
+}
+
+TEST_F(InpTest, TabFollowsTheScreenAsItReads) {
+    const QStringList expected{"titl",  "test",     "Check1", "Check2",   "Check3", "gaspk",
+                               "hin",   "rwin",     "phin",   "rein",     "psin",   "ctin",
+                               "boin",  "bwin",     "bgin",   "muin",     "mwin",   "mgin",
+                               "rsin",  "ggin",     "trin",   "Command1", "ttime",  "Command3",
+                               "rtime", "Command2", "List1",  "List2"};
+    QStringList seen;
+    QWidget* start = child<QWidget>(w, "titl");
+    for (QWidget* x = start->nextInFocusChain(); x != start; x = x->nextInFocusChain()) {
+        if (expected.contains(x->objectName()) && !seen.contains(x->objectName())) {
+            seen.append(x->objectName());
+        }
+    }
+    seen.prepend("titl");
+    EXPECT_EQ(seen, expected);
+}
