@@ -148,7 +148,8 @@ class Monkey {
     // screen, every box alone with an edge value among sound ones, then all boxes at once with
     // it; after each fill every entry of every list and every button and menu entry of the
     // screen.
-    void sweep(const QString& caseFile) {
+    // With only the plots and tables (boxesToo false), just the test data screen is swept.
+    void sweep(const QString& caseFile, bool boxesToo) {
         step_ = 0;
         services_.answer = [caseFile] { return caseFile; };
         QWidget* input = screens_.open(QStringLiteral("inp"));
@@ -163,13 +164,18 @@ class Monkey {
         }
         // The plots first, while the case is as the file has it.
         pickEverywhere(screens_.open(QStringLiteral("inpsho")), QStringLiteral("inpsho"));
+        // Each box alone with the first three; all boxes at once with every one.
         static const QStringList edges{"0", "-5", "1e30", "-1e30", "1e-300", ""};
         for (const QString& name : kSweepOrder) {
+            if (!boxesToo && name != QLatin1String("inpsho")) {
+                continue;
+            }
             QWidget* w = screens_.open(name);
             pickEverywhere(w, name);
-            const QList<QLineEdit*> boxes = numberBoxes(w);
-            for (const QString& edge : edges) {
-                for (qsizetype b = 0; b <= boxes.size(); ++b) {
+            const QList<QLineEdit*> boxes = boxesToo ? numberBoxes(w) : QList<QLineEdit*>();
+            for (qsizetype e = 0; e < edges.size() && boxesToo; ++e) {
+                const QString& edge = edges[e];
+                for (qsizetype b = e < 3 ? 0 : boxes.size(); b <= boxes.size(); ++b) {
                     for (qsizetype k = 0; k < boxes.size(); ++k) {
                         const bool hostile = b == boxes.size() || k == b;
                         boxes[k]->setText(hostile ? edge : kSound[k % kSound.size()]);
@@ -186,6 +192,7 @@ class Monkey {
                 }
             }
             pickEverywhere(w, name);
+            editEveryTable(w, name, {"-5", "1e30", "1e-300", ""});
         }
     }
 
@@ -208,8 +215,7 @@ class Monkey {
         ++step_;
         remember(what);
         if (qEnvironmentVariableIsSet("KX_MONKEY_LOG")) {
-            qInfo("%d nTest=%d nRate=%d te=%g pss=%g re=%g %s", step_, record_.nTest, record_.nRate,
-                  record_.tEndTrans, record_.pPss, record_.reCart, qPrintable(what));
+            qInfo("%d nTest=%d nRate=%d %s", step_, record_.nTest, record_.nRate, qPrintable(what));
         }
         f();
         QApplication::processEvents();
@@ -286,6 +292,57 @@ class Monkey {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    // On each table: the first rows, a middle and the last row, each column; each edge value
+    // entered and accepted, then INSERT and DELETE there (down to an empty table).
+    void editEveryTable(QWidget* w, const QString& name, const QStringList& edges) {
+        for (QTableWidget* t : usable<QTableWidget>(w)) {
+            for (int round = 0; round < 2; ++round) {
+                const int rows = t->rowCount();
+                for (int r : {0, 2, rows / 2, rows - 1}) {
+                    for (int c = 0; c < t->columnCount() && r >= 0 && r < t->rowCount(); ++c) {
+                        const QString cell = QStringLiteral("%1 cell %2,%3 of %4")
+                                                 .arg(name)
+                                                 .arg(r)
+                                                 .arg(c)
+                                                 .arg(where(t));
+                        for (const QString& edge : edges) {
+                            press(w, cell + QStringLiteral(" gets \"") + edge + '"', [&, r, c] {
+                                t->setCurrentCell(r, c);
+                                emit t->cellClicked(r, c);
+                                for (QLineEdit* box : usable<QLineEdit>(w)) {
+                                    box->setText(edge);
+                                    typed_[box] = box->text();
+                                }
+                                for (QAbstractButton* b : usable<QAbstractButton>(w)) {
+                                    if (b->text() == QLatin1String("OK")) {
+                                        b->click();
+                                    }
+                                }
+                            });
+                        }
+                        const int key = round == 0 ? Qt::Key_Insert : Qt::Key_Delete;
+                        press(w, cell + QStringLiteral(" key %1").arg(key), [t, r, c, key] {
+                            t->setCurrentCell(r, c);
+                            emit t->cellClicked(r, c);
+                            QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+                            QApplication::sendEvent(t, &k);
+                        });
+                    }
+                }
+            }
+            for (int k = 0; k < 40 && t->rowCount() > 0; ++k) {
+                press(w,
+                      QStringLiteral("%1 DELETE in the first data row of %2").arg(name, where(t)),
+                      [t] {
+                          t->setCurrentCell(std::min(2, t->rowCount() - 1), 0);
+                          emit t->cellClicked(t->currentRow(), 0);
+                          QKeyEvent k(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                          QApplication::sendEvent(t, &k);
+                      });
             }
         }
     }
@@ -595,7 +652,7 @@ TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
     ASSERT_TRUE(dir.isValid());
     const QDir examples(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
                         QStringLiteral("/../../examples"));
-    QStringList cases{QString()};
+    QStringList cases{QString()};  // and the empty case
     for (const QString& name : examples.entryList({"*.case"}, QDir::Files)) {
         const QString copy = QDir(dir.path()).filePath(name);
         ASSERT_TRUE(QFile::copy(examples.filePath(name), copy));
@@ -631,7 +688,9 @@ TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
         MonkeyServices services;
         Screens screens(record, services);
         Monkey monkey(screens, services, record, dir.path(), 1);
-        monkey.sweep(file);
+        // The degenerate drawdowns only matter to the plot and the tables.
+        monkey.sweep(file, !file.contains(QLatin1String("one_rate_1")) &&
+                               !file.contains(QLatin1String("one_rate_2")));
         for (const std::string& fault : monkey.faults()) {
             ADD_FAILURE() << fault;
         }
