@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "ui/plot_surface.h"
@@ -38,25 +39,40 @@ void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& 
     for (PlotSurface* surface : window->findChildren<PlotSurface*>()) {
         surface->keep();
     }
+    // The menu bar is left off the page too: it is no part of the case, and the menu that
+    // started the print would be caught highlighted.
+    QWidget* menu = nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        menu = main->menuWidget();
+    }
     const bool toolbarHidden = toolbar == nullptr || toolbar->isHidden();
     const bool headingHidden = heading == nullptr || heading->isHidden();
-    if (toolbar != nullptr) {
-        toolbar->hide();
-        settleLayout(window, toolbar);
+    const bool menuHidden = menu == nullptr || menu->isHidden();
+    for (QWidget* w : {toolbar, menu}) {
+        if (w != nullptr) {
+            w->hide();
+            settleLayout(window, w);
+        }
     }
     if (heading != nullptr) {
         heading->show();
         settleLayout(window, heading);
     }
 
-    services.printPage(window, window->grab().toImage());
+    const QImage page = window->grab().toImage();
 
+    // The screen is back as it was before the printer (or the PDF file dialog) is asked.
     if (heading != nullptr) {
         heading->setHidden(headingHidden);
         settleLayout(window, heading);
+    }
+    if (menu != nullptr) {
+        menu->setHidden(menuHidden);
+        settleLayout(window, menu);
     }
     if (toolbar != nullptr) {
         toolbar->setHidden(toolbarHidden);
         settleLayout(window, toolbar);
     }
+    services.printPage(window, page);
 }

@@ -31,6 +31,8 @@ bool paintPage(QPrinter& printer, const QImage& page) {
 
 void QtServices::message(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // A short text would make the box narrower than its own title.
+    box.setStyleSheet(QStringLiteral("QLabel { min-width: 280px; }"));
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@ namespace {
 
 const QColor kToolbarColour(200, 20, 200);
 const QColor kHeadingColour(20, 180, 40);
+const QColor kMenuColour(230, 120, 10);
 
 int pixelsOf(const QImage& image, const QColor& colour) {
     int n = 0;
@@ -39,6 +41,8 @@ struct PrintFixture : ::testing::Test {
         toolbar->addAction(QStringLiteral("Print"));
         toolbar->setStyleSheet(QStringLiteral("background-color: rgb(200, 20, 200);"));
         window.addToolBar(toolbar);
+        window.menuBar()->addAction(QStringLiteral("&Print"));
+        window.menuBar()->setStyleSheet(QStringLiteral("background-color: rgb(230, 120, 10);"));
 
         heading->setObjectName(QStringLiteral("Label4"));
         heading->setStyleSheet(QStringLiteral("background-color: rgb(20, 180, 40);"));
@@ -63,17 +67,33 @@ struct PrintFixture : ::testing::Test {
 
 TEST_F(PrintFixture, PageShowsTheHeadingAndPlotButNotTheToolbar) {
     ASSERT_GT(pixelsOf(window.grab().toImage(), kToolbarColour), 0);
+    ASSERT_GT(pixelsOf(window.grab().toImage(), kMenuColour), 0);
+
+    // The printer (or the PDF file dialog) sees the screen as it was before printing.
+    struct Watching : ScriptedServices {
+        QToolBar* toolbar = nullptr;
+        bool toolbarShownWhilePrinting = false;
+        bool printPage(QWidget* parent, const QImage& page) override {
+            toolbarShownWhilePrinting = !toolbar->isHidden();
+            return ScriptedServices::printPage(parent, page);
+        }
+    } watching;
+    watching.toolbar = toolbar;
+    printScreen(&window, toolbar, heading, watching);
+    EXPECT_TRUE(watching.toolbarShownWhilePrinting);
 
     printScreen(&window, toolbar, heading, services);
 
     ASSERT_EQ(services.printedPages().size(), 1);
     const QImage page = services.printedPages().front();
     EXPECT_EQ(pixelsOf(page, kToolbarColour), 0);
+    EXPECT_EQ(pixelsOf(page, kMenuColour), 0);
     EXPECT_GT(pixelsOf(page, kHeadingColour), 24 * 100);
     EXPECT_GT(pixelsOf(page, QColor(0, 0, 255)), 50);
     EXPECT_FALSE(plot->picture().isNull());
 
     EXPECT_FALSE(toolbar->isHidden());
+    EXPECT_FALSE(window.menuBar()->isHidden());
     EXPECT_TRUE(heading->isHidden());
 }
 
@@ -81,9 +101,11 @@ TEST_F(PrintFixture, PageMatchesTheSettledWindowWithoutToolbar) {
     // What the window looks like once the event loop has laid it out without the toolbar and
     // with the heading: the printed page must be exactly that, not a half-updated layout.
     toolbar->hide();
+    window.menuBar()->hide();
     heading->show();
     QApplication::processEvents();
     const QImage settled = window.grab().toImage();
+    window.menuBar()->show();
     toolbar->show();
     heading->hide();
     QApplication::processEvents();
