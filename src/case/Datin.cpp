@@ -89,6 +89,7 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
 
 void Datin::activate() {
     record_.entryIndex = 1;
+    rowStored_ = false;
     clearRow();
     setShown({conv3, conv4, Label3, Label4, Command2}, false);
     setCaptions();
@@ -99,6 +100,14 @@ void Datin::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         setCaptions();  // units or fluids may have changed on the input screen
+    }
+}
+
+void Datin::reject() {
+    if (rowStored_) {
+        onDone();
+    } else {
+        QDialog::reject();
     }
 }
 
@@ -175,6 +184,7 @@ void Datin::onOk() {
             const double duration = boxValue(conv);
             record_.tRate[k] = record_.rateDays == 1 ? duration * units::kHoursPerDay : duration;
             record_.entryIndex = static_cast<std::int16_t>(k + 1);
+            rowStored_ = true;
         }
     } else {
         const double t = boxValue(conv);
@@ -191,6 +201,7 @@ void Datin::onOk() {
                 record_.tTest[k] = record_.testMinutes == 1 ? t / units::kMinutesPerHour : t;
                 record_.pTest[k] = boxValue(conv2);
                 record_.entryIndex = static_cast<std::int16_t>(k + 1);
+                rowStored_ = true;
             }
         } else {
             setStartPressure(boxValue(conv2));
@@ -217,6 +228,7 @@ void Datin::onDone() {
     }
     record_.entryIndex = static_cast<std::int16_t>(n);
     forgetResultsOfOldData(record_, false);
+    rowStored_ = false;
     hide();
     record_.derivSpacing = kDefaultDerivSpacing;
 }

@@ -26,6 +26,9 @@ class Datin : public QDialog, public Screen {
   protected:
     // Coming back to the dialog (after clicking the input screen) keeps the rows entered so far.
     void changeEvent(QEvent* event) override;
+    // Escape and the close box: after a stored row this is Done (and stays open when Done
+    // refuses), so the counts never lag behind the rows already written.
+    void reject() override;
 
   private:
     void setCaptions();
@@ -50,4 +53,6 @@ class Datin : public QDialog, public Screen {
     QLineEdit* conv4 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+
+    bool rowStored_ = false;  // a row went into the record in this visit
 };

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -268,4 +269,50 @@ TEST_F(DatinTest, EnterAcceptsTheRowOnce) {
     EXPECT_EQ(record.entryIndex, 2);
     EXPECT_DOUBLE_EQ(record.pInit, 3000);  // no second, empty row
     EXPECT_DOUBLE_EQ(record.pTest[1], 2600);
+}
+
+// Escape and the close box after a stored row finish the visit as Done would, refusals
+// included; before any stored row they only hide the dialog.
+TEST_F(DatinTest, LeavingWithoutDoneFinishesLikeDone) {
+    struct Case {
+        const char* name;
+        bool escape;          // else the close box
+        QStringList lastRow;  // empty: leave before any row
+        bool staysOpen;
+        int nRate;
+    };
+    const Case cases[] = {
+        {"Escape, no row", true, {}, false, 3},
+        {"close box, no row", false, {}, false, 3},
+        {"Escape after rows", true, {"24", "250"}, false, 2},
+        {"close box after rows", false, {"24", "250"}, false, 2},
+        {"Escape, zero last rate", true, {"24", "0"}, true, 3},
+        {"close box, zero last rate", false, {"24", "0"}, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.clearMessages();
+        record.shutIn = 1;
+        record.fluidCode = 1;
+        record.Bo = 1.2;
+        record.nRate = 3;
+        record.tp = 7;
+        QWidget* d = openFor(1);
+        d->show();
+        if (!c.lastRow.isEmpty()) {
+            row(d, "48", "500");
+            row(d, c.lastRow[0], c.lastRow[1]);
+        }
+        if (c.escape) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(d, &press);
+        } else {
+            d->close();
+        }
+        EXPECT_EQ(d->isVisible(), c.staysOpen);
+        EXPECT_EQ(services.messages().size(), c.staysOpen ? 1 : 0);
+        EXPECT_EQ(record.nRate, c.nRate);
+        EXPECT_DOUBLE_EQ(record.tp, c.nRate == 2 ? 120.0 : 7.0);
+        d->hide();
+    }
 }
