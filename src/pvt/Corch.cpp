@@ -1,6 +1,8 @@
 #include "pvt/Corch.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,8 +41,22 @@ int oilCode(const QString& text) {
     return -1;
 }
 
+// A list that shows no current entry while nothing is picked: focus alone must not mark one.
+class PickList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (selectedItems().isEmpty()) {
+            selectionModel()->clearCurrentIndex();
+        }
+    }
+};
+
 QListWidget* list(const char* name, const char* const* entries, int count, QWidget* parent) {
-    auto* w = new QListWidget(parent);
+    auto* w = new PickList(parent);
     w->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < count; ++i) {
         w->addItem(QString::fromLatin1(entries[i]));
@@ -165,6 +181,18 @@ void Corch::echo(const QString& captionName, const QString& text) {
         if (auto* caption = pvt->findChild<QLabel*>(captionName)) {
             caption->setText(text);
         }
+    }
+}
+
+void Corch::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            Command1->click();
+            break;
+        default:
+            QMainWindow::keyPressEvent(event);
     }
 }
 

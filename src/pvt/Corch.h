@@ -5,6 +5,7 @@
 
 #include "ui/screen.h"
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -32,6 +33,10 @@ class Corch : public QMainWindow, public Screen {
 
   public slots:
     void onOk();
+
+  protected:
+    // Enter is OK; Escape leaves as OK does, since every pick already took effect.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void onPicked(QListWidget* list);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -121,6 +123,47 @@ TEST_F(CorchScreenTest, OkReturnsToTheCalculation) {
     EXPECT_EQ(screens.find("Corch"), selection);
     EXPECT_EQ(selection->pick("Oilch", kOilFamilies[2]), true);
     EXPECT_EQ(record.oilCorrelation, 2);
+}
+
+// Enter is OK, and so is Escape: the picks made so far stay, wherever the focus was.
+TEST_F(CorchScreenTest, EnterAndEscapeLeaveLikeOk) {
+    const struct {
+        const char* focus;
+        int key;
+    } rows[] = {{"Oilch", Qt::Key_Return},
+                {"Gasch", Qt::Key_Enter},
+                {"Forch", Qt::Key_Escape},
+                {"Command1", Qt::Key_Escape},
+                {"Command1", Qt::Key_Return}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.focus);
+        click(pvt, "Command3");
+        ASSERT_TRUE(selection->isVisible());
+        clickListEntry(selection, "Oilch", kOilFamilies[3]);
+        QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier);
+        QApplication::sendEvent(child<QWidget>(selection, r.focus), &press);
+        EXPECT_FALSE(selection->isVisible()) << r.key;
+        EXPECT_EQ(record.oilCorrelation, 3);
+        EXPECT_EQ(caption("ocx"), kOilFamilies[3]);
+    }
+}
+
+// Keyboard focus on a list must not mark an entry the user never picked.
+TEST_F(CorchScreenTest, FocusMarksNoEntry) {
+    selection->show();
+    QApplication::setActiveWindow(selection);
+    for (const char* name : {"Oilch", "Gasch", "Forch"}) {
+        auto* list = child<QListWidget>(selection, name);
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->hasFocus()) << name;
+        EXPECT_EQ(list->currentItem(), nullptr) << name;
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << name;
+    }
+    // A pick, once made, stays marked when the focus comes back.
+    clickListEntry(selection, "Gasch", "Dry Gas");
+    child<QWidget>(selection, "Oilch")->setFocus(Qt::TabFocusReason);
+    child<QWidget>(selection, "Gasch")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(child<QListWidget>(selection, "Gasch")->currentItem()->text(), "Dry Gas");
 }
 
 }  // namespace
