@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +36,12 @@ constexpr int kRateColumnWidths[] = {70, 80};
 constexpr int kGasWaterColumnWidth = 80;
 constexpr int kRowHeight = 20;
 constexpr double kResultMargin = 6;  // pixels between the results area's edge and its text
+
+// Below this the plot's tick labels and axis titles run into each other.
+constexpr int kPlotMinimumWidth = 560;
+constexpr int kPlotMinimumHeight = 400;
+constexpr const char* kLongestResultLine =
+    "No drainage radius: the formation volume factor is below zero.";
 
 const QColor kHeaderBackground(228, 228, 228);
 
@@ -76,6 +83,12 @@ QTableWidget* inpsho::makeGrid(const char* name, ReviewTable table) {
     connect(grid, &QTableWidget::cellClicked, this, [this, table](int row, int col) {
         editor_.click(record_, table, row, col);
         showEntryState();
+        if (editor_.frameShown()) {
+            // Ready for typing; DELETE and INSERT still reach the table until the user types.
+            entryUntouched_ = true;
+            Text1->setFocus(Qt::OtherFocusReason);
+            Text1->selectAll();
+        }
     });
     return grid;
 }
@@ -125,6 +138,9 @@ void inpsho::buildControls() {
     frameLayout->addStretch(1);
     connect(Text1, &QLineEdit::textChanged, this,
             [this](const QString& text) { editor_.setText(text.toStdString()); });
+    connect(Text1, &QLineEdit::textEdited, this, [this] { entryUntouched_ = false; });
+    connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+    Text1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &inpsho::onOk);
     connect(Command2, &QPushButton::clicked, this, &inpsho::onCancel);
 
@@ -148,7 +164,7 @@ void inpsho::buildControls() {
 
     cart = new PlotSurface(central);
     cart->setObjectName(QStringLiteral("cart"));
-    cart->setMinimumSize(480, 320);
+    cart->setMinimumSize(kPlotMinimumWidth, kPlotMinimumHeight);
     cart->setMouseTracking(true);  // the rubber band follows the pointer between two presses
     connect(cart, &PlotSurface::mouseDown, this, &inpsho::onCartDown);
     connect(cart, &PlotSurface::mouseMoved, this, &inpsho::onCartMoved);
@@ -161,6 +177,10 @@ void inpsho::buildControls() {
     resultFont.setPointSizeF(resultFont.pointSizeF() * 1.15);
     resultFont.setBold(true);
     Picture1->setFont(resultFont);
+    // Wide enough for the longest line the results area can show.
+    Picture1->setMinimumWidth(
+        QFontMetrics(resultFont).horizontalAdvance(QString::fromLatin1(kLongestResultLine)) +
+        static_cast<int>(4 * kResultMargin));
     keepPlaceWhenHidden({Picture1});
     Picture1->hide();
     connect(Picture1, &PlotSurface::resized, this, &inpsho::drawResult);
@@ -236,6 +256,13 @@ void inpsho::activate() {
     if (!picks) {
         carto->setCurrentIndex(-1);
     }
+    if (record_.dataGeneration != shownGeneration_) {
+        // Another case's data: its result line goes; the redraw below drops a half-made line.
+        shownGeneration_ = record_.dataGeneration;
+        resultLine_.clear();
+        Picture1->clear();
+        Picture1->hide();
+    }
     editor_.activate();
     Label2->hide();
     showEntryState();
@@ -251,6 +278,19 @@ bool inpsho::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
         onTestTableKey(0);  // any other key only hides the prompts, and still moves the cell
+    }
+    if (watched == Text1 && e->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(e);
+        if (press->key() == Qt::Key_Escape) {
+            Command2->click();
+            return true;
+        }
+        const bool rowKey = press->key() == Qt::Key_Insert || press->key() == Qt::Key_Delete;
+        if (rowKey && press->modifiers() == Qt::NoModifier && entryUntouched_ &&
+            editor_.activeTable() == ReviewTable::TestPoints) {
+            onTestTableKey(press->key() == Qt::Key_Insert ? kInsertKey : kDeleteKey);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -312,9 +352,28 @@ void inpsho::fillGrid(QTableWidget* grid, const GridContent& content) {
 }
 
 void inpsho::showEntryState() {
+    if (Text1->hasFocus() && !editor_.frameShown()) {
+        // The entry closes: keys go back to the table it edited.
+        if (QTableWidget* grid = activeGrid()) {
+            grid->setFocus(Qt::OtherFocusReason);
+        }
+    }
     Frame1->setVisible(editor_.frameShown());
     Label1->setVisible(editor_.promptShown());
     Label4->setVisible(editor_.keysHintShown());
+}
+
+QTableWidget* inpsho::activeGrid() const {
+    switch (editor_.activeTable()) {
+        case ReviewTable::TestPoints:
+            return MSFlexGrid1;
+        case ReviewTable::Rates:
+            return MSFlexGrid2;
+        case ReviewTable::GasWater:
+            return MSFlexGrid3;
+        default:
+            return nullptr;
+    }
 }
 
 void inpsho::dispatchKey(const QString& key) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 #include "review/cartesian_plot.h"
@@ -68,6 +69,7 @@ class inpsho : public QMainWindow, public Screen {
     void onCartDown(double x, double y);
     void onCartMoved(double x, double y);
     void drawResult();
+    QTableWidget* activeGrid() const;
 
     Screens& screens_;
     CaseRecord& record_;
@@ -75,6 +77,8 @@ class inpsho : public QMainWindow, public Screen {
     CartesianPlot plot_;
     std::string resultLine_;
     ScreenReturnWatcher* returnWatcher_ = nullptr;
+    std::uint32_t shownGeneration_ = 0;  // the record's data generation the screen last showed
+    bool entryUntouched_ = false;        // Text1 not typed in since the cell click
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

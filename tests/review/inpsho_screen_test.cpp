@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,4 +329,71 @@ TEST_F(InpshoTest, ScreenshotThreePhaseBuildup) {
     QApplication::processEvents();
     saveScreenshot(w, "inpsho_three_phase_buildup");
     w->hide();
+}
+
+// Typing right after the click: the entry box has the focus, Enter is OK and Escape Cancel, and
+// the value goes to the clicked cell wherever the table's selection went since. DELETE and
+// INSERT still reach the table until the user types.
+TEST_F(InpshoTest, EntryFrameByKeyboard) {
+    oilDrawdown();
+    inpsho* w = open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    auto* text = child<QLineEdit>(w, "Text1");
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(text, &press);
+    };
+
+    clickCell(w, "MSFlexGrid1", 4, 1);
+    EXPECT_TRUE(text->hasFocus());
+    EXPECT_EQ(text->selectedText(), text->text());
+    grid(w, "MSFlexGrid1")->setCurrentCell(9, 0);
+    typeText(w, "Text1", "3333", true);
+    EXPECT_EQ(record.pTest[3], 3333);
+    EXPECT_NE(record.tTest[8], 3333);
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_FALSE(text->hasFocus());
+
+    clickCell(w, "MSFlexGrid2", 2, 1);
+    typeText(w, "Text1", "999");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_EQ(record.qOil[1], 450);
+
+    clickCell(w, "MSFlexGrid1", 3, 0);
+    typeText(w, "Text1", "77");
+    key(Qt::Key_Delete);  // edits the text once typed in
+    EXPECT_EQ(record.nTest, 30);
+    clickCell(w, "MSFlexGrid1", 3, 0);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(record.nTest, 29);
+    EXPECT_EQ(record.tTest[2], 12);
+}
+
+// However small the window is made, the plot keeps room for its axis texts and the results area
+// for its longest line.
+TEST_F(InpshoTest, WindowKeepsRoomForPlotAndResult) {
+    for (bool multiphase : {false, true}) {
+        SCOPED_TRACE(multiphase ? "three tables" : "two tables");
+        multiphase ? threePhaseBuildup() : oilDrawdown();
+        inpsho* w = open();
+        w->resize(100, 100);
+        QApplication::processEvents();
+        auto* cart = child<PlotSurface>(w, "cart");
+        auto* result = child<PlotSurface>(w, "Picture1");
+        const QFontMetrics plotText(cart->font());
+        // The vertical axis title steps 2 of 80 units per character, x labels sit 10 of 130 apart.
+        EXPECT_GE(cart->height() * 2 / 80, plotText.ascent());
+        EXPECT_GE(cart->width() * 10 / 130, plotText.horizontalAdvance(" 10000"));
+        EXPECT_GT(result->width(),
+                  QFontMetrics(result->font())
+                      .horizontalAdvance(
+                          "No drainage radius: the formation volume factor is below zero."));
+        const QRect area = w->centralWidget()->rect();
+        for (QWidget* part : {static_cast<QWidget*>(cart), static_cast<QWidget*>(result)}) {
+            const QRect inCentral(part->mapTo(w->centralWidget(), QPoint(0, 0)), part->size());
+            EXPECT_TRUE(area.contains(inCentral)) << part->objectName().toStdString();
+        }
+    }
 }

@@ -33,10 +33,9 @@ class WalkthroughTest : public ScreenTest {
 
 }  // namespace
 
-// Disabled until the dialog handles Escape and its close box; enable with the fix.
 // Leaving the entry dialog by Escape or by the window's close box after rows were accepted must
 // not leave the case with the new first rows and the old counts mixed together.
-TEST_F(WalkthroughTest, DISABLED_LeavingTheEntryDialogKeepsCountsAndRowsTogether) {
+TEST_F(WalkthroughTest, LeavingTheEntryDialogKeepsCountsAndRowsTogether) {
     struct Way {
         const char* name;
         bool escape;  // else the close box
@@ -67,10 +66,9 @@ TEST_F(WalkthroughTest, DISABLED_LeavingTheEntryDialogKeepsCountsAndRowsTogether
     }
 }
 
-// Disabled until the review screen drops an earlier case's result; enable with the fix.
 // A drainage-radius result (or its failure text) belongs to the case it was picked on; after
 // another case is opened the test data screen must not show it.
-TEST_F(WalkthroughTest, DISABLED_DrainageRadiusTextDoesNotOutliveItsCase) {
+TEST_F(WalkthroughTest, DrainageRadiusTextDoesNotOutliveItsCase) {
     openCase("gas_drawdown_pseudopressure.case");
     clickListEntry(input(), "List1", "Show/Edit Test Data");
     auto* review = qobject_cast<inpsho*>(screens.find(QStringLiteral("inpsho")));
