@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "case/numbers.h"
+#include "kernels/gas.h"
 #include "plot/axes.h"
 #include "plot/markers.h"
 
@@ -15,6 +18,7 @@ namespace {
 constexpr double kPssRateFactor = 0.0418;
 constexpr double kCubicFeetPerBarrel = 5.615;
 constexpr double kRadiusPi = 3.141593;
+constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per stored m(p) unit
 
 int pointCount(const CaseRecord& r) {
     return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
@@ -40,6 +44,63 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.text(s);
 }
 
+// The pressure whose m(p) is m, read off the record's own (p, m(p)) pairs: m(p) rises with p,
+// so the pairs in order of m bracket it. Beyond the data the nearest end's pressure stands in;
+// the radius depends on the pressure only through the gas viscosity, which changes slowly.
+std::optional<double> pressureAtPseudopressure(const CaseRecord& r, double m) {
+    std::vector<std::pair<double, double>> pairs;  // (m, p)
+    for (int i = 1; i <= pointCount(r); ++i) {
+        const double p = r.pTest[i];
+        const double mp = r.mpTest[i];
+        if (std::isfinite(p) && std::isfinite(mp) && p > 0 && mp > 0) {
+            pairs.emplace_back(mp, p);
+        }
+    }
+    if (pairs.empty() || !std::isfinite(m)) {
+        return std::nullopt;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    if (m <= pairs.front().first) {
+        return pairs.front().second;
+    }
+    if (m >= pairs.back().first) {
+        return pairs.back().second;
+    }
+    const auto hi = std::upper_bound(pairs.begin(), pairs.end(), m,
+                                     [](double v, const auto& pair) { return v < pair.first; });
+    const auto lo = hi - 1;
+    const double w = (m - lo->first) / (hi->first - lo->first);
+    return lo->second + w * (hi->second - lo->second);
+}
+
+struct Decline {
+    std::optional<double> rate;  // psi/h, by its size
+    double fvf = 0;              // RVB/STB, or RVB/MCF for gas
+    std::string why;
+};
+
+// The material balance wants a pressure decline and the FVF of the fluid at that pressure. For
+// gas in pseudopressure the m(p) slope is turned into dp/dt at the pressure p whose m(p) is the
+// line's mean, dp/dt = dm/dt mu z / (2 p), and the gas FVF at that pressure is used: an FVF
+// typed into the record (its box is hidden for this case) would belong to some other pressure.
+Decline pressureDecline(const CaseRecord& r, double slope, double lineMean) {
+    if (r.fluidCode != 0) {
+        return {std::abs(slope), r.Bo, {}};
+    }
+    const auto p = pressureAtPseudopressure(r, lineMean);
+    if (!p) {
+        return {std::nullopt, 0, noRadius("the test pressures have no pseudopressure.")};
+    }
+    const double z = gasZFactor(r, *p);
+    const GasBgMu gas = gasBgViscosity(r, *p, z);
+    if (!(gas.Bg > 0) || !(gas.mu > 0)) {
+        return {std::nullopt, 0,
+                noRadius("the gas properties at " + formatPicture(*p, "#####.") +
+                         " psia are not usable.")};
+    }
+    return {std::abs(slope) * kPseudopressureUnit * gas.mu * z / (2 * *p), gas.Bg, {}};
+}
+
 }  // namespace
 
 double cartesianValue(const CaseRecord& r, int i) {
@@ -62,12 +123,15 @@ CartesianOption cartesianOption(std::string_view optionText) {
     return CartesianOption::None;
 }
 
-DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope) {
+DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope, double lineMean) {
     if (!std::isfinite(r.qLast) || r.qLast == 0) {
         return {std::nullopt, noRadius("the rate is missing.")};
     }
+    const bool pseudopressure = r.fluidCode == 0;
     const std::pair<double, const char*> inputs[] = {
-        {r.Bo, "the formation volume factor"},
+        {pseudopressure ? r.gasGravity : r.Bo,
+         pseudopressure ? "the gas gravity" : "the formation volume factor"},
+        {pseudopressure ? r.Tres : 1.0, "the reservoir temperature"},
         {r.ct, "the total compressibility"},
         {r.h, "the net pay"},
         {r.phi, "the porosity"},
@@ -83,7 +147,12 @@ DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope) 
     if (*slope == 0) {
         return {std::nullopt, noRadius("the line is flat.")};
     }
-    const double poreVolume = kPssRateFactor * std::abs(r.qLast) * r.Bo / (std::abs(*slope) * r.ct);
+    const Decline decline = pressureDecline(r, *slope, lineMean);
+    if (!decline.rate) {
+        return {std::nullopt, decline.why};
+    }
+    const double poreVolume =
+        kPssRateFactor * std::abs(r.qLast) * decline.fvf / (*decline.rate * r.ct);
     const double area = kCubicFeetPerBarrel * poreVolume / r.h / r.phi;
     const double radius = std::sqrt(area / kRadiusPi);
     if (!std::isfinite(radius) || radius <= 0) {
@@ -184,8 +253,9 @@ std::optional<DrainageRadius> CartesianPlot::press(Canvas& canvas, CaseRecord& r
                 return std::nullopt;
             }
             canvas.setPenColour(colours::kBlack);
+            const double lineMean = pMin_ + (line->first.y + line->second.y) / (2 * yScale_);
             DrainageRadius result =
-                drainageRadius(r, lineSlope(line->first, line->second, xScale_, yScale_));
+                drainageRadius(r, lineSlope(line->first, line->second, xScale_, yScale_), lineMean);
             if (result.radius) {
                 r.reCart = *result.radius;
             }

@@ -347,14 +347,15 @@ TEST(CartesianPlot, UnusableLineOrInputsKeepTheRadius) {
 
 TEST(CartesianPlot, InjectionRateCountsByItsSize) {
     CaseRecord r;
+    r.fluidCode = 1;
     r.Bo = 1;
     r.ct = 1e-5;
     r.h = 10;
     r.phi = 0.1;
     r.qLast = -200;
-    const auto injected = drainageRadius(r, 0.5);
+    const auto injected = drainageRadius(r, 0.5, 0);
     r.qLast = 200;
-    const auto produced = drainageRadius(r, -0.5);
+    const auto produced = drainageRadius(r, -0.5, 0);
     ASSERT_TRUE(injected.radius && produced.radius);
     EXPECT_DOUBLE_EQ(*injected.radius, *produced.radius);
 }
