@@ -179,7 +179,7 @@ class Monkey {
                     for (qsizetype k = 0; k < boxes.size(); ++k) {
                         const bool hostile = b == boxes.size() || k == b;
                         boxes[k]->setText(hostile ? edge : kSound[k % kSound.size()]);
-                        typed_[boxes[k]] = boxes[k]->text();
+                        typed_[boxes[k]].insert(boxes[k]->text());
                     }
                     const QString fill = QStringLiteral("%1 \"%2\" into %3")
                                              .arg(name, edge,
@@ -315,7 +315,7 @@ class Monkey {
                                 emit t->cellClicked(r, c);
                                 for (QLineEdit* box : usable<QLineEdit>(w)) {
                                     box->setText(edge);
-                                    typed_[box] = box->text();
+                                    typed_[box].insert(box->text());
                                 }
                                 for (QAbstractButton* b : usable<QAbstractButton>(w)) {
                                     if (b->text() == QLatin1String("OK")) {
@@ -442,7 +442,7 @@ class Monkey {
                 if (qobject_cast<QComboBox*>(box->parentWidget()) == nullptr &&
                     box->objectName() != QLatin1String("titl")) {
                     box->setText(kSound[static_cast<qsizetype>(pick(kSound.size()))]);
-                    typed_[box] = box->text();
+                    typed_[box].insert(box->text());
                     last = box->objectName();
                 }
             }
@@ -452,7 +452,7 @@ class Monkey {
             if (QLineEdit* box = any(usable<QLineEdit>(window));
                 box && pick(2) == 0 && box->objectName() != "titl") {
                 box->setText(kHostile[static_cast<qsizetype>(pick(kHostile.size()))]);
-                typed_[box] = box->text();
+                typed_[box].insert(box->text());
                 return QStringLiteral("fill %1, then \"%2\" into %3")
                     .arg(window->objectName(), box->text().left(40), box->objectName());
             }
@@ -467,7 +467,7 @@ class Monkey {
                 const QStringList& pool = title ? kTitles : (pick(3) == 0 ? kSound : kHostile);
                 const QString text = pool[static_cast<qsizetype>(pick(pool.size()))];
                 box->setText(text);
-                typed_[box] = box->text();
+                typed_[box].insert(box->text());
                 return QStringLiteral("type \"%1\" into %2").arg(text.left(40), where(box));
             }
         } else if (kind < 50) {
@@ -525,6 +525,8 @@ class Monkey {
                 QApplication::sendEvent(t, &press);
                 return QStringLiteral("key %1 in %2").arg(key).arg(where(t));
             }
+        } else if (kind < 95) {
+            return windowAction(window);
         } else {
             if (PlotSurface* plot = any(usable<PlotSurface>(window))) {
                 const double px = static_cast<double>(pick(plot->width() + 1));
@@ -537,6 +539,46 @@ class Monkey {
                 emit plot->mouseDown(user.x(), user.y());
                 return QStringLiteral("pick on %1 at %2,%3").arg(where(plot)).arg(px).arg(py);
             }
+        }
+        return kNothing + window->objectName();
+    }
+
+    // What a user does to a window as a whole: types into an editable list, resizes the window
+    // (down to nothing), presses Escape or Enter, or closes it with its close box (the input
+    // window's close box ends the program, so not that one).
+    QString windowAction(QWidget* window) {
+        switch (pick(4)) {
+            case 0:
+                if (QComboBox* box = any(usable<QComboBox>(window)); box && box->isEditable()) {
+                    const QString text = kHostile[static_cast<qsizetype>(pick(kHostile.size()))];
+                    box->lineEdit()->setText(text);
+                    typed_[box->lineEdit()].insert(box->lineEdit()->text());
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(box, &enter);
+                    return QStringLiteral("type \"%1\" and Enter into %2").arg(text, where(box));
+                }
+                break;
+            case 1: {
+                static const QSize sizes[] = {{1, 1}, {0, 0}, {120, 90}, {2400, 1600}, {900, 700}};
+                const QSize size = sizes[pick(std::size(sizes))];
+                window->resize(size);
+                return QStringLiteral("resize %1 to %2x%3")
+                    .arg(window->objectName())
+                    .arg(size.width())
+                    .arg(size.height());
+            }
+            case 2: {
+                const int key = pick(2) == 0 ? Qt::Key_Escape : Qt::Key_Return;
+                QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+                return QStringLiteral("key %1 on %2").arg(key).arg(where(target));
+            }
+            default:
+                if (window->objectName() != QLatin1String("inp")) {
+                    window->close();
+                    return QStringLiteral("close ") + window->objectName();
+                }
         }
         return kNothing + window->objectName();
     }
@@ -588,9 +630,10 @@ class Monkey {
                 }
             }
             for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+                // What the user typed into a box may come back (an editable list keeps it).
                 const auto typed = typed_.find(e);
                 if (e->isVisibleTo(window) &&
-                    (typed == typed_.end() || typed->second != e->text())) {
+                    (typed == typed_.end() || typed->second.count(e->text()) == 0)) {
                     checkText(QStringLiteral("box"), e, e->text());
                 }
             }
@@ -636,7 +679,7 @@ class Monkey {
     QString dir_;
     std::mt19937 rng_;
     std::vector<QString> files_;
-    std::map<QLineEdit*, QString> typed_;
+    std::map<QLineEdit*, std::set<QString>> typed_;
     std::deque<QString> recent_;
     std::set<QString> seen_;
     std::set<PlotSurface*> listened_;
