@@ -33,10 +33,11 @@ std::string fileNumber(double v) {
     return s;
 }
 
+// A record is one line, so a line break inside the text is written as a blank.
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        out += c;
+        out += c == '\r' || c == '\n' ? ' ' : c;
         if (c == '"') {
             out += '"';
         }

@@ -160,6 +160,15 @@ TEST(CaseFileWrite, DoubledQuoteInTitleReadsBack) {
     EXPECT_EQ(back.value().record.title, r.title);
 }
 
+TEST(CaseFileWrite, LineBreakInTitleIsWrittenAsABlank) {
+    CaseRecord r = oilBuildup();
+    r.title = "Well B\r\nzone\n2";
+    auto back = parse(caseFileText(r));
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().record.title, "Well B  zone 2");
+    EXPECT_EQ(back.value().record.nTest, r.nTest);
+}
+
 TEST(CaseFileRead, MinutesAndDaysComeBackInHours) {
     auto file = readCaseFile(fixture("gas_minutes_days.case").string());
     ASSERT_TRUE(file.ok()) << file.error();
