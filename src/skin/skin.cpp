@@ -24,6 +24,7 @@
 #include "ui/screen_commands.h"
 #include "ui/screen_widgets.h"
 #include "ui/screens.h"
+#include "ui/unit_label.h"
 
 namespace {
 
@@ -69,16 +70,16 @@ void skin::buildControls() {
     Label11->setAlignment(Qt::AlignCenter);
 
     Label1 = plainTextLabel("Label1", "Total Skin Factor", central);
-    Label2 = plainTextLabel("Label2", "Wellbore Radius          in.", central);
+    Label2 = unitLabel("Label2", "Wellbore Radius          in.", central);
     Label3 = plainTextLabel("Label3", "Vert. Perm./Horiz. Perm.", central);
-    Label4 = plainTextLabel(
-        "Label4", "     Wellbore Angle (Deviation from Vert.)           degrees", central);
-    Label5 = plainTextLabel("Label5", "True (Vert.) Net Pay              ft.", central);
-    Label6 = plainTextLabel("Label6", "Interval Penetrated                 ft.", central);
-    Label7 = plainTextLabel("Label7", "Perforation Length              in.", central);
-    Label8 = plainTextLabel("Label8", "Perforation Radius              in.", central);
-    Label9 = plainTextLabel("Label9", "Perforation Density          shots/ft.", central);
-    Label10 = plainTextLabel("Label10", "Production Interval              ft.", central);
+    Label4 = unitLabel("Label4", "     Wellbore Angle (Deviation from Vert.)           degrees",
+                       central);
+    Label5 = unitLabel("Label5", "True (Vert.) Net Pay              ft.", central);
+    Label6 = unitLabel("Label6", "Interval Penetrated                 ft.", central);
+    Label7 = unitLabel("Label7", "Perforation Length              in.", central);
+    Label8 = unitLabel("Label8", "Perforation Radius              in.", central);
+    Label9 = unitLabel("Label9", "Perforation Density          shots/ft.", central);
+    Label10 = unitLabel("Label10", "Production Interval              ft.", central);
 
     skinin = valueBox("skinin", &SkinInputs::st);
     rwsin = valueBox("rwsin", &SkinInputs::rw);
