@@ -88,7 +88,11 @@ const QStringList kSound{"1",    "2",    "0.5",  "100",  "2500", "3000", "0.2", 
                          "5000", "10",   "30",   "0.75", "150",  ".18",  "15",  "2800",
                          "72",   "0.01", "1000", "3",    "200",  "0.7",  "40",  "12"};
 // The title box takes free text; digits and NaN-like words there would only echo back.
-const QStringList kTitles{"", "   ", "Well \"A-7\", zone 2", "\u6e2c\u8a66 \u2014 \u00e9t\u00e9",
+const QStringList kTitles{"",
+                          "   ",
+                          "two\nlines",
+                          "Well \"A-7\", zone 2",
+                          "\u6e2c\u8a66 \u2014 \u00e9t\u00e9",
                           QString(300, QChar('x'))};
 
 const QString kNothing = QStringLiteral("nothing to do on ");
@@ -384,6 +388,11 @@ class Monkey {
         write(QStringLiteral("gauge_huge.txt"), "0 1e308\n1e308 -1e308\n1e300 1e300\n");
         write(QStringLiteral("gauge_same.txt"), "1 2000\n1 2000\n1 2000\n");
         write(QStringLiteral("gauge_negative.txt"), "-1 -2000\n-2 0\n0 0\n");
+        QByteArray many = "time pressure\n";
+        for (int i = 1; i <= 1203; ++i) {
+            many += QByteArray::number(i * 0.25) + '\t' + QByteArray::number(3000 - i % 7) + '\n';
+        }
+        write(QStringLiteral("gauge_many.txt"), many);
         files_.push_back(QDir(dir_).filePath(QStringLiteral("saved.case")));
         files_.push_back(QDir(dir_).filePath(QStringLiteral("missing/none.case")));
         files_.push_back(dir_);
@@ -751,7 +760,9 @@ TEST(MonkeyTest, HostileInputOnEveryScreenKeepsTextAndRecordFinite) {
                               ? qEnvironmentVariable("KX_MONKEY_SEED").toUInt()
                               : 20261218u;
     Monkey monkey(screens, services, record, dir.path(), seed);
-    monkey.run(3000);
+    monkey.run(qEnvironmentVariableIntValue("KX_MONKEY_STEPS") > 0
+                   ? qEnvironmentVariableIntValue("KX_MONKEY_STEPS")
+                   : 3000);
     for (const std::string& fault : monkey.faults()) {
         ADD_FAILURE() << fault;
     }
