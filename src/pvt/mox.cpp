@@ -108,6 +108,8 @@ void mox::buildControls() {
         auto* box = new QComboBox(central);
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(true);
+        // Typed text stays in the box but never becomes an entry of the list.
+        box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(items);
         box->setCurrentIndex(-1);
         box->setEditText(prompt);

@@ -322,6 +322,20 @@ TEST_F(MoxScreenTest, WaterAloneFillsTheSinglePhaseBoxes) {
     EXPECT_EQ(text(input, "muin").toStdString(), formatPicture(r.muw, "###.###"));
 }
 
+TEST_F(MoxScreenTest, TypingIntoTheSelectorsNeverAddsEntries) {
+    mox* w = open();
+    for (const char* name : {"gorpk", "wtrpk"}) {
+        auto* box = child<QComboBox>(w, name);
+        const int count = box->count();
+        for (const char* typed : {"nan", "-inf", "GOR"}) {
+            box->setEditText(QString());
+            typeText(w, name, typed, true);
+            EXPECT_EQ(box->currentText(), typed) << name;
+        }
+        EXPECT_EQ(box->count(), count) << name;
+    }
+}
+
 TEST_F(MoxScreenTest, TheInputScreenOpensIt) {
     input->setFluids(true, false, false);
     click(input, "Command1");
