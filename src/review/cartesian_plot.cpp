@@ -9,7 +9,6 @@
 #include "case/numbers.h"
 #include "kernels/gas.h"
 #include "plot/axes.h"
-#include "plot/markers.h"
 
 namespace {
 
@@ -163,6 +162,7 @@ DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope, 
 
 void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
     band_.reset();
+    overlays_.clear();
     canvas.clear();
     canvas.setDrawWidth(1);
 
@@ -219,6 +219,44 @@ void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
     }
 }
 
+void CartesianPlot::refit(Canvas& canvas, CaseRecord& r) {
+    const double xScale = xScale_;
+    const double yScale = yScale_;
+    const double pMin = pMin_;
+    const RubberBand band = band_;
+    std::vector<Overlay> overlays = std::move(overlays_);
+    redraw(canvas, r);
+    if (!usable() || xScale_ != xScale || yScale_ != yScale || pMin_ != pMin) {
+        return;
+    }
+    overlays_ = std::move(overlays);
+    for (const Overlay& o : overlays_) {
+        drawOverlay(canvas, o);
+    }
+    band_ = band;
+    if (band_.phase() == 1 && band_.bandFlag() == 2) {
+        canvas.line(band_.first().x, band_.first().y, band_.second().x, band_.second().y,
+                    colours::kBlack);
+        replotPoints(canvas, r);
+    }
+}
+
+void CartesianPlot::drawOverlay(Canvas& canvas, const Overlay& o) const {
+    if (o.line) {
+        canvas.line(o.a.x, o.a.y, o.b.x, o.b.y, o.marker.colour);
+        canvas.setPenColour(colours::kBlack);
+    } else {
+        drawMarker(canvas, o.marker);
+    }
+}
+
+void CartesianPlot::addMarker(Canvas& canvas, const Marker& marker) {
+    Overlay o;
+    o.marker = marker;
+    overlays_.push_back(o);
+    drawOverlay(canvas, o);
+}
+
 void CartesianPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
     if (!usable()) {
         return;
@@ -238,13 +276,13 @@ std::optional<DrainageRadius> CartesianPlot::press(Canvas& canvas, CaseRecord& r
     }
     switch (option) {
         case CartesianOption::EndOfTransient:
-            drawMarker(canvas,
-                       {at.x, at.y - 8, at.y + 6, kTransientColour, "<-- Transient", 10, at.y - 8});
+            addMarker(canvas,
+                      {at.x, at.y - 8, at.y + 6, kTransientColour, "<-- Transient", 10, at.y - 8});
             r.tEndTrans = at.x / xScale_;
             return std::nullopt;
         case CartesianOption::StartPss:
-            drawMarker(canvas, {at.x, at.y - 8, at.y + 6, kPssColour, "Pseudosteady State -->", 10,
-                                at.y + 10});
+            addMarker(canvas, {at.x, at.y - 8, at.y + 6, kPssColour, "Pseudosteady State -->", 10,
+                               at.y + 10});
             r.pPss = pMin_ + at.y / yScale_;
             return std::nullopt;
         case CartesianOption::PssLine: {
@@ -253,6 +291,12 @@ std::optional<DrainageRadius> CartesianPlot::press(Canvas& canvas, CaseRecord& r
                 return std::nullopt;
             }
             canvas.setPenColour(colours::kBlack);
+            Overlay drawn;
+            drawn.marker.colour = kPssColour;
+            drawn.a = line->first;
+            drawn.b = line->second;
+            drawn.line = true;
+            overlays_.push_back(drawn);
             const double lineMean = pMin_ + (line->first.y + line->second.y) / (2 * yScale_);
             DrainageRadius result =
                 drainageRadius(r, lineSlope(line->first, line->second, xScale_, yScale_), lineMean);

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case/case_record.h"
 #include "plot/canvas.h"
+#include "plot/markers.h"
 #include "plot/rubber_band.h"
 
 // The Cartesian plot of the test data: the plotted value (pressure, or m(p) in 1e6 psi^2/cp for
@@ -55,6 +57,11 @@ class CartesianPlot {
     // line, whose first end belonged to the old scale.
     void redraw(Canvas& canvas, CaseRecord& r);
 
+    // The same plot on a surface of a new size (a window resize, or the layout of a printout):
+    // markers, finished lines and a half-picked line come back, as they are in plot units. When
+    // the data no longer give the same scale this is a plain redraw.
+    void refit(Canvas& canvas, CaseRecord& r);
+
     // The data points again, as the plot drew them; nothing when the plot has no scale.
     void replotPoints(Canvas& canvas, const CaseRecord& r) const;
 
@@ -73,8 +80,19 @@ class CartesianPlot {
     const RubberBand& band() const { return band_; }
 
   private:
+    // A marker, or a finished straight line (marker.text empty, from a to b in marker.colour).
+    struct Overlay {
+        Marker marker;
+        PlotPoint a;
+        PlotPoint b;
+        bool line = false;
+    };
+    void drawOverlay(Canvas& canvas, const Overlay& o) const;
+    void addMarker(Canvas& canvas, const Marker& marker);
+
     double xScale_ = 0;
     double yScale_ = 0;
     double pMin_ = 0;
     RubberBand band_;
+    std::vector<Overlay> overlays_;  // drawn since the last redraw
 };

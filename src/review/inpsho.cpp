@@ -168,7 +168,8 @@ void inpsho::buildControls() {
     cart->setMouseTracking(true);  // the rubber band follows the pointer between two presses
     connect(cart, &PlotSurface::mouseDown, this, &inpsho::onCartDown);
     connect(cart, &PlotSurface::mouseMoved, this, &inpsho::onCartMoved);
-    connect(cart, &PlotSurface::resized, this, [this] { plot_.redraw(*cart, record_); });
+    // A new size (the printout's layout too) keeps the picks drawn on the plot.
+    connect(cart, &PlotSurface::resized, this, [this] { plot_.refit(*cart, record_); });
 
     Picture1 = new PlotSurface(central);
     Picture1->setObjectName(QStringLiteral("Picture1"));

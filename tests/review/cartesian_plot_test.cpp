@@ -373,4 +373,45 @@ TEST(CartesianPlot, RedrawForgetsAHalfPickedLine) {
     EXPECT_FALSE(plot.move(canvas, r, {30, 30}));
 }
 
+// A new surface size redraws the plot; picks made on the same data come back where they were.
+TEST(CartesianPlot, RefitKeepsPicksOnlyForTheSameData) {
+    struct Case {
+        const char* what;
+        bool dataChanged;
+    };
+    for (const Case c : {Case{"same data", false}, Case{"a point inserted since", true}}) {
+        SCOPED_TRACE(c.what);
+        CaseRecord r = pointsCase({1, 10, 40}, {3000, 2900, 2700});
+        RecordingCanvas canvas;
+        CartesianPlot plot;
+        plot.redraw(canvas, r);
+        plot.press(canvas, r, CartesianOption::EndOfTransient, {25, 30});
+        plot.press(canvas, r, CartesianOption::PssLine, {30, 40});
+        plot.press(canvas, r, CartesianOption::PssLine, {90, 10});
+        plot.press(canvas, r, CartesianOption::PssLine, {20, 50});
+        plot.move(canvas, r, {70, 20});
+        if (c.dataChanged) {
+            r.nTest = 4;  // an empty point: the scan now starts at zero
+        }
+        canvas.forget();
+        plot.refit(canvas, r);
+        std::vector<Rgb> colours;
+        for (const auto& l : canvas.lines()) {
+            if (l.x1 != 0 && l.x1 != -1 && l.y1 != 0 && l.y1 != -1) {  // not frame or ticks
+                colours.push_back(l.colour);
+            }
+        }
+        if (c.dataChanged) {
+            EXPECT_TRUE(colours.empty());
+            EXPECT_EQ(plot.band().phase(), 0);
+        } else {
+            EXPECT_EQ(colours, (std::vector<Rgb>{kTransientColour, kPssColour, colours::kBlack}));
+            EXPECT_TRUE(hasText(canvas, "<-- Transient", 15, 22));
+            EXPECT_EQ(plot.band().phase(), 1);
+            EXPECT_EQ(canvas.points().size(), 6u);  // plotted, then again over the band
+            EXPECT_EQ(canvas.penColour(), colours::kBlack);
+        }
+    }
+}
+
 }  // namespace

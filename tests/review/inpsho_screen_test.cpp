@@ -397,3 +397,50 @@ TEST_F(InpshoTest, WindowKeepsRoomForPlotAndResult) {
         }
     }
 }
+
+// The printout's layout (no toolbar, a heading) and a window resize give the plot a new size; the
+// picks on it must stay, on the page and on the screen.
+TEST_F(InpshoTest, PicksSurvivePrintingAndResizing) {
+    oilDrawdown();
+    inpsho* w = open();
+    w->show();
+    QApplication::processEvents();
+    selectEntry(w, "carto", "End of Transient");
+    pressAt(w, 40, record.pTest[10]);
+    selectEntry(w, "carto", "PSS Straight Line");
+    pressAt(w, 60, record.pTest[15]);
+    pressAt(w, 112, record.pTest[28]);
+    auto* cart = child<PlotSurface>(w, "cart");
+    // Pixels near the marker's green and the line's purple.
+    auto count = [](const QImage& image, QColor near) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - near.red()) + std::abs(c.green() - near.green()) +
+                         std::abs(c.blue() - near.blue()) <
+                     40;
+            }
+        }
+        return n;
+    };
+    const QColor green(0, 250, 0);
+    const QColor purple(140, 0, 140);
+    const int greenOnScreen = count(cart->image(), green);
+    const int purpleOnScreen = count(cart->image(), purple);
+    ASSERT_GT(greenOnScreen, 0);
+    ASSERT_GT(purpleOnScreen, 0);
+
+    trigger(w, "Print");
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_GE(count(services.printedPages()[0], green), greenOnScreen / 2);
+    EXPECT_GE(count(services.printedPages()[0], purple), purpleOnScreen / 2);
+    QApplication::processEvents();
+    EXPECT_GT(count(cart->image(), green), 0);
+
+    w->resize(w->width() + 120, w->height() + 80);
+    QApplication::processEvents();
+    EXPECT_GT(count(cart->image(), green), 0);
+    EXPECT_GT(count(cart->image(), purple), 0);
+    w->hide();
+}
