@@ -21,7 +21,7 @@ TEST(TypeCurveFuzz, DamagedFilesHandOverFinitePointsOrStopWithAnError) {
     const std::vector<std::string> tokens{"1e308",  "-1e308",      "nan", "inf",
                                           "",       "abc",         "1e",  "+-1",
                                           "1e-400", "99999999999", "-0",  std::string(400, '9')};
-    std::vector<std::string> texts;
+    std::vector<std::string> texts{good};
     for (std::size_t n = 0; n < good.size(); ++n) {
         texts.push_back(good.substr(0, n));
     }
@@ -53,6 +53,9 @@ TEST(TypeCurveFuzz, DamagedFilesHandOverFinitePointsOrStopWithAnError) {
                 }
             });
         EXPECT_EQ(bad, 0) << text;
+        if (text == good) {
+            EXPECT_TRUE(result.ok()) << result.error();
+        }
         if (!result.ok()) {
             EXPECT_FALSE(result.error().empty()) << text;
         }
