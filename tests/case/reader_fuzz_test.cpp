@@ -92,7 +92,8 @@ TEST(ReaderFuzz, DamagedCaseFilesGiveAFiniteCaseOrAnError) {
     };
     for (const std::string& source : sources) {
         const std::string good = slurp(source);
-        ASSERT_FALSE(good.empty()) << source;
+        std::istringstream undamaged(good);
+        ASSERT_TRUE(readCaseFile(undamaged, source).ok()) << source;
         for (const std::string& text : damaged(good)) {
             std::istringstream in(text);
             const auto result = readCaseFile(in, "x.case");
@@ -117,6 +118,11 @@ TEST(ReaderFuzz, DamagedGaugeFilesGiveFinitePointsOrAnError) {
     const std::string good =
         "Elapsed time (hr),Pressure (psia)\n0.1,2824.86\n0.2,2831.91\n"
         "0.35,2838.83\n0.5,2845.68\n1e3,2900\n";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << good;
+    }
+    ASSERT_TRUE(importGaugeFile(path.string(), false).ok());
     for (const std::string& text : damaged(good)) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
