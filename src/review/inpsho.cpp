@@ -287,8 +287,8 @@ bool inpsho::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
         const bool rowKey = press->key() == Qt::Key_Insert || press->key() == Qt::Key_Delete;
-        if (rowKey && press->modifiers() == Qt::NoModifier && entryUntouched_ &&
-            editor_.activeTable() == ReviewTable::TestPoints) {
+        if (rowKey && (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            entryUntouched_ && editor_.activeTable() == ReviewTable::TestPoints) {
             onTestTableKey(press->key() == Qt::Key_Insert ? kInsertKey : kDeleteKey);
             return true;
         }

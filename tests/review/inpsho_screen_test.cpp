@@ -369,6 +369,11 @@ TEST_F(InpshoTest, EntryFrameByKeyboard) {
     key(Qt::Key_Delete);
     EXPECT_EQ(record.nTest, 29);
     EXPECT_EQ(record.tTest[2], 12);
+    // The Del key of the number pad, with Num Lock off, does the same.
+    clickCell(w, "MSFlexGrid1", 3, 0);
+    QKeyEvent keypadDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::KeypadModifier);
+    QApplication::sendEvent(text, &keypadDelete);
+    EXPECT_EQ(record.nTest, 28);
 }
 
 // However small the window is made, the plot keeps room for its axis texts and the results area

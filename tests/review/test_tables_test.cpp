@@ -143,6 +143,7 @@ struct EditFixture : ::testing::Test {
 TEST_F(EditFixture, OkWritesTheEditPictureAndTheElement) {
     r.nRate = 1;
     r.fluidCode = 7;
+    r.shutIn = 1;
 
     auto a = enter(ReviewTable::TestPoints, 3, 1, "2950.26 psia");
     EXPECT_EQ(r.pTest[2], 2950.26);  // letters after the number are ignored
@@ -160,6 +161,7 @@ TEST_F(EditFixture, OkWritesTheEditPictureAndTheElement) {
     a = enter(ReviewTable::Rates, 2, 1, "412.25");
     EXPECT_EQ(a.text, "412.3");
     EXPECT_EQ(r.qLast, 412.25);  // the analysis rate follows the table
+    EXPECT_EQ(r.tp, 12.345);     // and so does the buildup's producing time
     a = enter(ReviewTable::GasWater, 2, 0, "900.04");
     EXPECT_EQ(r.qGas[1], 900.04);
     EXPECT_EQ(a.text, "900.");
