@@ -38,8 +38,9 @@ namespace {
 class MonkeyServices : public ScriptedServices {
   public:
     std::function<QString()> answer;
+    QString lastOpened;  // the answer of the last open dialog
 
-    QString openFileName(QWidget*, const QString&) override { return answer(); }
+    QString openFileName(QWidget*, const QString&) override { return lastOpened = answer(); }
     QString saveFileName(QWidget*, const QString&) override { return answer(); }
     bool printPage(QWidget*, const QImage&) override { return true; }
 };
@@ -619,7 +620,7 @@ class Monkey {
         }
     }
 
-    void check(const QString&) {
+    void check(const QString& what) {
         for (const QString& name : kScreens) {
             QWidget* window = screens_.find(name);
             if (window == nullptr) {
@@ -675,6 +676,17 @@ class Monkey {
                        QStringLiteral("says \"%1\"").arg(m.text.left(160)));
             }
         }
+        // A case the program saved always opens again.
+        if (what.contains(QLatin1String("Open")) &&
+            services_.lastOpened.endsWith(QLatin1String("saved.case")) &&
+            QFile::exists(services_.lastOpened)) {
+            for (const auto& m : services_.messages()) {
+                if (m.text.contains(QLatin1String("saved.case"))) {  // the file was refused
+                    report(QStringLiteral("saved case does not open"), m.title + ": " + m.text);
+                }
+            }
+        }
+        services_.lastOpened.clear();
         services_.clearMessages();
         for (const std::string& field : recordcheck::nonFiniteFields(record_)) {
             const QString f = QString::fromStdString(field);
