@@ -79,8 +79,10 @@ bool parseListNumber(std::string_view item, double& value) {
     }
     double v = 0;
     auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-    // Beyond what a typed number may hold, or subnormal: refused, so no product overflows.
-    if (ec != std::errc() || end != item.data() + item.size() || !(std::abs(v) <= kLargestNumber) ||
+    // Beyond what a typed number may hold, or subnormal: refused, so no product overflows. The
+    // slack lets a largest entry back in after its unit conversions there and back.
+    constexpr double kLargestItem = kLargestNumber * (1 + 1e-12);
+    if (ec != std::errc() || end != item.data() + item.size() || !(std::abs(v) <= kLargestItem) ||
         (v != 0 && std::abs(v) < std::numeric_limits<double>::min())) {
         return false;
     }

@@ -15,6 +15,8 @@
 
 #include "case/case_file.h"
 #include "case/gauge_import.h"
+#include "case/numbers.h"
+#include "case/units.h"
 #include "support/finite_record.h"
 
 namespace fs = std::filesystem;
@@ -144,4 +146,36 @@ TEST(ReaderFuzz, DamagedGaugeFilesGiveFinitePointsOrAnError) {
         }
     }
     fs::remove(path);
+}
+
+// Whatever a user can type (up to kLargestNumber in each box's unit) is saved so that it opens
+// again, through the unit conversions both ways.
+TEST(ReaderFuzz, TheLargestEntriesSurviveSaveAndOpen) {
+    for (double v : {kLargestNumber, -kLargestNumber, 2.3e-308, 0.1}) {
+        for (int shown = 0; shown < 2; ++shown) {
+            CaseRecord r;
+            r.title = "largest";
+            r.fluidCode = 7;
+            r.testMinutes = static_cast<std::int16_t>(shown);
+            r.rateDays = static_cast<std::int16_t>(shown);
+            r.muo = r.Bo = r.h = r.phi = r.pInit = v;
+            r.Bw = r.muw = r.Bg = r.mug = r.Rs = v;
+            r.rw = v / units::kInchesPerFoot;
+            r.ct = v * units::kPerPsiPerMicrosip;
+            r.area = v * units::kSquareFeetPerAcre;
+            r.re = r.area > 0 ? std::sqrt(r.area / units::kAreaPi) : 0;
+            r.nRate = 2;
+            r.nTest = 2;
+            for (int j = 1; j <= 2; ++j) {
+                r.qOil[j] = r.qGas[j] = r.qWater[j] = v;
+                r.tRate[j] = shown ? v * units::kHoursPerDay : v;
+                r.tTest[j] = shown ? v / units::kMinutesPerHour : v;
+                r.pTest[j] = v;
+            }
+            std::istringstream in(caseFileText(r));
+            const auto back = readCaseFile(in, "largest.case");
+            EXPECT_TRUE(back.ok()) << v << (shown ? " in days and minutes: " : ": ")
+                                   << (back.ok() ? "" : back.error());
+        }
+    }
 }
