@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "case/case_record.h"
 #include "case/numbers.h"
@@ -173,6 +174,13 @@ void Datin::setStartPressure(double value) {
 
 void Datin::onOk() {
     conv->setFocus();
+    // A stray OK on an empty row would store a zero-length period or, as a time-0 row, set the
+    // start pressure to 0 without a word.
+    const QLineEdit* const boxes[] = {conv, conv2, conv3, conv4};
+    if (std::all_of(std::begin(boxes), std::end(boxes),
+                    [](const QLineEdit* box) { return box->text().trimmed().isEmpty(); })) {
+        return;
+    }
     const int k = record_.entryIndex < 1 ? 1 : record_.entryIndex;
     if (record_.entryMode == 1) {
         if (k > kMaxRates) {

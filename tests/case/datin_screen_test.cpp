@@ -316,3 +316,16 @@ TEST_F(DatinTest, LeavingWithoutDoneFinishesLikeDone) {
         d->hide();
     }
 }
+
+TEST_F(DatinTest, OkOnAnEmptyRowStoresNothing) {
+    record.pInit = 3000;
+    for (int mode : {0, 1}) {
+        QWidget* d = openFor(mode);
+        const auto index = record.entryIndex;
+        row(d, "", " ");
+        EXPECT_EQ(record.entryIndex, index) << mode;
+        EXPECT_DOUBLE_EQ(record.pInit, 3000) << mode;
+        EXPECT_TRUE(services.messages().isEmpty()) << mode;
+        d->hide();
+    }
+}
