@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "case/case_record.h"
-#include "review/inpsho.h"
+#include "review/screens/inpsho.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include "case/inp.h"
+#include "case/screens/inp.h"
 #include "case/numbers.h"
-#include "pvt/Corch.h"
-#include "pvt/mox.h"
+#include "pvt/screens/Corch.h"
+#include "pvt/screens/mox.h"
 #include "pvt/pvt_calculation.h"
 #include "support/ui_fixture.h"
 

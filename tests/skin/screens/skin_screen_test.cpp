@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/skin.h"
+#include "skin/screens/skin.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
 

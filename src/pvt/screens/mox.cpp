@@ -1,4 +1,4 @@
-#include "pvt/mox.h"
+#include "pvt/screens/mox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "case/case_record.h"
-#include "case/inp.h"
+#include "case/screens/inp.h"
 #include "case/numbers.h"
-#include "pvt/Corch.h"
+#include "pvt/screens/Corch.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
 #include "ui/screen_widgets.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "case/datct.h"
-#include "case/inp.h"
+#include "case/screens/datct.h"
+#include "case/screens/inp.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;
@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 QString fixture(const char* name) {
-    return QString::fromStdString((fs::path(__FILE__).parent_path() / "fixtures" / name).string());
+    return QString::fromStdString(
+        (fs::path(__FILE__).parent_path().parent_path() / "fixtures" / name).string());
 }
 
 std::string slurp(const QString& path) {
@@ -282,7 +283,7 @@ TEST_F(CaseFileScreenTest, LookOfTheDialogs) {
 // The shipped examples open without a word, save back unchanged, and the gauge file imports.
 TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
     const fs::path examples =
-        fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
     for (const char* name :
          {"oil_buildup.case", "gas_drawdown_pseudopressure.case", "three_rate_drawdown.case"}) {
         SCOPED_TRACE(name);

@@ -1,4 +1,4 @@
-#include "case/Form1.h"
+#include "case/screens/Form1.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <set>
 
-#include "case/Form1.h"
-#include "case/inp.h"
+#include "case/screens/Form1.h"
+#include "case/screens/inp.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;

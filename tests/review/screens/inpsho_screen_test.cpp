@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "case/inp.h"
-#include "review/inpsho.h"
+#include "case/screens/inp.h"
+#include "review/screens/inpsho.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "case/Datin.h"
-#include "case/inp.h"
+#include "case/screens/Datin.h"
+#include "case/screens/inp.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;

@@ -1,4 +1,4 @@
-#include "case/Datin.h"
+#include "case/screens/Datin.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "review/inpsho.h"
+#include "review/screens/inpsho.h"
 
 #include <QAction>
 #include <QComboBox>

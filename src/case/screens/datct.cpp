@@ -1,4 +1,4 @@
-#include "case/datct.h"
+#include "case/screens/datct.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

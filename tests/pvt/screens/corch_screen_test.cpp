@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "pvt/Corch.h"
-#include "pvt/mox.h"
+#include "pvt/screens/Corch.h"
+#include "pvt/screens/mox.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;

@@ -1,4 +1,4 @@
-#include "skin/skin.h"
+#include "skin/screens/skin.h"
 
 #include <QAction>
 #include <QCheckBox>

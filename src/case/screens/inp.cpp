@@ -1,4 +1,4 @@
-#include "case/inp.h"
+#include "case/screens/inp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,7 @@
 
 #include "case/case_file.h"
 #include "case/case_record.h"
-#include "case/datct.h"
+#include "case/screens/datct.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
 #include "case/units.h"

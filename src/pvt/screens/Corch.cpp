@@ -1,4 +1,4 @@
-#include "pvt/Corch.h"
+#include "pvt/screens/Corch.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
