@@ -14,6 +14,51 @@ inline constexpr int kMaxTestPoints = 500;
 inline constexpr const char* kMaxRatesMessage = "Maximum of  25 Rates Allowed";
 inline constexpr const char* kMaxTestPointsMessage = "Maximum of  500 Test Points Allowed";
 
+// The fluid code of the record (the case file keeps the integer). Single-phase cases keep the one
+// fluid in qOil, Bo, muo.
+enum class FluidCode : std::int16_t {
+    GasPseudopressure = 0,
+    Oil = 1,
+    GasPressure = 2,
+    Water = 3,
+    OilGas = 4,
+    OilWater = 5,
+    GasWater = 6,
+    OilGasWater = 7,
+};
+
+constexpr FluidCode fluidCodeOf(std::int16_t code) {
+    return static_cast<FluidCode>(code);
+}
+constexpr std::int16_t fluidCodeValue(FluidCode code) {
+    return static_cast<std::int16_t>(code);
+}
+constexpr bool isKnownFluidCode(std::int16_t code) {
+    return code >= 0 && code <= 7;
+}
+constexpr bool isMultiphase(std::int16_t code) {
+    return code >= 4 && code <= 7;
+}
+constexpr bool isSinglePhase(std::int16_t code) {
+    return code >= 0 && code <= 3;
+}
+constexpr bool isGasPseudopressure(std::int16_t code) {
+    return code == 0;
+}
+// Gas alone, in pseudopressure or in pressure.
+constexpr bool isSingleGas(std::int16_t code) {
+    return code == 0 || code == 2;
+}
+constexpr bool hasOil(std::int16_t code) {
+    return code == 1 || code == 4 || code == 5 || code == 7;
+}
+constexpr bool hasGas(std::int16_t code) {
+    return code == 0 || code == 2 || code == 4 || code == 6 || code == 7;
+}
+constexpr bool hasWater(std::int16_t code) {
+    return code == 3 || code == 5 || code == 6 || code == 7;
+}
+
 using TestArray = std::array<double, kMaxTestPoints + 1>;
 using RateArray = std::array<double, kMaxRates + 1>;
 
@@ -83,6 +128,9 @@ struct CaseRecord {
     TestArray logTeq{};
     TestArray logDp{};
     std::int16_t nDer = 0;
+    // 1 when the last buildLogLogData took the multirate method, whose dp (and derivative) are
+    // per unit rate change; 0 for the single-rate method, its fallback included.
+    std::int16_t llRateNormalised = 0;
     TestArray logTDer{};
     TestArray logDer{};
     TestArray xSemi{};

@@ -336,7 +336,9 @@ void widenExtents(CaseRecord& r) {
 void buildLogLogData(CaseRecord& r) {
     rebuildCumulativeTimes(r);
     const bool useMultirate = r.nRate > 1 && r.tp == 0;
+    r.llRateNormalised = 1;
     if (!useMultirate || !multirate(r)) {
+        r.llRateNormalised = 0;
         singleRate(r);
     }
     derivative(r);
