@@ -1,11 +1,18 @@
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/services.h"
 
@@ -27,13 +34,69 @@ bool paintPage(QPrinter& printer, const QImage& page) {
     return painter.end();
 }
 
+QString wrappableText(const QString& text) {
+    // A path has no blanks to wrap at; a zero-width space after each separator lets the label
+    // break it there instead of cutting it off.
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        out += c;
+        if (c == u'/' || c == u'\\') {
+            out += QChar(0x200B);
+        }
+    }
+    return out;
+}
+
+int messageTextWidth(const QFontMetrics& metrics, const QString& title, const QString& text,
+                     int available) {
+    // As wide as the longest line needs, within half the screen; never narrower than the title
+    // (a window manager would cut the title) nor than a comfortable minimum.
+    int widest = 0;
+    for (const QString& line : text.split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int titleWidth = metrics.horizontalAdvance(title) + 120;
+    const int limit = std::max(320, available / 2);
+    return std::clamp(std::max(widest + 8, titleWidth), 280, limit);
+}
 }  // namespace
 
-void QtServices::message(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    // A short text would make the box narrower than its own title.
-    box.setStyleSheet(QStringLiteral("QLabel { min-width: 280px; }"));
+int QtServices::ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& buttons) {
+    QDialog box(parent);
+    box.setWindowTitle(title);
+    box.setModal(true);
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(wrappableText(text), &box);
+    label->setObjectName(QStringLiteral("messageText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const QScreen* screen = parent != nullptr ? parent->screen() : QApplication::primaryScreen();
+    const int available = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    label->setFixedWidth(messageTextWidth(label->fontMetrics(), title, text, available));
+    layout->addWidget(label);
+    auto* row = new QDialogButtonBox(&box);
+    int chosen = buttons.isEmpty() ? 0 : static_cast<int>(buttons.size()) - 1;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = row->addButton(buttons[i], QDialogButtonBox::ActionRole);
+        if (i == 0) {
+            button->setDefault(true);
+        }
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, &chosen, i] {
+            chosen = i;
+            box.accept();
+        });
+    }
+    layout->addWidget(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     box.exec();
+    return chosen;
+}
+
+void QtServices::message(QWidget* parent, const QString& title, const QString& text) {
+    ask(parent, title, text, {QStringLiteral("OK")});
 }
 
 QString QtServices::openFileName(QWidget* parent, const QString& title) {

@@ -14,7 +14,17 @@ class ScriptedServices : public Services {
         QString text;
     };
 
+    struct Question {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+
     void queueFileName(const QString& name) { fileNames_.enqueue(name); }
+    // The next question's answer, by button text; with none queued the last button is chosen,
+    // as Escape would.
+    void queueAnswer(const QString& button) { answers_.enqueue(button); }
+    const QList<Question>& questions() const { return questions_; }
     const QList<Message>& messages() const { return messages_; }
     const QList<QImage>& printedPages() const { return pages_; }
     bool ended() const { return ended_; }
@@ -22,6 +32,13 @@ class ScriptedServices : public Services {
 
     void message(QWidget*, const QString& title, const QString& text) override {
         messages_.append({title, text});
+    }
+    int ask(QWidget*, const QString& title, const QString& text,
+            const QStringList& buttons) override {
+        questions_.append({title, text, buttons});
+        const QString answer = answers_.isEmpty() ? QString() : answers_.dequeue();
+        const auto index = buttons.indexOf(answer);
+        return index >= 0 ? static_cast<int>(index) : static_cast<int>(buttons.size()) - 1;
     }
     QString openFileName(QWidget*, const QString&) override { return next(); }
     QString saveFileName(QWidget*, const QString&) override { return next(); }
@@ -35,6 +52,8 @@ class ScriptedServices : public Services {
     QString next() { return fileNames_.isEmpty() ? QString() : fileNames_.dequeue(); }
 
     QQueue<QString> fileNames_;
+    QQueue<QString> answers_;
+    QList<Question> questions_;
     QList<Message> messages_;
     QList<QImage> pages_;
     bool ended_ = false;

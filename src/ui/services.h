@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,6 +14,10 @@ class Services {
 
     // A modal message with one OK button.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A modal question with the given buttons, the first the default; returns the index of the
+    // one chosen. Escape and the close box choose the last, which must be the harmless one.
+    virtual int ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& buttons) = 0;
     // The chosen file name, or an empty string when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& title) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& title) = 0;
@@ -22,11 +27,13 @@ class Services {
     virtual void endProgram() = 0;
 };
 
-// The desktop implementation: QMessageBox, QFileDialog, QPrinter (a PDF file when there is no
-// default printer) and QApplication::quit.
+// The desktop implementation: a message dialog sized to its text, QFileDialog, QPrinter (a PDF file
+// when there is no default printer) and QApplication::quit.
 class QtServices : public Services {
   public:
     void message(QWidget* parent, const QString& title, const QString& text) override;
+    int ask(QWidget* parent, const QString& title, const QString& text,
+            const QStringList& buttons) override;
     QString openFileName(QWidget* parent, const QString& title) override;
     QString saveFileName(QWidget* parent, const QString& title) override;
     bool printPage(QWidget* parent, const QImage& page) override;

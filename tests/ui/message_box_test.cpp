@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/services.h"
+
+namespace {
+
+struct Shown {
+    QString text;
+    QSize labelSize;
+    int lineHeight = 0;
+    QStringList buttons;
+};
+
+// Runs a question through the desktop services, reads the dialog it shows and presses the
+// button named `press` (or Escape when empty).
+int showAndAnswer(const QString& title, const QString& text, const QStringList& buttons,
+                  const QString& press, Shown& shown) {
+    QtServices services;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("messageText"));
+        ASSERT_NE(label, nullptr);
+        shown.text = label->text().remove(QChar(0x200B));
+        shown.labelSize = label->size();
+        shown.lineHeight = label->fontMetrics().height();
+        for (auto* b : dialog->findChildren<QPushButton*>()) {
+            shown.buttons << b->text();
+            if (b->text() == press) {
+                b->click();
+            }
+        }
+        if (press.isEmpty()) {
+            dialog->reject();
+        }
+    });
+    return services.ask(nullptr, title, text, buttons);
+}
+
+TEST(QtMessageBox, LongRefusalWrapsAndShowsItsWholeText) {
+    const QString text = QStringLiteral(
+        "Line 2: expected the pressure of test point 1 (a number).\n"
+        "/home/engineer/wells/north-field/pad-7/well-7-12/tests/2024-03/trunc_header.case");
+    Shown shown;
+    showAndAnswer(QStringLiteral("KORVANIX Input Error"), text, {QStringLiteral("OK")},
+                  QStringLiteral("OK"), shown);
+    EXPECT_EQ(shown.text, text);
+    const int half = QApplication::primaryScreen()->availableGeometry().width() / 2;
+    EXPECT_LE(shown.labelSize.width(), std::max(320, half));
+    // The path is longer than the box is wide: it wraps onto further lines instead of being cut.
+    const int fullWidth = QFontMetrics(QApplication::font()).horizontalAdvance(text);
+    if (fullWidth > shown.labelSize.width()) {
+        EXPECT_GE(shown.labelSize.height(), 3 * shown.lineHeight);
+    }
+}
+
+TEST(QtMessageBox, QuestionReturnsTheButtonPressedAndEscapeTheLast) {
+    const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Discard"),
+                              QStringLiteral("Cancel")};
+    Shown shown;
+    EXPECT_EQ(showAndAnswer(QStringLiteral("KORVANIX"), QStringLiteral("Save changes to a.case?"),
+                            buttons, QStringLiteral("Discard"), shown),
+              1);
+    EXPECT_EQ(shown.buttons, buttons);
+    EXPECT_EQ(showAndAnswer(QStringLiteral("KORVANIX"), QStringLiteral("Save changes?"), buttons,
+                            QString(), shown),
+              2);
+}
+
+}  // namespace
