@@ -22,9 +22,9 @@
 
 #include "case/case_file.h"
 #include "case/case_record.h"
-#include "case/screens/datct.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
+#include "case/screens/datct.h"
 #include "case/units.h"
 #include "kernels/plot_data.h"
 #include "ui/print.h"

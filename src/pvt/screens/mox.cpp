@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "case/case_record.h"
-#include "case/screens/inp.h"
 #include "case/numbers.h"
+#include "case/screens/inp.h"
 #include "pvt/screens/Corch.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include "case/screens/inp.h"
 #include "case/numbers.h"
+#include "case/screens/inp.h"
+#include "pvt/pvt_calculation.h"
 #include "pvt/screens/Corch.h"
 #include "pvt/screens/mox.h"
-#include "pvt/pvt_calculation.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;
