@@ -39,6 +39,29 @@ class Screens {
         return dynamic_cast<T*>(ensure(name));
     }
 
+    // Typed access for screens that talk to each other, by the name the class declares
+    // (S::kScreenName), so a renamed screen fails to build instead of at run time. nullptr where
+    // find, ensure or open would give nullptr, or a window of another class under that name (a
+    // test's stand-in).
+    template <class S>
+    S* find() const {
+        return dynamic_cast<S*>(find(QString::fromLatin1(S::kScreenName)));
+    }
+    template <class S>
+    S* ensure() {
+        return dynamic_cast<S*>(ensure(QString::fromLatin1(S::kScreenName)));
+    }
+    template <class S>
+    S* open() {
+        return dynamic_cast<S*>(open(QString::fromLatin1(S::kScreenName)));
+    }
+    // The factory line of a screen class: made with the registry, under its declared name.
+    template <class S>
+    void registerScreen() {
+        registerFactory(QString::fromLatin1(S::kScreenName),
+                        [](Screens& s) -> QWidget* { return new S(s); });
+    }
+
     // The splash screen, then the input screen after its delay.
     void start();
     // Closes the screens in the fixed order and ends the program; safe to call again while

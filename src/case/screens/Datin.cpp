@@ -12,6 +12,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
+#include "case/screens/inp.h"
 #include "case/units.h"
 #include "ui/screen_widgets.h"
 #include "ui/screens.h"
@@ -164,9 +165,8 @@ void Datin::limitMessage(const char* text) {
 
 void Datin::setStartPressure(double value) {
     const QString shown = QString::fromStdString(formatPicture(value, "#####.#"));
-    QWidget* input = screens_.find(QStringLiteral("inp"));
-    if (auto* psin = input ? input->findChild<QLineEdit*>(QStringLiteral("psin")) : nullptr) {
-        psin->setText(shown);  // the box's own handler sets pInit, as when typed
+    if (auto* input = screens_.find<inp>()) {
+        input->showStartPressure(shown);  // the box's own handler sets pInit, as when typed
     } else {
         record_.pInit = numericValue(shown.toStdString());
     }

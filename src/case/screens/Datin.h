@@ -18,6 +18,7 @@ class Datin : public QDialog, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "Datin";
     explicit Datin(Screens& screens);
 
     // Opened by "Input Rate Data" or "Input Test Data": starts again at row 1.

@@ -14,6 +14,7 @@ class Form1 : public QWidget, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "Form1";
     explicit Form1(Screens& screens);
 
     static constexpr int kDelayMs = 1500;

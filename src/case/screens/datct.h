@@ -16,6 +16,7 @@ class datct : public QDialog, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "datct";
     explicit datct(Screens& screens);
 
     // Imports the file into the test points of the case, with times in minutes when the case

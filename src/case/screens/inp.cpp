@@ -27,6 +27,7 @@
 #include "case/screens/datct.h"
 #include "case/units.h"
 #include "kernels/plot_data.h"
+#include "pvt/pvt_calculation.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
 #include "ui/screen_widgets.h"
@@ -39,12 +40,8 @@ namespace {
 // for the user's input. A box that already shows the text is cleared first: setting the same
 // text again would not run its handler, and the record holds the unrounded file value.
 void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
-    bool fluids[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        if (auto* box = screen.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k + 1))) {
-            fluids[k] = box->isChecked();
-        }
-    }
+    const FluidTicks ticked = screen.tickedFluids();
+    bool fluids[3] = {ticked.oil, ticked.gas, ticked.water};
     for (const RefillStep& step : refillSteps(file)) {
         const QString name = QString::fromStdString(step.control);
         const QString text = QString::fromStdString(step.text);
@@ -446,6 +443,20 @@ void inp::setFluids(bool oil, bool gas, bool water) {
     Check3->setChecked(water);
 }
 
+FluidTicks inp::tickedFluids() const {
+    return {Check1->isChecked(), Check2->isChecked(), Check3->isChecked()};
+}
+
+void inp::showStartPressure(const QString& text) {
+    psin->setText(text);
+}
+
+void inp::showPvtEstimates(const std::vector<BoxText>& boxes) {
+    for (const BoxText& b : boxes) {
+        setBoxText(QString::fromStdString(b.box), QString::fromStdString(b.text));
+    }
+}
+
 void inp::showAnalysisList() {
     List1->show();
 }
@@ -723,7 +734,7 @@ void inp::onImport() {
         return;
     }
     record_.fileName = name.toStdString();
-    if (auto* dialog = dynamic_cast<datct*>(screens_.open(QStringLiteral("datct")))) {
+    if (auto* dialog = screens_.open<datct>()) {
         dialog->importFile(name);
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <vector>
 
+#include "case/fluid_rules.h"
 #include "ui/screen.h"
 
 class QAction;
@@ -15,6 +17,7 @@ class QListWidgetItem;
 class QPushButton;
 class QToolBar;
 class QWidget;
+struct BoxText;
 struct CaseRecord;
 class Screens;
 
@@ -25,6 +28,7 @@ class inp : public QMainWindow, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "inp";
     explicit inp(Screens& screens);
 
     // The title of the file dialogs of Open, Save and Import.
@@ -38,6 +42,11 @@ class inp : public QMainWindow, public Screen {
     void setBoxText(const QString& box, const QString& text);
     // Ticks exactly the given fluids; each change runs the fluid selection.
     void setFluids(bool oil, bool gas, bool water);
+    FluidTicks tickedFluids() const;
+    // Shows a start pressure in its box; the box's handler sets pInit, as typing would.
+    void showStartPressure(const QString& text);
+    // Sets the PVT estimates in their boxes, in order, each as if typed.
+    void showPvtEstimates(const std::vector<BoxText>& boxes);
     // Makes the analysis list visible (after test data are entered, opened or imported).
     void showAnalysisList();
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "case/case_record.h"
+#include "pvt/screens/mox.h"
 #include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
@@ -157,30 +158,28 @@ void Corch::onPicked(QListWidget* w) {
     }
     const QString text = items.front()->text();
     if (w == Oilch) {
-        echo(QStringLiteral("ocx"), text);
+        echo(mox::Correlation::Oil, text);
         const int code = oilCode(text);
         if (code >= 0) {
             record_.oilCorrelation = static_cast<std::int16_t>(code);
         }
     } else if (w == Gasch) {
-        echo(QStringLiteral("gcx"), text);
+        echo(mox::Correlation::Gas, text);
         if (text.startsWith(QLatin1String("Wet"))) {
             record_.gasCorrelation = 0;
         } else if (text.startsWith(QLatin1String("Dry"))) {
             record_.gasCorrelation = 1;
         }
     } else if (w == Forch) {
-        echo(QStringLiteral("fcx"), text);
+        echo(mox::Correlation::Formation, text);
         Rocks->setVisible(text == QLatin1String("Newman") || text == QLatin1String("Yale et. al."));
     }
     // A rock pick has no handler: the calculation reads the selection.
 }
 
-void Corch::echo(const QString& captionName, const QString& text) {
-    if (QWidget* pvt = screens_.find(QStringLiteral("mox"))) {
-        if (auto* caption = pvt->findChild<QLabel*>(captionName)) {
-            caption->setText(text);
-        }
+void Corch::echo(mox::Correlation list, const QString& text) {
+    if (mox* pvt = screens_.find<mox>()) {
+        pvt->showPickedCorrelation(list, text);
     }
 }
 
@@ -198,10 +197,7 @@ void Corch::keyPressEvent(QKeyEvent* event) {
 
 void Corch::onOk() {
     hide();
-    if (QWidget* pvt = screens_.find(QStringLiteral("mox"))) {
-        pvt->activateWindow();
-        if (auto* calculate = pvt->findChild<QPushButton*>(QStringLiteral("Command1"))) {
-            calculate->setFocus(Qt::OtherFocusReason);
-        }
+    if (mox* pvt = screens_.find<mox>()) {
+        pvt->returnFromSelection();
     }
 }

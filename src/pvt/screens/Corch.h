@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "pvt/screens/mox.h"
 #include "ui/screen.h"
 
 class QKeyEvent;
@@ -20,6 +21,7 @@ class Corch : public QMainWindow, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "Corch";
     explicit Corch(Screens& screens);
 
     // Selects the entry of the named list (Oilch, Gasch, Forch, Rocks) and runs the handler a
@@ -40,7 +42,7 @@ class Corch : public QMainWindow, public Screen {
 
   private:
     void onPicked(QListWidget* list);
-    void echo(const QString& captionName, const QString& text);
+    void echo(mox::Correlation list, const QString& text);
 
     Screens& screens_;
     CaseRecord& record_;

@@ -1,7 +1,6 @@
 #include "pvt/screens/mox.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "case/case_record.h"
+#include "case/fluid_rules.h"
 #include "case/numbers.h"
 #include "case/screens/inp.h"
 #include "pvt/screens/Corch.h"
@@ -302,15 +302,6 @@ void mox::buildToolbar() {
                                [this](const QString& key) { dispatchKey(key); });
 }
 
-bool mox::inputBoxTicked(const char* name) const {
-    QWidget* input = screens_.find(QStringLiteral("inp"));
-    if (input == nullptr) {
-        return false;
-    }
-    auto* box = input->findChild<QCheckBox*>(QString::fromLatin1(name));
-    return box != nullptr && box->isChecked();
-}
-
 void mox::activate() {
     Text1->setText(text(record_.title));
     if (record_.phi > 0) {
@@ -326,10 +317,20 @@ void mox::activate() {
         selectEntry(QStringLiteral("gorpk"), kGorEntry);
         bpx->setText(text(numberText(record_.qGas[r] / record_.qOil[r])));
     }
-    const bool oil = inputBoxTicked("Check1");
-    setShown({apiLabel, apix, gorpk, bpx, pbx, Label11}, oil);
-    const bool water = inputBoxTicked("Check3");
-    setShown({worLabel, worx}, water);
+    const inp* input = screens_.find<inp>();
+    const FluidTicks ticked = input != nullptr ? input->tickedFluids() : FluidTicks{};
+    setShown({apiLabel, apix, gorpk, bpx, pbx, Label11}, ticked.oil);
+    setShown({worLabel, worx}, ticked.water);
+}
+
+void mox::showPickedCorrelation(Correlation list, const QString& entry) {
+    const char* const captions[] = {"ocx", "gcx", "fcx"};
+    results_boxes_[QString::fromLatin1(captions[static_cast<int>(list)])]->setText(entry);
+}
+
+void mox::returnFromSelection() {
+    activateWindow();
+    Command1->setFocus(Qt::OtherFocusReason);
 }
 
 bool mox::selectEntry(const QString& combo, const QString& entry) {
@@ -372,7 +373,7 @@ PvtEntries mox::readEntries() {
     in.oilFamily = record_.oilCorrelation;
     in.gasType = record_.gasCorrelation;
     // The selection screen is made (its lists loaded) if it never was; then nothing is picked.
-    if (auto* selection = screens_.get<Corch>(QStringLiteral("Corch"))) {
+    if (auto* selection = screens_.ensure<Corch>()) {
         in.formation = selection->formationText().toStdString();
         in.rock = selection->rockText().toStdString();
     }
@@ -429,10 +430,8 @@ void mox::display(const PvtResults& r, BubblePointMode mode) {
 void mox::writeBack(const PvtResults& r) {
     const std::vector<BoxText> boxes = writeBackPvt(record_, r);
     // Each text set on the input screen runs its change handling, as typing would.
-    if (auto* input = dynamic_cast<inp*>(screens_.find(QStringLiteral("inp")))) {
-        for (const BoxText& b : boxes) {
-            input->setBoxText(text(b.box), text(b.text));
-        }
+    if (auto* input = screens_.find<inp>()) {
+        input->showPvtEstimates(boxes);
     }
 }
 

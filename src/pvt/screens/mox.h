@@ -24,6 +24,7 @@ class mox : public QMainWindow, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "mox";
     explicit mox(Screens& screens);
 
     // Refills the title, porosity, pressure and (oil with gas) the producing GOR from the case.
@@ -37,6 +38,13 @@ class mox : public QMainWindow, public Screen {
 
     // The results of the last calculation that ran to its end.
     const PvtResults& results() const { return results_; }
+
+    // The lists of the selection screen whose pick this screen echoes.
+    enum class Correlation { Oil, Gas, Formation };
+    // Shows a pick of the selection screen under "Correlation Selected".
+    void showPickedCorrelation(Correlation list, const QString& entry);
+    // Back from the selection screen: activates the window with the calculate key focused.
+    void returnFromSelection();
 
   public slots:
     void onSelectCorrelations();
@@ -52,7 +60,6 @@ class mox : public QMainWindow, public Screen {
     PvtEntries readEntries();
     void display(const PvtResults& r, BubblePointMode mode);
     void writeBack(const PvtResults& r);
-    bool inputBoxTicked(const char* name) const;
 
     Screens& screens_;
     CaseRecord& record_;

@@ -30,6 +30,7 @@ class inpsho : public QMainWindow, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "inpsho";
     explicit inpsho(Screens& screens);
 
     void activate() override;

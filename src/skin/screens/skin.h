@@ -27,6 +27,7 @@ class skin : public QMainWindow, public Screen {
     Q_OBJECT
 
   public:
+    static constexpr const char* kScreenName = "skin";
     explicit skin(Screens& screens);
 
     void activate() override;
