@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -60,6 +61,21 @@ int messageTextWidth(const QFontMetrics& metrics, const QString& title, const QS
     const int limit = std::max(320, available / 2);
     return std::clamp(std::max(widest + 8, titleWidth), 280, limit);
 }
+QString fileFilter(FileKind kind) {
+    const QString any = QStringLiteral(";;All files (*)");
+    switch (kind) {
+        case FileKind::Case:
+            return QStringLiteral("KORVANIX case (*.case)") + any;
+        case FileKind::Gauge:
+            return QStringLiteral("Gauge data (*.txt *.csv *.dat *.asc)") + any;
+    }
+    return any.mid(2);
+}
+
+QString defaultSuffix(FileKind kind) {
+    return kind == FileKind::Case ? QStringLiteral("case") : QStringLiteral("txt");
+}
+
 }  // namespace
 
 int QtServices::ask(QWidget* parent, const QString& title, const QString& text,
@@ -99,12 +115,54 @@ void QtServices::message(QWidget* parent, const QString& title, const QString& t
     ask(parent, title, text, {QStringLiteral("OK")});
 }
 
-QString QtServices::openFileName(QWidget* parent, const QString& title) {
-    return QFileDialog::getOpenFileName(parent, title);
+QtServices::QtServices() : programStartFolder_(QDir::currentPath()) {}
+
+// The folder of the open case, else the last folder a dialog chose, else the folder the program
+// was started from.
+QString QtServices::startFolder(const QString& currentFile) const {
+    if (!currentFile.isEmpty()) {
+        const QFileInfo info(currentFile);
+        if (info.absoluteDir().exists()) {
+            return info.absolutePath();
+        }
+    }
+    if (!lastFolder_.isEmpty() && QDir(lastFolder_).exists()) {
+        return lastFolder_;
+    }
+    return programStartFolder_;
 }
 
-QString QtServices::saveFileName(QWidget* parent, const QString& title) {
-    return QFileDialog::getSaveFileName(parent, title);
+void QtServices::remember(const QString& chosen) {
+    if (!chosen.isEmpty()) {
+        lastFolder_ = QFileInfo(chosen).absolutePath();
+    }
+}
+
+QString QtServices::openFileName(QWidget* parent, const QString& title, FileKind kind,
+                                 const QString& currentFile) {
+    const QString name =
+        QFileDialog::getOpenFileName(parent, title, startFolder(currentFile), fileFilter(kind));
+    remember(name);
+    return name;
+}
+
+QString QtServices::saveFileName(QWidget* parent, const QString& title, FileKind kind,
+                                 const QString& currentFile) {
+    QFileDialog dialog(parent, title, startFolder(currentFile), fileFilter(kind));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix(kind));
+    if (!currentFile.isEmpty() && kind == FileKind::Case) {
+        dialog.selectFile(QFileInfo(currentFile).fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    QString name = dialog.selectedFiles().constFirst();
+    if (QFileInfo(name).suffix().isEmpty()) {
+        name += QLatin1Char('.') + defaultSuffix(kind);
+    }
+    remember(name);
+    return name;
 }
 
 bool QtServices::printPage(QWidget* parent, const QImage& page) {

@@ -40,8 +40,16 @@ class ScriptedServices : public Services {
         const auto index = buttons.indexOf(answer);
         return index >= 0 ? static_cast<int>(index) : static_cast<int>(buttons.size()) - 1;
     }
-    QString openFileName(QWidget*, const QString&) override { return next(); }
-    QString saveFileName(QWidget*, const QString&) override { return next(); }
+    QString openFileName(QWidget*, const QString&, FileKind kind, const QString&) override {
+        kinds_.append(kind);
+        return next();
+    }
+    QString saveFileName(QWidget*, const QString&, FileKind kind, const QString&) override {
+        kinds_.append(kind);
+        return next();
+    }
+    // The kind of each file dialog asked for, in order.
+    const QList<FileKind>& dialogKinds() const { return kinds_; }
     bool printPage(QWidget*, const QImage& page) override {
         pages_.append(page);
         return true;
@@ -53,6 +61,7 @@ class ScriptedServices : public Services {
 
     QQueue<QString> fileNames_;
     QQueue<QString> answers_;
+    QList<FileKind> kinds_;
     QList<Question> questions_;
     QList<Message> messages_;
     QList<QImage> pages_;

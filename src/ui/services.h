@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// What a file dialog looks for: it sets the filter, and Save adds the kind's extension.
+enum class FileKind { Case, Gauge };
+
 // Everything that leaves the program or waits for the user outside a screen: modal messages,
 // file dialogs, printing and the end of the program. Screens never call the toolkit for these.
 class Services {
@@ -18,9 +21,12 @@ class Services {
     // one chosen. Escape and the close box choose the last, which must be the harmless one.
     virtual int ask(QWidget* parent, const QString& title, const QString& text,
                     const QStringList& buttons) = 0;
-    // The chosen file name, or an empty string when the user cancels.
-    virtual QString openFileName(QWidget* parent, const QString& title) = 0;
-    virtual QString saveFileName(QWidget* parent, const QString& title) = 0;
+    // The chosen file name, or an empty string when the user cancels. `currentFile` is the open
+    // case's file (may be empty): the dialog starts in its folder.
+    virtual QString openFileName(QWidget* parent, const QString& title, FileKind kind,
+                                 const QString& currentFile) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& title, FileKind kind,
+                                 const QString& currentFile) = 0;
     // Prints one page showing the image; returns false when nothing was printed.
     virtual bool printPage(QWidget* parent, const QImage& page) = 0;
     // Ends the program at once.
@@ -34,8 +40,18 @@ class QtServices : public Services {
     void message(QWidget* parent, const QString& title, const QString& text) override;
     int ask(QWidget* parent, const QString& title, const QString& text,
             const QStringList& buttons) override;
-    QString openFileName(QWidget* parent, const QString& title) override;
-    QString saveFileName(QWidget* parent, const QString& title) override;
+    QtServices();
+    QString openFileName(QWidget* parent, const QString& title, FileKind kind,
+                         const QString& currentFile) override;
+    QString saveFileName(QWidget* parent, const QString& title, FileKind kind,
+                         const QString& currentFile) override;
     bool printPage(QWidget* parent, const QImage& page) override;
     void endProgram() override;
+
+  private:
+    QString startFolder(const QString& currentFile) const;
+    void remember(const QString& chosen);
+
+    QString programStartFolder_;
+    QString lastFolder_;
 };

@@ -40,8 +40,12 @@ class MonkeyServices : public ScriptedServices {
     std::function<QString()> answer;
     QString lastOpened;  // the answer of the last open dialog
 
-    QString openFileName(QWidget*, const QString&) override { return lastOpened = answer(); }
-    QString saveFileName(QWidget*, const QString&) override { return answer(); }
+    QString openFileName(QWidget*, const QString&, FileKind, const QString&) override {
+        return lastOpened = answer();
+    }
+    QString saveFileName(QWidget*, const QString&, FileKind, const QString&) override {
+        return answer();
+    }
     bool printPage(QWidget*, const QImage&) override { return true; }
 };
 

@@ -685,7 +685,8 @@ void inp::dispatchKey(const QString& key) {
 void inp::onOpen() {
     showAnalysisList();
     const QString name =
-        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle));
+        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle),
+                                         FileKind::Case, QString::fromStdString(record_.fileName));
     if (name.isEmpty()) {
         return;
     }
@@ -713,7 +714,8 @@ void inp::onOpen() {
 
 void inp::onSave() {
     const QString name =
-        screens_.services().saveFileName(this, QString::fromLatin1(kFileDialogTitle));
+        screens_.services().saveFileName(this, QString::fromLatin1(kFileDialogTitle),
+                                         FileKind::Case, QString::fromStdString(record_.fileName));
     if (name.isEmpty()) {
         return;
     }
@@ -729,7 +731,8 @@ void inp::onSave() {
 void inp::onImport() {
     showAnalysisList();
     const QString name =
-        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle));
+        screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle),
+                                         FileKind::Gauge, QString::fromStdString(record_.fileName));
     if (name.isEmpty() || name == QLatin1String(" ")) {
         return;
     }

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ui/services.h"
@@ -72,6 +76,49 @@ TEST(QtMessageBox, QuestionReturnsTheButtonPressedAndEscapeTheLast) {
     EXPECT_EQ(showAndAnswer(QStringLiteral("KORVANIX"), QStringLiteral("Save changes?"), buttons,
                             QString(), shown),
               2);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next file dialog with `name` typed into it, and reports its filter and folder.
+void answerFileDialog(const QString& name, QStringList& filters, QString& folder) {
+    QTimer::singleShot(0, [&filters, &folder, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST(QtFileDialogs, SaveAddsTheCaseExtensionAndStartsInTheCaseFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtServices services;
+    QStringList filters;
+    QString folder;
+    const QString current = dir.filePath(QStringLiteral("old.case"));
+    answerFileDialog(dir.filePath(QStringLiteral("well7")), filters, folder);
+    const QString saved = services.saveFileName(nullptr, QStringLiteral("Korvanix File Selection"),
+                                                FileKind::Case, current);
+    EXPECT_EQ(saved, dir.filePath(QStringLiteral("well7.case")));
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("KORVANIX case (*.case)"),
+                                    QStringLiteral("All files (*)")}));
+
+    // With no case file the next dialog starts where the last one ended.
+    QTemporaryDir other;
+    const QString gauge = other.filePath(QStringLiteral("gauge.txt"));
+    QFile(gauge).open(QIODevice::WriteOnly);
+    answerFileDialog(gauge, filters, folder);
+    EXPECT_EQ(services.openFileName(nullptr, QStringLiteral("Korvanix File Selection"),
+                                    FileKind::Gauge, QString()),
+              gauge);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(filters.constFirst(), QStringLiteral("Gauge data (*.txt *.csv *.dat *.asc)"));
 }
 
 }  // namespace
