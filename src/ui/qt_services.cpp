@@ -151,7 +151,7 @@ QString QtServices::saveFileName(QWidget* parent, const QString& title, FileKind
     QFileDialog dialog(parent, title, startFolder(currentFile), fileFilter(kind));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix(kind));
-    if (!currentFile.isEmpty() && kind == FileKind::Case) {
+    if (kind == FileKind::Case && QFileInfo(currentFile).suffix() == defaultSuffix(kind)) {
         dialog.selectFile(QFileInfo(currentFile).fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -65,8 +65,16 @@ const QStringList& Screens::exitOrder() {
 }
 
 void Screens::exitProgram() {
-    if (exiting_) {
+    if (exiting_ || asking_) {
         return;
+    }
+    if (exitGuard_) {
+        asking_ = true;
+        const bool mayGo = exitGuard_();
+        asking_ = false;
+        if (!mayGo) {
+            return;
+        }
     }
     exiting_ = true;
     for (const QString& name : exitOrder()) {

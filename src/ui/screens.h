@@ -66,8 +66,10 @@ class Screens {
     void start();
     // Closes the screens in the fixed order and ends the program; safe to call again while
     // it runs (closing the input window calls it).
+    // Exit first asks the guard (the input screen's save question); false keeps the program.
     void exitProgram();
     bool exiting() const { return exiting_; }
+    void setExitGuard(std::function<bool()> guard) { exitGuard_ = std::move(guard); }
 
     // The order in which Exit closes the screens.
     static const QStringList& exitOrder();
@@ -81,6 +83,8 @@ class Screens {
     std::map<QString, QWidget*> screens_;
     QStringList closed_;
     bool exiting_ = false;
+    bool asking_ = false;
+    std::function<bool()> exitGuard_;
 };
 
 // Registers the factory of every screen the program has (screen_factories.cpp).

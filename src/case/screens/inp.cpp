@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -84,6 +86,12 @@ inp::inp(Screens& screens) : screens_(screens), record_(screens.record()) {
     buildMenus();
     buildToolbar();
     load();
+    markCaseSaved(QString());
+    screens_.setExitGuard([this] { return confirmCaseMayGo(); });
+    // The title follows every change of the case, wherever it was made.
+    auto* titleTimer = new QTimer(this);
+    connect(titleTimer, &QTimer::timeout, this, &inp::refreshWindowTitle);
+    titleTimer->start(300);
 }
 
 void inp::buildControls() {
@@ -710,14 +718,18 @@ void inp::onOpen() {
     record_.qLast = pt.qLast;
     record_.tp = pt.tp;
     record_.derivSpacing = 0.2;
+    markCaseSaved(name);
 }
 
 void inp::onSave() {
-    const QString name =
-        screens_.services().saveFileName(this, QString::fromLatin1(kFileDialogTitle),
-                                         FileKind::Case, QString::fromStdString(record_.fileName));
+    saveCase();
+}
+
+bool inp::saveCase() {
+    const QString name = screens_.services().saveFileName(
+        this, QString::fromLatin1(kFileDialogTitle), FileKind::Case, caseFile_);
     if (name.isEmpty()) {
-        return;
+        return false;
     }
     record_.fileName = name.toStdString();
     record_.title = titl->text().toStdString();
@@ -725,7 +737,10 @@ void inp::onSave() {
     if (!saved) {
         screens_.services().message(this, QStringLiteral("KORVANIX"),
                                     QString::fromStdString(saved.error()));
+        return false;
     }
+    markCaseSaved(name);
+    return true;
 }
 
 void inp::onImport() {
@@ -751,8 +766,55 @@ void inp::onExit() {
 }
 
 void inp::closeEvent(QCloseEvent* event) {
-    event->accept();
     if (!screens_.exiting()) {
         screens_.exitProgram();
     }
+    // Cancel in the save question keeps the program, and this window, open.
+    if (screens_.exiting()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void inp::markCaseSaved(const QString& caseFile) {
+    caseFile_ = caseFile;
+    CaseRecord shown = record_;
+    shown.title = titl->text().toStdString();
+    savedCaseText_ = caseFileText(shown);
+    refreshWindowTitle();
+}
+
+bool inp::caseModified() const {
+    CaseRecord shown = record_;
+    shown.title = titl->text().toStdString();
+    return caseFileText(shown) != savedCaseText_;
+}
+
+void inp::refreshWindowTitle() {
+    QString caption = QStringLiteral("KORVANIX -- Input Data");
+    if (!caseFile_.isEmpty()) {
+        caption += QStringLiteral(" - ") + QFileInfo(caseFile_).fileName();
+    }
+    if (caseModified()) {
+        caption += QStringLiteral(" *");
+    }
+    if (caption != windowTitle()) {
+        setWindowTitle(caption);
+    }
+}
+
+bool inp::confirmCaseMayGo() {
+    if (!caseModified()) {
+        return true;
+    }
+    const QString name =
+        caseFile_.isEmpty() ? QStringLiteral("the new case") : QFileInfo(caseFile_).fileName();
+    const int answer = screens_.services().ask(
+        this, QStringLiteral("KORVANIX"), QStringLiteral("Save changes to %1?").arg(name),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    if (answer == 0) {
+        return saveCase();
+    }
+    return answer == 1;
 }

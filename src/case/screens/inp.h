@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "case/fluid_rules.h"
@@ -50,6 +51,14 @@ class inp : public QMainWindow, public Screen {
     // Makes the analysis list visible (after test data are entered, opened or imported).
     void showAnalysisList();
 
+    // True when the case differs from what was last opened or saved (the title box included).
+    bool caseModified() const;
+    // With unsaved changes, asks "Save changes to <case>?" (Save, Discard, Cancel). True when
+    // the case may go: nothing unsaved, saved, or discarded; false on Cancel or a failed save.
+    bool confirmCaseMayGo();
+    // The window title: the screen's caption, the case file's name and "*" while modified.
+    void refreshWindowTitle();
+
     // Runs the command of a toolbar key ("Open", "Save", "Import", "Print", "Exit"); any other
     // key does nothing.
     void dispatchKey(const QString& key);
@@ -69,6 +78,8 @@ class inp : public QMainWindow, public Screen {
     void buildMenus();
     void buildToolbar();
     void load();
+    bool saveCase();
+    void markCaseSaved(const QString& caseFile);
 
     void onTestType();
     void onTestTimeUnit();
@@ -86,6 +97,10 @@ class inp : public QMainWindow, public Screen {
 
     Screens& screens_;
     CaseRecord& record_;
+    // The case file last opened or saved, and its text then: the case is modified while its
+    // text differs.
+    QString caseFile_;
+    std::string savedCaseText_;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -360,6 +360,7 @@ TEST_F(MoxScreenTest, PrintReturnAndExit) {
     trigger(w, "ret");
     EXPECT_FALSE(w->isVisible());
     screens.open("mox");
+    services.queueAnswer(QStringLiteral("Discard"));  // the PVT write-back changed the case
     trigger(w, "Exit");
     EXPECT_TRUE(services.ended());
 }
