@@ -45,7 +45,8 @@ TEST_F(WalkthroughTest, LeavingTheEntryDialogKeepsCountsAndRowsTogether) {
         openCase("oil_buildup.case");
         const int oldCount = record.nTest;
         ASSERT_GT(oldCount, 1);
-        click(input(), "Command3");  // "Input Test Data"
+        services.queueAnswer(QStringLiteral("Continue"));  // the rows of the case go
+        click(input(), "Command3");                        // "Input Test Data"
         QWidget* d = screens.find(QStringLiteral("Datin"));
         ASSERT_NE(d, nullptr);
         setText(d, "conv", "0.5");

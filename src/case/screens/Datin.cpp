@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "case/case_file.h"
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
@@ -25,6 +26,28 @@ constexpr double kDefaultDerivSpacing = 0.2;  // log10 cycles
 
 double boxValue(const QLineEdit* box) {
     return numericValue(box->text().toStdString());
+}
+
+// A blank box reads as 0; anything else must be a number as a whole ("12abc" or "2817,7" read
+// as 12 and 2817 would be stored without a word).
+bool holdsNumberOrNothing(const QLineEdit* box) {
+    QString text = box->text();
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty()) {
+        return true;
+    }
+    double value = 0;
+    return parseListNumber(text.toStdString(), value);
+}
+
+// The caption's name without its unit ("Pressure    psia" is the Pressure box).
+QString boxName(const QLabel* caption) {
+    const QString text = caption->text().simplified();
+    const QStringList words = text.split(QLatin1Char(' '));
+    if (words.size() >= 2 && (words[1] == QLatin1String("Rate"))) {
+        return words[0] + QLatin1Char(' ') + words[1];
+    }
+    return words.value(0);
 }
 
 }  // namespace
@@ -54,6 +77,7 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
     Label2 = label("Label2");
     Label3 = label("Label3");
     Label4 = label("Label4");
+    rowLabel = label("rowLabel");
     conv = box("conv");
     conv2 = box("conv2");
     conv3 = box("conv3");
@@ -80,6 +104,7 @@ Datin::Datin(Screens& screens) : screens_(screens), record_(screens.record()) {
     buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lyrlab);
+    layout->addWidget(rowLabel);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
@@ -95,6 +120,7 @@ void Datin::activate() {
     clearRow();
     setShown({conv3, conv4, Label3, Label4, Command2}, false);
     setCaptions();
+    showRow();
     conv->setFocus();
 }
 
@@ -181,6 +207,18 @@ void Datin::onOk() {
                     [](const QLineEdit* box) { return box->text().trimmed().isEmpty(); })) {
         return;
     }
+    const std::pair<const QLineEdit*, const QLabel*> named[] = {
+        {conv, Label2}, {conv2, Label1}, {conv3, Label3}, {conv4, Label4}};
+    for (const auto& [box, caption] : named) {
+        if (!box->isHidden() && !holdsNumberOrNothing(box)) {
+            // Nothing stored and the row stays as typed, so the user can correct it.
+            screens_.services().message(
+                this, kInputErrorTitle,
+                QStringLiteral("%1 is not a number. Nothing was stored.")
+                    .arg(boxName(caption)));
+            return;
+        }
+    }
     const int k = record_.entryIndex < 1 ? 1 : record_.entryIndex;
     if (record_.entryMode == 1) {
         if (k > kMaxRates) {
@@ -216,7 +254,12 @@ void Datin::onOk() {
         }
     }
     clearRow();
+    showRow();
     Command2->show();
+}
+
+void Datin::showRow() {
+    rowLabel->setText(QStringLiteral("Row %1").arg(std::max<int>(1, record_.entryIndex)));
 }
 
 void Datin::onDone() {

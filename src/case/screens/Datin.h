@@ -39,6 +39,7 @@ class Datin : public QDialog, public Screen {
     void clearRow();
     void limitMessage(const char* text);
     void setStartPressure(double value);
+    void showRow();
 
     Screens& screens_;
     CaseRecord& record_;
@@ -48,6 +49,7 @@ class Datin : public QDialog, public Screen {
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* rowLabel = nullptr;  // the row the next OK stores
     QLineEdit* conv = nullptr;
     QLineEdit* conv2 = nullptr;
     QLineEdit* conv3 = nullptr;

@@ -669,14 +669,35 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
 }
 
 void inp::onCommand2() {
+    if (!entryMayReplace(record_.nRate, QStringLiteral("rate periods"))) {
+        return;
+    }
     record_.entryMode = 1;
     screens_.open(QStringLiteral("Datin"));
 }
 
 void inp::onCommand3() {
+    if (!entryMayReplace(record_.nTest, QStringLiteral("test points"))) {
+        return;
+    }
     record_.entryMode = 0;
     screens_.open(QStringLiteral("Datin"));
     List1->show();
+}
+
+// The entry starts again at row 1, so the rows of the case are replaced as the user types:
+// say so before the first one goes.
+bool inp::entryMayReplace(int rows, const QString& what) {
+    if (rows <= 0) {
+        return true;
+    }
+    const int answer = screens_.services().ask(
+        this, QStringLiteral("KORVANIX"),
+        QStringLiteral("The case holds %1 %2. New rows replace them from row 1.")
+            .arg(rows)
+            .arg(what),
+        {QStringLiteral("Continue"), QStringLiteral("Cancel")});
+    return answer == 0;
 }
 
 void inp::dispatchKey(const QString& key) {

@@ -94,6 +94,7 @@ class inp : public QMainWindow, public Screen {
     void onAnalysisEntry(QListWidgetItem* item);
     void onCommand2();
     void onCommand3();
+    bool entryMayReplace(int rows, const QString& what);
 
     Screens& screens_;
     CaseRecord& record_;

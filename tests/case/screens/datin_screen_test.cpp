@@ -329,3 +329,70 @@ TEST_F(DatinTest, OkOnAnEmptyRowStoresNothing) {
         d->hide();
     }
 }
+
+// A typo must not become a value: "12abc" read as 12, or letters as time 0 (which sets the
+// start pressure), would replace data without a word.
+TEST_F(DatinTest, TextThatIsNotANumberIsRefusedAndNothingStored) {
+    struct Row {
+        int mode;
+        const char* first;
+        const char* second;
+        const char* named;
+    };
+    const Row rows[] = {
+        {0, "abc", "1234.", "Time is not a number. Nothing was stored."},
+        {0, "0.5", "2817,7", "Pressure is not a number. Nothing was stored."},
+        {1, "24", "9OO", "Oil Rate is not a number. Nothing was stored."},
+        {1, "1 day", "900", "Duration is not a number. Nothing was stored."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.named);
+        record = CaseRecord{};
+        record.fluidCode = 1;
+        record.pInit = 2817.7;
+        services.clearMessages();
+        QWidget* d = openFor(r.mode);
+        row(d, r.first, r.second);
+        ASSERT_EQ(services.messages().size(), 1);
+        EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
+        EXPECT_EQ(services.messages()[0].text, r.named);
+        EXPECT_EQ(record.entryIndex, 1);
+        EXPECT_EQ(record.pInit, 2817.7);
+        EXPECT_EQ(record.tTest[1], 0);
+        EXPECT_EQ(record.qOil[1], 0);
+        EXPECT_EQ(child<QLineEdit>(d, "conv2")->text(), r.second);  // kept for correcting
+        d->hide();
+    }
+    // Blanks and a missing leading zero stay fine.
+    QWidget* d = openFor(0);
+    services.clearMessages();
+    row(d, " .5 ", "2817.7");
+    EXPECT_TRUE(services.messages().isEmpty());
+    EXPECT_EQ(record.tTest[1], 0.5);
+    EXPECT_EQ(child<QLabel>(d, "rowLabel")->text(), "Row 2");
+}
+
+TEST_F(DatinTest, EntryOnACaseWithRowsAsksFirst) {
+    auto* input = screens.open<inp>();
+    record.nTest = 35;
+    services.queueAnswer(QStringLiteral("Cancel"));
+    click(input, "Command3");
+    ASSERT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(services.questions()[0].text,
+              "The case holds 35 test points. New rows replace them from row 1.");
+    EXPECT_EQ(services.questions()[0].buttons, (QStringList{"Continue", "Cancel"}));
+    EXPECT_EQ(screens.find(QStringLiteral("Datin")), nullptr);
+
+    services.queueAnswer(QStringLiteral("Continue"));
+    click(input, "Command3");
+    QWidget* d = screens.find(QStringLiteral("Datin"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(child<QLabel>(d, "rowLabel")->text(), "Row 1");
+
+    record.nRate = 3;
+    services.queueAnswer(QStringLiteral("Cancel"));
+    click(input, "Command2");
+    EXPECT_EQ(services.questions().back().text,
+              "The case holds 3 rate periods. New rows replace them from row 1.");
+    EXPECT_EQ(record.entryMode, 0);
+}

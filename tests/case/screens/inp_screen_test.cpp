@@ -480,6 +480,7 @@ TEST_F(InpTest, NavigationSetsModesAndOpensScreens) {
 
     setText(w, "boin", "1.1");
     selectEntry(w, "rtime", "Flow Times: hrs.");
+    services.queueAnswer(QStringLiteral("Continue"));  // the case holds three rate periods
     click(w, "Command2");
     EXPECT_EQ(record.entryMode, 1);
 }
