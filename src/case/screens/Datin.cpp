@@ -214,8 +214,7 @@ void Datin::onOk() {
             // Nothing stored and the row stays as typed, so the user can correct it.
             screens_.services().message(
                 this, kInputErrorTitle,
-                QStringLiteral("%1 is not a number. Nothing was stored.")
-                    .arg(boxName(caption)));
+                QStringLiteral("%1 is not a number. Nothing was stored.").arg(boxName(caption)));
             return;
         }
     }
