@@ -230,4 +230,66 @@ TEST(FluidDensities, WaterGravityRoundTrip) {
     }
 }
 
+// z, Bg, viscosity and reduced density as the PVT screen has computed them: the dry-gas rows of
+// gravity 0.8 (Tpc 420 deg R, Ppc 665 psia) at the edges of the accepted range and next to the
+// pole, and rows of both gas types.
+TEST(GasProperties, KeepTheirValues) {
+    const struct {
+        double Tpr, Ppr, z, Bg, mu;
+    } reduced[] = {
+        {1, 3, 0x1.b69ada77e48e6p-2, 0x1.d0ebd318afb5bp-2, 0x1.c9c4a7ef5f58cp-5},
+        {1.0475, 5.2654, 0x1.671b3bdca5f7cp-1, 0x1.c65ce9b0bb561p-2, 0x1.d822d45329692p-5},
+        {1.01, 16.3108, 0x1.ea6d2091b4d0fp+0, 0x1.8248c1f146475p-2, 0x1.6ecd380232f19p-4},
+        {1.15, 18.9922, 0x1.070286cd1ac3fp+1, 0x1.95256a2feea22p-2, 0x1.2d4c2c7dc2778p-4},
+        {1.1575, 19.1521, 0x1.07f72dff4ac59p+1, 0x1.95da69cc752a8p-2, 0x1.2b447e17fe2ebp-4},
+        {1.5, 20.5, 0x1.e30197d5935c7p+0, 0x1.c18c98ce46381p-2, 0x1.cd74baa8aeef3p-5},
+        {1, 20.5, 0x1.2e6fc85434fa6p+1, 0x1.77510696f412p-2, 0x1.91dae1a46ba77p-4},
+        {1.5, 0.01, 0x1.009511c3ffe3bp+0, 0x1.de15c21a33cb3p+8, 0x1.8fd4149220529p-7},
+        {2, 10, 0x1.24c7d7adf5df6p+0, 0x1.746abe6059849p-1, 0x1.f71f9c852bb92p-6},
+    };
+    for (const auto& c : reduced) {
+        const double T = c.Tpr * 420 - 460;
+        const ZFactor z = PvtZFactor(kDryGas, 0.8, T, c.Ppr * 665);
+        ASSERT_EQ(z.status, kZOk) << c.Tpr << " " << c.Ppr;
+        EXPECT_EQ(z.z, c.z) << c.Tpr << " " << c.Ppr;
+        EXPECT_EQ(z.Bg, c.Bg) << c.Tpr << " " << c.Ppr;
+        EXPECT_EQ(*GasViscosity(0.8, T, z.Bg), c.mu) << c.Tpr << " " << c.Ppr;
+    }
+    const struct {
+        int gasType;
+        double gg, T, p;
+        int status;
+        double z, Bg, mu;
+    } field[] = {
+        {1, 0.7, 200, 2000, 0, 0x1.ba1023609443dp-1, 0x1.6f41428fce874p+0, 0x1.15b7031c3c9b9p-6},
+        {0, 0.85, 220, 4500, 0, 0x1.e32d922ae6a74p-1, 0x1.6f9f90f7fa0fap-1, 0x1.e0c5e8d10e549p-6},
+        {0, 0.75, 200, 8, 0, 0x1.006f95d397f41p+0, 0x1.a01842527885fp+8, 0x1.aa9dd48755734p-7},
+        {0, 0.6, 150, 12000, 0, 0x1.9df2e10c07f23p+0, 0x1.a7cb3846d5a28p-2, 0x1.41e9f440149fbp-5},
+    };
+    for (const auto& c : field) {
+        const ZFactor z = PvtZFactor(c.gasType, c.gg, c.T, c.p);
+        ASSERT_EQ(z.status, c.status) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_EQ(z.z, c.z) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_EQ(z.Bg, c.Bg) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_EQ(*GasViscosity(c.gg, c.T, z.Bg), c.mu) << c.gg << " " << c.T << " " << c.p;
+    }
+    EXPECT_EQ(*GasViscosity(0.7, 200, 0), 0x1.329a08c5295dcp+1);  // Bg 0 stands for 1 g/cc
+    const struct {
+        double Tpr, Ppr, y;
+    } density[] = {
+        {1, 3, 0x1.b74ae115d2c7bp-2},
+        {1.0475, 5.2654, 0x1.c0648c235044ep-2},
+        {1.01, 16.3108, 0x1.085444459c42ep-1},
+        {1.15, 18.9922, 0x1.edeb05dd4e69ep-2},
+        {1.1575, 19.1521, 0x1.ec2b841366f91p-2},
+        {1.5, 20.5, 0x1.8d9a70a46f893p-2},
+        {1, 20.5, 0x1.1015e615c297cp-1},
+        {1.5, 0.01, 0x1.75df0b05d3e42p-12},
+        {2, 10, 0x1.9645418f665e5p-3},
+    };
+    for (const auto& c : density) {
+        EXPECT_EQ(HallYarboroughDensity(1 / c.Tpr, c.Ppr), c.y) << c.Tpr << " " << c.Ppr;
+    }
+}
+
 }  // namespace
