@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "case/units.h"
 
-constexpr double kRankineOffset = 460.0;  // deg F to deg R
+namespace {
 
 // Pseudo-critical properties from the gas gravity: Tpc deg R, Ppc psia.
 constexpr double kTpcBase = 167.0;
@@ -20,9 +20,10 @@ constexpr int kMaxBisectionSteps = 200;
 // |F| where the small-step stop is believed: at a true stop |F| is below 1e-3.
 constexpr double kMaxResidualAtStop = 1.0;
 
-constexpr double kBgFactor = 5.035;           // RVB/MCF per (deg R / psia)
-constexpr double kAirMolecularWeight = 28.8;  // lb/lb-mol, apparent weight per unit gravity
-constexpr double kDensityFactor = 0.00752;    // g/cc from M / Bg
+constexpr double kBgFactor = 5.035;         // RVB/MCF per (deg R / psia)
+constexpr double kDensityFactor = 0.00752;  // g/cc from M / Bg
+// lb/lb-mol, apparent weight per unit gravity; the PVT screen's correlations take 28.9.
+constexpr double kAirMolecularWeight = 28.8;
 
 bool positiveFinite(double x) {
     return std::isfinite(x) && x > 0;
@@ -81,55 +82,69 @@ struct HallYarborough {
 
 }  // namespace
 
-double gasZFactor(const CaseRecord& r, double p) {
-    const double tpc = kTpcBase + kTpcPerGravity * r.gasGravity;
-    const double ppc = kPpcBase - kPpcPerGravity * r.gasGravity;
-    const double tr = (r.Tres + kRankineOffset) / tpc;
-    const double ppr = p / ppc;
-    if (!positiveFinite(tr) || !positiveFinite(ppc) || !positiveFinite(ppr)) {
-        return 1.0;
-    }
-    const HallYarborough hy(1 / tr, ppr);
-
+double hallYarboroughDensity(double t, double ppr) {
+    const HallYarborough hy(t, ppr);
     double y = kStartDensity;
     for (int step = 0; step < kMaxNewtonSteps; ++step) {
         const double f = hy.value(y);
         const double df = hy.slope(y);
         if (!std::isfinite(f) || !std::isfinite(df) || df == 0) {
-            y = hy.bisect();
-            break;
+            return hy.bisect();
         }
         const double next = y - f / df;
         if (std::abs(next - y) < kDensityTolerance) {
             // A step that lands against the pole at y = 1 creeps on in steps of (1 - y) / 3 and
             // meets the tolerance there with F of order 1e14: that is no root.
-            if (std::abs(f) > kMaxResidualAtStop) {
-                y = hy.bisect();
-            }
-            break;
+            return std::abs(f) > kMaxResidualAtStop ? hy.bisect() : y;
         }
         if (!(next > 0 && next < 1)) {
-            y = hy.bisect();
-            break;
+            return hy.bisect();
         }
         y = next;
     }
-    const double z = hy.A * ppr / y;
-    return positiveFinite(z) ? z : 1.0;
+    return y;
+}
+
+double hallYarboroughZ(double tpr, double ppr) {
+    const double t = 1 / tpr;
+    const double z = HallYarborough(t, ppr).A * ppr / hallYarboroughDensity(t, ppr);
+    return positiveFinite(z) ? z : 0.0;
+}
+
+double gasFvf(double z, double T, double p) {
+    return kBgFactor * z * T / p;
+}
+
+double gasDensity(double M, double Bg) {
+    return kDensityFactor * M / Bg;
+}
+
+double leeGonzalezEakinViscosity(double M, double T, double rho) {
+    const double K = (9.4 + 0.02 * M) * std::pow(T, 1.5) / (209 + 19 * M + T);
+    const double X = 3.5 + 986 / T + 0.01 * M;
+    const double Y = 2.4 - 0.2 * X;
+    return 0.0001 * K * std::exp(X * std::pow(rho, Y));
+}
+
+double gasZFactor(const CaseRecord& r, double p) {
+    const double tpc = kTpcBase + kTpcPerGravity * r.gasGravity;
+    const double ppc = kPpcBase - kPpcPerGravity * r.gasGravity;
+    const double tr = (r.Tres + units::kRankineOffset) / tpc;
+    const double ppr = p / ppc;
+    if (!positiveFinite(tr) || !positiveFinite(ppc) || !positiveFinite(ppr)) {
+        return 1.0;
+    }
+    const double z = hallYarboroughZ(tr, ppr);
+    return z > 0 ? z : 1.0;
 }
 
 GasBgMu gasBgViscosity(const CaseRecord& r, double p, double z) {
-    const double T = r.Tres + kRankineOffset;
+    const double T = r.Tres + units::kRankineOffset;
     if (!positiveFinite(p) || !positiveFinite(z) || !positiveFinite(T)) {
         return {0, 0};
     }
     const double M = kAirMolecularWeight * r.gasGravity;
-    const double Bg = kBgFactor * z * T / p;
-    const double rho = kDensityFactor * M / Bg;
-    // Lee-Gonzalez-Eakin (1966)
-    const double K = (9.4 + 0.02 * M) * std::pow(T, 1.5) / (209 + 19 * M + T);
-    const double X = 3.5 + 986 / T + 0.01 * M;
-    const double Y = 2.4 - 0.2 * X;
-    const double mu = 0.0001 * K * std::exp(X * std::pow(rho, Y));
+    const double Bg = gasFvf(z, T, p);
+    const double mu = leeGonzalezEakinViscosity(M, T, gasDensity(M, Bg));
     return {std::isfinite(Bg) ? Bg : 0, std::isfinite(mu) && mu >= 0 ? mu : 0};
 }

@@ -12,6 +12,29 @@
 // finite) z is 1, the ideal-gas limit.
 double gasZFactor(const CaseRecord& r, double p);
 
+// The one Hall-Yarborough (1973) solve and Lee-Gonzalez-Eakin (1966) viscosity, shared by the
+// analyses and the PVT screen; each caller brings its own pseudo-critical rule and apparent
+// molecular weight of air (28.8 here, 28.9 for the PVT screen: both deliberate).
+
+// Reduced density y of the Hall-Yarborough equation at t = 1 / Tpr and Ppr > 0: Newton from
+// y = 0.001, with a bracketed bisection where a step leaves (0, 1), meets a non-finite value, or
+// stops short of a root against the pole at y = 1.
+double hallYarboroughDensity(double t, double ppr);
+
+// z = A Ppr / y at the reduced temperature and pressure; 0 when z comes out not finite or not
+// positive. tpr and ppr must be positive and finite.
+double hallYarboroughZ(double tpr, double ppr);
+
+// Gas formation volume factor, RVB/MCF, at z, T deg R and p psia.
+double gasFvf(double z, double T, double p);
+
+// Gas density, g/cc, of apparent molecular weight M at Bg RVB/MCF.
+double gasDensity(double M, double Bg);
+
+// Lee-Gonzalez-Eakin viscosity, cp, of gas of apparent molecular weight M at T deg R and density
+// rho g/cc. Not finite where the inputs are out of the formula's domain.
+double leeGonzalezEakinViscosity(double M, double T, double rho);
+
 struct GasBgMu {
     double Bg;  // RVB/MCF
     double mu;  // cp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "case/units.h"
 #include "kernels/gas.h"
 
 namespace {
@@ -12,7 +13,6 @@ constexpr double kGridStep = 50.0;      // psi
 // The grid normally ends at 300 points (14964.7 psia); it goes on only as far as the first data
 // pressure needs, and never past this many points (1e6 psia), so absurd input cannot hang.
 constexpr int kMaxGridPoints = 20001;
-constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per stored unit
 
 // p / (mu z), psia/cp; 0 where the gas formulas give no usable value.
 double integrand(const CaseRecord& r, double p) {
@@ -76,7 +76,7 @@ void pseudopressureTransform(CaseRecord& r) {
     }
 
     for (int i = 0; i <= n; ++i) {
-        r.mpTest[i] /= kPseudopressureUnit;
+        r.mpTest[i] /= units::kPseudopressureUnit;
     }
     r.mpInit = r.mpTest[0];
 }

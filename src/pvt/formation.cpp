@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "case/units.h"
 
-constexpr double kPerMicrosip = 1e-6;
+namespace {
 
 enum class Rock { None, Consolidated, Friable, Unconsolidated, Carbonate };
 
@@ -50,13 +50,13 @@ YaleCoefficients yaleCoefficients(Rock rock) {
 double newman(double phi, Rock rock) {
     switch (rock) {
         case Rock::Consolidated:
-            return kPerMicrosip * 40 / std::pow(phi, 0.75);
+            return units::kPerPsiPerMicrosip * 40 / std::pow(phi, 0.75);
         case Rock::Friable:
-            return kPerMicrosip * std::pow(10.0, -0.0073 * phi + 1.415);
+            return units::kPerPsiPerMicrosip * std::pow(10.0, -0.0073 * phi + 1.415);
         case Rock::Unconsolidated:
-            return kPerMicrosip * std::pow(10.0, 0.03925 * phi + 0.3405);
+            return units::kPerPsiPerMicrosip * std::pow(10.0, 0.03925 * phi + 0.3405);
         case Rock::Carbonate:
-            return kPerMicrosip * 40 / std::pow(phi, 0.67);
+            return units::kPerPsiPerMicrosip * 40 / std::pow(phi, 0.67);
         case Rock::None:
             break;
     }
@@ -85,9 +85,9 @@ std::optional<double> FormationCompressibility(double phiPercent, double p,
     }
     double cf = 0;
     if (formation == "Hall") {
-        cf = kPerMicrosip * 13.392 / std::pow(phiPercent, 0.438);  // Hall (1953)
+        cf = units::kPerPsiPerMicrosip * 13.392 / std::pow(phiPercent, 0.438);  // Hall (1953)
     } else if (formation == "Van der Knaap") {
-        cf = kPerMicrosip * 100 / std::pow(phiPercent, 1.2);
+        cf = units::kPerPsiPerMicrosip * 100 / std::pow(phiPercent, 1.2);
     } else if (formation == "Newman") {
         cf = newman(phiPercent, rockType(rock));
     } else {
@@ -104,8 +104,8 @@ std::optional<double> FormationCompressibility(double phiPercent, double p,
 }
 
 Saturations SaturationsAndTotalCompressibility(const SaturationInputs& in) {
-    double swc = in.swcPercent / 100;
-    double Vt = in.Bo + in.Bg * (in.Rsb - in.Rs) / 1000 + in.Bw * in.wor;
+    double swc = in.swcPercent / units::kPercent;
+    double Vt = in.Bo + in.Bg * (in.Rsb - in.Rs) / units::kScfPerMcf + in.Bw * in.wor;
     if (Vt == 0) {
         Vt = 1;
     }

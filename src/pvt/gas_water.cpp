@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "case/units.h"
+#include "kernels/gas.h"
+
 namespace {
 
-constexpr double kRankine = 460.0;       // deg F to deg R
-constexpr double kBgPerZTOverP = 5.035;  // RVB/MCF of gas at z T / p = 1
 constexpr double kMaxReducedPressure = 20.5;
+// lb/lb-mol, apparent weight per unit gravity of the correlations here; the analyses take 28.8.
+constexpr double kAirMolecularWeight = 28.9;
 constexpr double kNewtonTolerance = 1e-5;  // on y
 constexpr int kNewtonRounds = 100;
 // |F| up to which a small Newton step is taken for a root. A step that lands next to the pole
@@ -117,7 +120,7 @@ double HallYarboroughDensity(double t, double Ppr) {
 ZFactor PvtZFactor(int gasType, double gg, double T, double p) {
     ZFactor r;
     PseudoCritical pc = GasPseudoCritical(gasType, gg);
-    double TR = T + kRankine;
+    double TR = T + units::kRankineOffset;
     if (!(pc.Tpc > 0 && pc.Ppc > 0)) {
         r.status = kZUndefined;
         return r;
@@ -140,7 +143,7 @@ ZFactor PvtZFactor(int gasType, double gg, double T, double p) {
     double y = HallYarboroughDensity(t, Ppr);
     HallYarborough eq(t, Ppr);
     double z = eq.A * Ppr / y;
-    double Bg = kBgPerZTOverP * z * TR / p;
+    double Bg = gasFvf(z, TR, p);
     if (!(std::isfinite(z) && z > 0 && std::isfinite(Bg))) {
         r.status = kZUndefined;
         return r;
@@ -151,14 +154,9 @@ ZFactor PvtZFactor(int gasType, double gg, double T, double p) {
 }
 
 std::optional<double> GasViscosity(double gg, double T, double Bg) {
-    // Lee, Gonzalez and Eakin (1966); density in g/cc from Bg in RVB/MCF.
-    double TR = T + kRankine;
-    double Ma = 28.9 * gg;
-    double rho = Bg != 0 ? 0.00752 * Ma / Bg : 1.0;
-    double K = (9.4 + 0.02 * Ma) * std::pow(TR, 1.5) / (209 + 19 * Ma + TR);
-    double X = 3.5 + 986 / TR + 0.01 * Ma;
-    double Y = 2.4 - 0.2 * X;
-    return valueIfFinite(0.0001 * K * std::exp(X * std::pow(rho, Y)));
+    double Ma = kAirMolecularWeight * gg;
+    double rho = Bg != 0 ? gasDensity(Ma, Bg) : 1.0;
+    return valueIfFinite(leeGonzalezEakinViscosity(Ma, T + units::kRankineOffset, rho));
 }
 
 std::optional<double> GasCompressibility(double p, double z, double z1, double z2, double dp) {
@@ -204,7 +202,7 @@ std::optional<double> WaterCompressibility(double T, double p, double Pb, double
     // Dodson and Standing (1944), with Numbere's salinity correction.
     double cw =
         (3.8546 - 0.000134 * p + (-0.01052 + 4.77e-7 * p) * T + (3.9267e-5 - 8.8e-10 * p) * T * T) *
-        1e-6;
+        units::kPerPsiPerMicrosip;
     if (p <= Pb) {
         cw *= 1 + 0.0089 * Rsw;
     }

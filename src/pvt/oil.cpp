@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "case/units.h"
 
-constexpr double kRankine = 460.0;       // deg F to deg R
-constexpr double kScfPerCubicM = 5.615;  // (scf/STB) per (m3/m3)
-constexpr double kKpaPerPsi = 6.894;
+namespace {
 
 std::optional<double> valueIfFinite(double v) {
     if (std::isfinite(v)) {
@@ -27,14 +25,14 @@ double oilGravity(double API) {
 // Obomanu and Okpobiri work in deg C converted back to deg F, which is T again.
 double obomanuTemperature(double TR) {
     double TK = (5.0 / 9.0) * TR;
-    return 1.8 * TK - 460.0;
+    return 1.8 * TK - units::kRankineOffset;
 }
 
 }  // namespace
 
 std::optional<double> OilBubblePointPressure(int family, double gg, double T, double API,
                                              double Rs) {
-    double TR = T + kRankine;
+    double TR = T + units::kRankineOffset;
     double go = oilGravity(API);
     double Pb = 0;
     switch (family) {
@@ -74,11 +72,11 @@ std::optional<double> OilBubblePointPressure(int family, double gg, double T, do
                 0.864);
             break;
         case kObomanuOkpobiri: {  // Obomanu and Okpobiri (1987), metric units inside
-            double Rm = Rs / kScfPerCubicM;
+            double Rm = Rs / units::kCubicFeetPerBarrel;
             double Tc = obomanuTemperature(TR);
             double X = 0.0308 * std::pow(gg, 2.15) * std::pow(API, 1.27) /
                        (pow10(0.881) * std::pow(Tc, 0.497));
-            Pb = std::pow(Rm / X, 1.0787) / kKpaPerPsi;
+            Pb = std::pow(Rm / X, 1.0787) / units::kKpaPerPsi;
             break;
         }
         case kKartoatmodjoSchmidt: {  // Kartoatmodjo and Schmidt (1994)
@@ -99,7 +97,7 @@ std::optional<double> OilBubblePointPressure(int family, double gg, double T, do
 std::optional<double> OilSolutionGor(int family, double gg, double p, double T, double API,
                                      double Pb) {
     double pp = std::min(p, Pb);
-    double TR = T + kRankine;
+    double TR = T + units::kRankineOffset;
     double go = oilGravity(API);
     double Rs = 0;
     switch (family) {
@@ -141,8 +139,8 @@ std::optional<double> OilSolutionGor(int family, double gg, double p, double T, 
             break;
         case kObomanuOkpobiri: {
             double Tc = obomanuTemperature(TR);
-            Rs = kScfPerCubicM * 0.0308 * std::pow(kKpaPerPsi * pp, 0.927) * std::pow(gg, 2.15) *
-                 std::pow(API, 1.27) / (pow10(0.881) * std::pow(Tc, 0.497));
+            Rs = units::kCubicFeetPerBarrel * 0.0308 * std::pow(units::kKpaPerPsi * pp, 0.927) *
+                 std::pow(gg, 2.15) * std::pow(API, 1.27) / (pow10(0.881) * std::pow(Tc, 0.497));
             break;
         }
         case kKartoatmodjoSchmidt: {
@@ -164,7 +162,7 @@ std::optional<BubblePoint> OilBubblePoint(int family, double gg, double p, doubl
                                           double bpInput, BubblePointMode mode) {
     BubblePoint r;
     if (mode == BubblePointMode::Gor) {
-        r.Rsb = 1000.0 * bpInput;
+        r.Rsb = units::kScfPerMcf * bpInput;
         auto Pb = OilBubblePointPressure(family, gg, T, API, r.Rsb);
         if (!Pb) {
             return std::nullopt;
@@ -189,7 +187,7 @@ std::optional<BubblePoint> OilBubblePoint(int family, double gg, double p, doubl
 namespace {
 
 std::optional<double> saturatedFvf(int family, double gg, double T, double API, double Rs) {
-    double TR = T + kRankine;
+    double TR = T + units::kRankineOffset;
     double go = oilGravity(API);
     double Bo = 0;
     switch (family) {
@@ -238,7 +236,7 @@ std::optional<double> saturatedFvf(int family, double gg, double T, double API, 
             break;
         }
         case kObomanuOkpobiri: {
-            double Rm = Rs / kScfPerCubicM;
+            double Rm = Rs / units::kCubicFeetPerBarrel;
             double TK = (5.0 / 9.0) * TR;
             if (API > 30) {
                 Bo = 0.3321 + 0.000788374 * Rm + 0.002335 * Rm * gg / go + 0.0020855 * TK;
@@ -297,7 +295,7 @@ std::optional<OilVolume> OilFvf(int family, double gg, double T, double API, dou
 
 std::optional<double> OilCompressibilityBelow(double Bo, double Bg, double dp, double Bo1,
                                               double Bo2, double Rs1, double Rs2) {
-    double co = (Bg / (1000 * Bo)) * (Rs2 - Rs1) / dp - (1 / Bo) * (Bo2 - Bo1) / dp;
+    double co = (Bg / (units::kScfPerMcf * Bo)) * (Rs2 - Rs1) / dp - (1 / Bo) * (Bo2 - Bo1) / dp;
     return valueIfFinite(co);
 }
 

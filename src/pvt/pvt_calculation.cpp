@@ -5,10 +5,9 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "case/units.h"
 
 namespace {
-
-constexpr double kMicro = 1e6;
 
 Result<PvtResults> stop(std::string message) {
     return Result<PvtResults>::failure(std::move(message));
@@ -168,7 +167,7 @@ Result<PvtResults> calculatePvtProperties(const PvtEntries& in) {
         return stop("Temperature or salinity out of range for the water properties");
     }
     r.cw = *cw;
-    auto rho = FluidDensities(in.API, in.gg, r.Rs / 1000, r.Bo, r.Bw, r.Bg, r.S);
+    auto rho = FluidDensities(in.API, in.gg, r.Rs / units::kScfPerMcf, r.Bo, r.Bw, r.Bg, r.S);
     if (!rho) {
         return stop("Oil fvf is 0: check API Gravity and the oil correlation");
     }
@@ -210,13 +209,13 @@ std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     }
     if (record.ct <= 0) {
         record.ct = r.sat.ct;
-        boxes.push_back({"ctin", formatPicture(record.ct * kMicro, "###.##")});
+        boxes.push_back({"ctin", formatPicture(record.ct * units::kMicrosipsPerPerPsi, "###.##")});
     }
     record.Bw = r.Bw;
     record.muw = r.muw;
     record.Bg = r.Bg;
     record.mug = r.mug;
-    record.Rs = r.Rs / 1000;
+    record.Rs = r.Rs / units::kScfPerMcf;
     if (code == 4 || code == 7) {
         boxes.push_back({"rsin", formatPicture(record.Rs, "#.###")});
     }

@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "case/numbers.h"
+#include "case/units.h"
 #include "kernels/gas.h"
 #include "plot/axes.h"
 
 namespace {
-
-// Pseudo-steady-state material balance in oilfield units: a rate in bbl/day over a decline in
-// psi/h gives bbl per psi through 1/24, which the worksheets round to 0.0418.
-constexpr double kPssRateFactor = 0.0418;
-constexpr double kCubicFeetPerBarrel = 5.615;
-constexpr double kRadiusPi = 3.141593;
-constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per stored m(p) unit
 
 int pointCount(const CaseRecord& r) {
     return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
@@ -97,7 +91,7 @@ Decline pressureDecline(const CaseRecord& r, double slope, double lineMean) {
                 noRadius("the gas properties at " + formatPicture(*p, "#####.") +
                          " psia are not usable.")};
     }
-    return {std::abs(slope) * kPseudopressureUnit * gas.mu * z / (2 * *p), gas.Bg, {}};
+    return {std::abs(slope) * units::kPseudopressureUnit * gas.mu * z / (2 * *p), gas.Bg, {}};
 }
 
 }  // namespace
@@ -151,9 +145,9 @@ DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope, 
         return {std::nullopt, decline.why};
     }
     const double poreVolume =
-        kPssRateFactor * std::abs(r.qLast) * decline.fvf / (*decline.rate * r.ct);
-    const double area = kCubicFeetPerBarrel * poreVolume / r.h / r.phi;
-    const double radius = std::sqrt(area / kRadiusPi);
+        units::kPssRateFactor * std::abs(r.qLast) * decline.fvf / (*decline.rate * r.ct);
+    const double area = units::kCubicFeetPerBarrel * poreVolume / r.h / r.phi;
+    const double radius = std::sqrt(area / units::kRadiusPi);
     if (!std::isfinite(radius) || radius <= 0) {
         return {std::nullopt, noRadius("the line is not usable.")};
     }

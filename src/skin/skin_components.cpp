@@ -8,9 +8,6 @@
 
 namespace {
 
-// The value of pi the slant-hole correlation was worked with.
-constexpr double kSlantPi = 3.14159;
-
 struct GPoint {
     double b;
     double g;
@@ -110,7 +107,7 @@ Result<double> slantHoleSkin(double thetaDegrees, double R, double htFeet, doubl
         return Result<double>::failure(missing("net pay"));
     }
     const double K = 1.0 / R;
-    const double degree = kSlantPi / 180.0;
+    const double degree = units::kSlantPi / 180.0;
     const double thetaPrime = std::atan(std::tan(thetaDegrees * degree) / std::sqrt(K)) / degree;
     const double hD = (units::kInchesPerFoot * htFeet / rwInches) * std::sqrt(K);
     const double s = -std::pow(thetaPrime / 41.0, 2.06) -

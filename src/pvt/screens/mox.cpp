@@ -19,6 +19,7 @@
 #include "case/fluid_rules.h"
 #include "case/numbers.h"
 #include "case/screens/inp.h"
+#include "case/units.h"
 #include "pvt/screens/Corch.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr double kMicro = 1e6;  // 1/psi to microsips
+constexpr double kMicro = units::kMicrosipsPerPerPsi;
 
 const QString kGorEntry = QStringLiteral("GOR MCF/STB");
 const QString kBubblePointEntry = QStringLiteral("Bubble Point Pressure psia");
@@ -305,7 +306,7 @@ void mox::buildToolbar() {
 void mox::activate() {
     Text1->setText(text(record_.title));
     if (record_.phi > 0) {
-        phix->setText(text(numberText(record_.phi * 100)));
+        phix->setText(text(numberText(record_.phi * units::kPercent)));
     }
     const int n = record_.nTest;
     if (n >= 1 && n <= kMaxTestPoints && record_.pTest[1] > 0 && record_.pTest[n] > 0) {
@@ -400,28 +401,28 @@ void mox::display(const PvtResults& r, BubblePointMode mode) {
     auto show = [this](const char* box, double v, const char* picture) {
         results_boxes_[QString::fromLatin1(box)]->setText(text(formatPicture(v, picture)));
     };
-    show("rsx", r.Rs / 1000, "#.###");
+    show("rsx", r.Rs / units::kScfPerMcf, "#.###");
     show("box", r.Bo, "#.###");
     show("vox", r.muo, "####.##");
     if (mode == BubblePointMode::Gor) {
         show("pbx", r.Pb, "#####.");
     } else {
-        show("pbx", r.Rsb / 1000, "##.###");
+        show("pbx", r.Rsb / units::kScfPerMcf, "##.###");
     }
     show("cox", r.co * kMicro, "###.#");
     show("zx", r.z, "#.###");
     show("bgx", r.Bg, "##.###");
     show("vgx", r.mug, "#.###");
     show("cgx", r.cg * kMicro, "####.#");
-    show("rswx", r.Rsw / 1000, "#.###");
+    show("rswx", r.Rsw / units::kScfPerMcf, "#.###");
     show("bwx", r.Bw, "#.###");
     show("vwx", r.muw, "##.##");
     show("cwx", r.cw * kMicro, "##.#");
     show("cfx", r.cf * kMicro, "###.#");
     show("ctx", r.sat.ct * kMicro, "####.#");
-    show("sox", r.sat.So * 100, "###.#");
-    show("sgx", r.sat.Sg * 100, "###.#");
-    show("swx", r.sat.Sw * 100, "###.#");
+    show("sox", r.sat.So * units::kPercent, "###.#");
+    show("sgx", r.sat.Sg * units::kPercent, "###.#");
+    show("swx", r.sat.Sw * units::kPercent, "###.#");
     show("odx", r.rho.oil, "####.##");
     show("gdx", r.rho.gas, "####.##");
     show("wdx", r.rho.water, "####.##");
