@@ -1,6 +1,5 @@
 #include "pvt/gas_water.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "case/units.h"
@@ -11,72 +10,12 @@ namespace {
 constexpr double kMaxReducedPressure = 20.5;
 // lb/lb-mol, apparent weight per unit gravity of the correlations here; the analyses take 28.8.
 constexpr double kAirMolecularWeight = 28.9;
-constexpr double kNewtonTolerance = 1e-5;  // on y
-constexpr int kNewtonRounds = 100;
-// |F| up to which a small Newton step is taken for a root. A step that lands next to the pole
-// at y = 1 creeps on in steps of about (1 - y) / 3 and meets the tolerance there with F of
-// order 1e14; at a true root F is below 1e-3.
-constexpr double kMaxResidualAtStop = 1.0;
 
 std::optional<double> valueIfFinite(double v) {
     if (std::isfinite(v)) {
         return v;
     }
     return std::nullopt;
-}
-
-// The Hall-Yarborough (1973) equation in the reduced density y at reciprocal reduced
-// temperature t; the t^3 coefficient of C is 42.2 in the equation and its derivative alike.
-struct HallYarborough {
-    double A, B, C, D, E, Ppr;
-
-    HallYarborough(double t, double ppr)
-        : A(0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t))),
-          B(14.76 * t - 9.76 * t * t + 4.58 * t * t * t),
-          C(90.7 * t - 242.2 * t * t + 42.2 * t * t * t),
-          D(2.18 + 2.82 * t),
-          E(29.52 * t - 19.52 * t * t + 9.16 * t * t * t),
-          Ppr(ppr) {}
-
-    double F(double y) const {
-        double m = 1 - y;
-        return -A * Ppr + (y + y * y + y * y * y - y * y * y * y) / (m * m * m) - B * y * y +
-               C * std::pow(y, D);
-    }
-    double dF(double y) const {
-        double m = 1 - y;
-        return (1 + 4 * y + 4 * y * y - 4 * y * y * y + y * y * y * y) / (m * m * m * m) - E * y +
-               C * D * std::pow(y, D - 1);
-    }
-};
-
-// Newton steps kept inside the bracket [lo, hi] with F(lo) < 0 < F(hi), bisecting where a step
-// would leave it. F(0) = -A Ppr < 0 and F grows without bound towards y = 1, so (0, 1) always
-// brackets the root for Ppr > 0.
-double bracketedRoot(const HallYarborough& eq, double lo, double hi, double y) {
-    if (!(y > lo && y < hi)) {
-        y = 0.5 * (lo + hi);
-    }
-    for (int i = 0; i < 200; ++i) {
-        double f = eq.F(y);
-        if (f == 0) {
-            return y;
-        }
-        if (f < 0) {
-            lo = y;
-        } else {
-            hi = y;
-        }
-        double next = y - f / eq.dF(y);
-        if (!(next > lo && next < hi)) {
-            next = 0.5 * (lo + hi);
-        }
-        if (std::fabs(next - y) < 1e-13 || hi - lo < 1e-13) {
-            return next;
-        }
-        y = next;
-    }
-    return y;
 }
 
 }  // namespace
@@ -87,34 +26,6 @@ PseudoCritical GasPseudoCritical(int gasType, double gg) {
         return {168 + 325 * gg - 12.5 * gg * gg, 677 + 15 * gg - 37.5 * gg * gg};
     }
     return {187 + 330 * gg - 71.5 * gg * gg, 706 - 51.7 * gg - 11.1 * gg * gg};
-}
-
-double HallYarboroughDensity(double t, double Ppr) {
-    HallYarborough eq(t, Ppr);
-    double lo = 0;
-    double hi = 1;
-    double y = 0.001;
-    for (int round = 0; round < kNewtonRounds; ++round) {
-        double f = eq.F(y);
-        if (f < 0) {
-            lo = std::max(lo, y);
-        } else {
-            hi = std::min(hi, y);
-        }
-        double next = y - f / eq.dF(y);
-        if (!(next > 0 && next < 1)) {
-            return bracketedRoot(eq, lo, hi, y);
-        }
-        if (std::fabs(y - next) < kNewtonTolerance) {
-            if (std::fabs(f) > kMaxResidualAtStop) {
-                return bracketedRoot(eq, lo, hi, y);
-            }
-            return y;
-        }
-        y = next;
-    }
-    // Not settled in the rounds allowed: finish inside the bracket found so far.
-    return bracketedRoot(eq, lo, hi, y);
 }
 
 ZFactor PvtZFactor(int gasType, double gg, double T, double p) {
@@ -139,10 +50,7 @@ ZFactor PvtZFactor(int gasType, double gg, double T, double p) {
         r.status = kZUndefined;
         return r;
     }
-    double t = 1 / Tpr;
-    double y = HallYarboroughDensity(t, Ppr);
-    HallYarborough eq(t, Ppr);
-    double z = eq.A * Ppr / y;
+    double z = hallYarboroughZ(Tpr, Ppr);
     double Bg = gasFvf(z, TR, p);
     if (!(std::isfinite(z) && z > 0 && std::isfinite(Bg))) {
         r.status = kZUndefined;

@@ -32,14 +32,8 @@ struct ZFactor {
     double Bg = 0;  // RVB/MCF, set only with kZOk
 };
 
-// Hall-Yarborough z-factor with Standing's pseudo-criticals for the gas type.
+// Hall-Yarborough z-factor (kernels/gas.h) with Standing's pseudo-criticals for the gas type.
 ZFactor PvtZFactor(int gasType, double gg, double T, double p);
-
-// Reduced density y of the Hall-Yarborough equation: the Newton iteration from y = 0.001,
-// falling back to a bracketed solve on (0, 1) where a Newton step would leave that interval or
-// stops short of a root against the pole at y = 1.
-// t = Tpc / T; the root exists for Ppr > 0.
-double HallYarboroughDensity(double t, double Ppr);
 
 // Lee, Gonzalez and Eakin viscosity from Bg (RVB/MCF); Bg = 0 stands for a density of 1 g/cc.
 std::optional<double> GasViscosity(double gg, double T, double Bg);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "kernels/gas.h"
+
 namespace {
 
 double relative(double a, double b) {
@@ -57,7 +59,7 @@ TEST(GasProperties, ZFollowsTheStandingKatzChart) {
         {1.5, 10, 1.13},  {2.0, 2, 0.95}, {2.0, 10, 1.14},
     };
     for (const auto& r : rows) {
-        double y = HallYarboroughDensity(1 / r.Tpr, r.Ppr);
+        double y = hallYarboroughDensity(1 / r.Tpr, r.Ppr);
         double t = 1 / r.Tpr;
         double z = 0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t)) * r.Ppr / y;
         EXPECT_NEAR(z, r.z, 0.012) << r.Tpr << " " << r.Ppr;
@@ -70,7 +72,7 @@ TEST(GasProperties, DensityIsARootEverywhereOnTheAcceptedRange) {
     for (double Tpr = 1.0; Tpr <= 3.0001; Tpr += 0.05) {
         for (double Ppr = 0.05; Ppr <= 20.5001; Ppr += 0.25) {
             double t = 1 / Tpr;
-            double y = HallYarboroughDensity(t, Ppr);
+            double y = hallYarboroughDensity(t, Ppr);
             ASSERT_TRUE(y > 0 && y < 1) << Tpr << " " << Ppr;
             // The Newton tolerance is on y; the residual then scales with F'(y).
             EXPECT_LT(std::fabs(hallYarboroughResidual(t, Ppr, y)), 1e-3 * (1 + Ppr))
@@ -88,7 +90,7 @@ TEST(GasProperties, NewtonStopNextToThePoleIsNoRoot) {
     } rows[] = {{1.0475, 5.2654}, {1.01, 16.3108}, {1.15, 18.9922}, {1.1575, 19.1521}};
     for (const auto& r : rows) {
         double t = 1 / r.Tpr;
-        double y = HallYarboroughDensity(t, r.Ppr);
+        double y = hallYarboroughDensity(t, r.Ppr);
         EXPECT_LT(y, 0.9) << r.Tpr << " " << r.Ppr;
         EXPECT_LT(std::fabs(hallYarboroughResidual(t, r.Ppr, y)), 1e-3 * (1 + r.Ppr))
             << r.Tpr << " " << r.Ppr;
@@ -230,10 +232,15 @@ TEST(FluidDensities, WaterGravityRoundTrip) {
     }
 }
 
-// z, Bg, viscosity and reduced density as the PVT screen has computed them: the dry-gas rows of
-// gravity 0.8 (Tpc 420 deg R, Ppc 665 psia) at the edges of the accepted range and next to the
-// pole, and rows of both gas types.
+// z, Bg, viscosity and reduced density as the PVT screen computed them with a solve of its own:
+// the dry-gas rows of gravity 0.8 (Tpc 420 deg R, Ppc 665 psia) at the edges of the accepted
+// range and next to the pole, and rows of both gas types. The shared solve evaluates the equation
+// in another order and its fallback bisects further, which moves the last bits only (below
+// 1e-12 relative on a dense grid of gravities, temperatures and pressures).
 TEST(GasProperties, KeepTheirValues) {
+    const auto same = [](double value, double recorded) {
+        return std::fabs(value - recorded) <= 2e-12 * std::fabs(recorded);
+    };
     const struct {
         double Tpr, Ppr, z, Bg, mu;
     } reduced[] = {
@@ -251,9 +258,9 @@ TEST(GasProperties, KeepTheirValues) {
         const double T = c.Tpr * 420 - 460;
         const ZFactor z = PvtZFactor(kDryGas, 0.8, T, c.Ppr * 665);
         ASSERT_EQ(z.status, kZOk) << c.Tpr << " " << c.Ppr;
-        EXPECT_EQ(z.z, c.z) << c.Tpr << " " << c.Ppr;
-        EXPECT_EQ(z.Bg, c.Bg) << c.Tpr << " " << c.Ppr;
-        EXPECT_EQ(*GasViscosity(0.8, T, z.Bg), c.mu) << c.Tpr << " " << c.Ppr;
+        EXPECT_TRUE(same(z.z, c.z)) << c.Tpr << " " << c.Ppr;
+        EXPECT_TRUE(same(z.Bg, c.Bg)) << c.Tpr << " " << c.Ppr;
+        EXPECT_TRUE(same(*GasViscosity(0.8, T, z.Bg), c.mu)) << c.Tpr << " " << c.Ppr;
     }
     const struct {
         int gasType;
@@ -269,9 +276,9 @@ TEST(GasProperties, KeepTheirValues) {
     for (const auto& c : field) {
         const ZFactor z = PvtZFactor(c.gasType, c.gg, c.T, c.p);
         ASSERT_EQ(z.status, c.status) << c.gg << " " << c.T << " " << c.p;
-        EXPECT_EQ(z.z, c.z) << c.gg << " " << c.T << " " << c.p;
-        EXPECT_EQ(z.Bg, c.Bg) << c.gg << " " << c.T << " " << c.p;
-        EXPECT_EQ(*GasViscosity(c.gg, c.T, z.Bg), c.mu) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_TRUE(same(z.z, c.z)) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_TRUE(same(z.Bg, c.Bg)) << c.gg << " " << c.T << " " << c.p;
+        EXPECT_TRUE(same(*GasViscosity(c.gg, c.T, z.Bg), c.mu)) << c.gg << " " << c.T << " " << c.p;
     }
     EXPECT_EQ(*GasViscosity(0.7, 200, 0), 0x1.329a08c5295dcp+1);  // Bg 0 stands for 1 g/cc
     const struct {
@@ -288,7 +295,7 @@ TEST(GasProperties, KeepTheirValues) {
         {2, 10, 0x1.9645418f665e5p-3},
     };
     for (const auto& c : density) {
-        EXPECT_EQ(HallYarboroughDensity(1 / c.Tpr, c.Ppr), c.y) << c.Tpr << " " << c.Ppr;
+        EXPECT_TRUE(same(hallYarboroughDensity(1 / c.Tpr, c.Ppr), c.y)) << c.Tpr << " " << c.Ppr;
     }
 }
 
