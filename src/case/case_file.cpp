@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 
+#include "case/fluid_rules.h"
 #include "case/numbers.h"
 #include "case/units.h"
 
@@ -531,17 +532,15 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     show({"Command1", "Label5", "Label6", "boin", "muin", "Label9", "ctin"}, true);
 
     const int code = r.fluidCode;
-    const bool oil = code == 1 || code == 4 || code == 5 || code == 7;
-    const bool gas = code == 0 || code == 2 || code == 4 || code == 6 || code == 7;
-    const bool water = code == 3 || code == 5 || code == 6 || code == 7;
+    const FluidTicks fluids = fluidTicksOf(r.fluidCode);
     // All three cleared first, then the case's fluids ticked: every change runs the fluid
     // selection, and starting from none leaves no column of the previous case showing.
     for (const char* box : {"Check1", "Check2", "Check3"}) {
         check(box, false);
     }
-    check("Check1", oil);
-    check("Check2", gas);
-    check("Check3", water);
+    check("Check1", fluids.oil);
+    check("Check2", fluids.gas);
+    check("Check3", fluids.water);
     if (code != 0) {
         // Shown by the gas analysis while a pseudopressure choice is left from an earlier case.
         show({"ggin", "trin", "Label2", "Label3"}, false);
@@ -560,17 +559,10 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     } else if (code == 2) {
         select("gaspk", "Pressure");
     }
-    if (code == 5 || code == 6 || code == 7) {
-        show({"Label14", "bwin", "mwin"}, true);
-    }
-    if (code == 4 || code == 6 || code == 7) {
-        show({"Label15", "Label16", "bgin", "mgin"}, true);
-    }
-    if (code == 4 || code == 7) {
-        show({"Label17", "rsin"}, true);
-    }
-    if (code == 6) {
-        show({"boin", "muin", "Label13"}, false);
+    // The boxes of the case's fluids, as ticking them with its gas analysis leaves them: the
+    // ticks above ran with the gas analysis of the previous case.
+    for (const auto& [control, shown] : selectFluids(fluids, gasAnalysisOf(code)).shownAfter()) {
+        steps.push_back({shown ? RefillStep::Show : RefillStep::Hide, control, {}});
     }
 
     text("muin", formatPicture(r.muo, "###.###"));

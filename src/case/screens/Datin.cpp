@@ -141,14 +141,14 @@ void Datin::reject() {
 
 void Datin::setCaptions() {
     const bool rates = record_.entryMode == 1;
-    const int code = record_.fluidCode;
+    const std::int16_t code = record_.fluidCode;
     if (rates) {
         lyrlab->setText(QStringLiteral("Enter Rates and Flow Duration"));
         Label2->setText(record_.rateDays == 1 ? QStringLiteral("Duration     days")
                                               : QStringLiteral("Duration      hrs."));
-        if (code == 0 || code == 2) {
+        if (isSingleGas(code)) {
             Label1->setText(QStringLiteral("Gas Rate MCF/day"));
-        } else if (code == 3) {
+        } else if (fluidCodeOf(code) == FluidCode::Water) {
             Label1->setText(QStringLiteral("Wtr Rate STB/day"));
         } else {
             Label1->setText(QStringLiteral("Oil Rate STB/day"));
@@ -161,14 +161,14 @@ void Datin::setCaptions() {
                                                  : QStringLiteral("Time           hrs."));
         Label1->setText(QStringLiteral("Pressure    psia"));
     }
-    const bool gasColumn = rates && (code == 4 || code == 6 || code == 7);
-    const bool waterColumn = rates && (code == 5 || code == 6 || code == 7);
+    const bool gasColumn = rates && isMultiphase(code) && hasGas(code);
+    const bool waterColumn = rates && isMultiphase(code) && hasWater(code);
     Label3->setVisible(gasColumn);
     conv3->setVisible(gasColumn);
     Label4->setVisible(waterColumn);
     conv4->setVisible(waterColumn);
     // Gas and water: the row is duration, gas rate and water rate.
-    const bool firstRateColumn = !(rates && code == 6);
+    const bool firstRateColumn = !(rates && fluidCodeOf(code) == FluidCode::GasWater);
     Label1->setVisible(firstRateColumn);
     conv2->setVisible(firstRateColumn);
 }

@@ -209,6 +209,12 @@ void inp::buildControls() {
                          boin,    Label9,   ctin,     Label13, Label14, bwin, mwin,
                          Label15, bgin,     mgin,     Label16, Label17, rsin, Label18,
                          gaspk,   Command1, Command2, Command3});
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Label2, ggin,    Label3,  trin,    Label5, muin,    Label6,  boin,
+             Label9, ctin,    Label13, Label14, bwin,   mwin,    Label15, bgin,
+             mgin,   Label16, Label17, rsin,    gaspk,  Command1}) {
+        fluidControls_[w->objectName().toStdString()] = w;
+    }
 
     auto* caseGroup = new QGroupBox(QStringLiteral("Case"), this);
     auto* caseLayout = new QHBoxLayout(caseGroup);
@@ -510,8 +516,10 @@ void inp::onTestTimeUnit() {
 
 void inp::onRateTimeUnit() {
     // Gas with water has no oil FVF; its water or gas FVF is what the rate entry needs.
-    const bool fvfEntered = record_.Bo > 0 || record_.fluidCode == 0 ||
-                            (record_.fluidCode == 6 && (record_.Bw > 0 || record_.Bg > 0));
+    const std::int16_t code = record_.fluidCode;
+    const bool fvfEntered =
+        record_.Bo > 0 || isGasPseudopressure(code) ||
+        (fluidCodeOf(code) == FluidCode::GasWater && (record_.Bw > 0 || record_.Bg > 0));
     if (fvfEntered) {
         Command2->show();
     } else {
@@ -537,117 +545,41 @@ void inp::checkUndersaturation() {
     if (freeGas <= 0) {
         Check2->setChecked(false);
         Label18->show();
-        if (record_.fluidCode == 4) {
-            record_.fluidCode = 1;
-        } else if (record_.fluidCode == 7) {
-            record_.fluidCode = 5;
+        if (fluidCodeOf(record_.fluidCode) == FluidCode::OilGas) {
+            record_.fluidCode = fluidCodeValue(FluidCode::Oil);
+        } else if (fluidCodeOf(record_.fluidCode) == FluidCode::OilGasWater) {
+            record_.fluidCode = fluidCodeValue(FluidCode::OilWater);
         }
     }
+}
+
+GasAnalysis inp::gasAnalysisChoice() const {
+    const QString text = gaspk->currentText();
+    return text == kPseudopressure ? GasAnalysis::Pseudopressure
+           : text == kPressure     ? GasAnalysis::Pressure
+                                   : GasAnalysis::Unchosen;
 }
 
 void inp::gasAnalysis() {
-    const QString text = gaspk->currentText();
-    const bool oil = Check1->isChecked();
-    const bool water = Check3->isChecked();
-    if (text == kPseudopressure && !oil && !water) {
-        setShown({ggin, Label2, trin, Label3, Label5, muin, ctin, Label9}, true);
-        setShown({Label6, boin}, false);
-        record_.fluidCode = 0;
-    } else if (text == kPressure) {
-        setShown({Label5, muin, ctin, Label9, Label6, boin}, true);
-        setShown({ggin, Label2, trin, Label3}, false);
-        record_.fluidCode = 2;
-    }
-    if (!Check2->isChecked()) {
-        setShown({boin, muin, Label5, Label6}, false);
-    }
+    applyFluidSelection(selectGasAnalysis(tickedFluids(), gasAnalysisChoice()));
 }
 
 void inp::fluidSelection() {
-    const bool oil = Check1->isChecked();
-    const bool gas = Check2->isChecked();
-    const bool water = Check3->isChecked();
-
-    setShown({Label9, ctin}, true);
-    if (!oil && !gas && !water) {
-        setShown({Label14, bwin, mwin, Label15, Label16, bgin, mgin, Label13, boin, muin, Label17,
-                  rsin, Label9, ctin, Label5, Label6},
-                 false);
-    }
-    gasAnalysis();
-    Command1->show();
-
-    // The branches run in turn; a later one overrides an earlier fluid code.
-    if (!gas) {
-        gaspk->hide();
-        Label6->setText(kFvfPerStb);
-        if (oil) {
-            record_.fluidCode = 1;
-            setShown({boin, muin, Label5, Label6}, true);
-        }
-        if (water) {
-            record_.fluidCode = 3;
-            setShown({boin, muin, Label5, Label6}, true);
-        }
-        if (oil && water) {
-            record_.fluidCode = 5;
-            setShown({Label13, Label14, bwin, mwin}, true);
-            setShown({Label15, Label16, bgin, mgin, Label17, rsin}, false);
-        }
-    } else {
-        gasFluidSelection(oil, water);
-    }
-    hideBoxesOfAbsentFluids(oil, gas, water);
+    applyFluidSelection(selectFluids(tickedFluids(), gasAnalysisChoice()));
 }
 
-void inp::gasFluidSelection(bool oil, bool water) {
-    if (!oil && !water) {
-        gaspk->show();
-        Label6->setText(kFvfPerMcf);
-    } else {
-        gaspk->hide();
-        Label6->setText(kFvfPerStb);
+void inp::applyFluidSelection(const FluidSelection& selection) {
+    for (const auto& [name, shown] : selection.steps) {
+        if (auto it = fluidControls_.find(name); it != fluidControls_.end()) {
+            it->second->setVisible(shown);
+        }
     }
-    if (oil) {
-        record_.fluidCode = 4;
-        setShown({Label13, Label17, rsin, bgin, mgin, Label15, Label16, boin, muin, Label5, Label6},
-                 true);
-        setShown({Label14, bwin, mwin}, false);
+    if (selection.fvfCaption != FluidSelection::FvfCaption::Unchanged) {
+        Label6->setText(selection.fvfCaption == FluidSelection::FvfCaption::PerMcf ? kFvfPerMcf
+                                                                                   : kFvfPerStb);
     }
-    if (water) {
-        record_.fluidCode = 6;
-        setShown({Label5, Label6, Label14, bwin, mwin, Label15, Label16, bgin, mgin}, true);
-        setShown({Label13, boin, muin, Label17, rsin}, false);
-    }
-    if (oil && water) {
-        record_.fluidCode = 7;
-        setShown(
-            {Label13, Label14, Label15, Label16, Label17, rsin, bwin, mwin, bgin, mgin, boin, muin},
-            true);
-    }
-}
-
-// The selection steps show the boxes of the fluids ticked but never hide those of a fluid that
-// was unticked, which a user would take for inputs still in use. The solution-gas box stays with
-// the oil: the undersaturation check unticks gas while the user is typing into it.
-void inp::hideBoxesOfAbsentFluids(bool oil, bool gas, bool water) {
-    const int ticked = int(oil) + int(gas) + int(water);
-    if (ticked <= 1) {
-        setShown({Label13, Label14, bwin, mwin, Label15, Label16, bgin, mgin}, false);
-    }
-    if (!water) {
-        setShown({Label14, bwin, mwin}, false);
-    }
-    if (!gas) {
-        setShown({Label15, Label16, bgin, mgin}, false);
-    }
-    if (!oil) {
-        setShown({Label13, Label17, rsin}, false);
-    }
-    const bool pseudopressure =
-        gas && !oil && !water && gaspk->currentText() == QLatin1String("Pseudopressure");
-    if (!pseudopressure) {
-        setShown({ggin, Label2, trin, Label3}, false);
+    if (selection.code) {
+        record_.fluidCode = fluidCodeValue(*selection.code);
     }
 }
 

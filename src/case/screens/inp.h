@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,11 @@ class inp : public QMainWindow, public Screen {
     void onTestTimeUnit();
     void onRateTimeUnit();
     void checkUndersaturation();
+    GasAnalysis gasAnalysisChoice() const;
     void gasAnalysis();
     void fluidSelection();
+    void applyFluidSelection(const FluidSelection& selection);
     void setTabOrderAsRead();
-    void gasFluidSelection(bool oil, bool water);
-    void hideBoxesOfAbsentFluids(bool oil, bool gas, bool water);
     void onComboActivated(QComboBox* box);
     void onAnalysisEntry(QListWidgetItem* item);
     void onCommand2();
@@ -102,6 +103,8 @@ class inp : public QMainWindow, public Screen {
     // text differs.
     QString caseFile_;
     std::string savedCaseText_;
+    // The controls the fluid rules show and hide, by objectName.
+    std::map<std::string, QWidget*> fluidControls_;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

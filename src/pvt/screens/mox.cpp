@@ -313,7 +313,7 @@ void mox::activate() {
         px->setText(text(numberText((record_.pTest[n] + record_.pTest[1]) / 2)));
     }
     const int r = record_.nRate;
-    if ((record_.fluidCode == 4 || record_.fluidCode == 7) && r >= 0 && r <= kMaxRates &&
+    if (hasOil(record_.fluidCode) && hasGas(record_.fluidCode) && r >= 0 && r <= kMaxRates &&
         record_.qOil[r] > 0) {
         selectEntry(QStringLiteral("gorpk"), kGorEntry);
         bpx->setText(text(numberText(record_.qGas[r] / record_.qOil[r])));

@@ -356,6 +356,24 @@ TEST_F(InpTest, FluidSelectionCodesVisibilityAndFvfLabel) {
     }
 }
 
+// The fluid rules name the controls they show and hide; a name the screen lacks would be skipped
+// without a word.
+TEST_F(InpTest, FluidRulesNameOnlyControlsOfTheScreen) {
+    auto* w = make<inp>("inp");
+    for (int ticks = 0; ticks < 8; ++ticks) {
+        const FluidTicks t{(ticks & 1) != 0, (ticks & 2) != 0, (ticks & 4) != 0};
+        for (GasAnalysis a :
+             {GasAnalysis::Unchosen, GasAnalysis::Pseudopressure, GasAnalysis::Pressure}) {
+            for (const FluidSelection& s : {selectFluids(t, a), selectGasAnalysis(t, a)}) {
+                for (const auto& [control, shown] : s.steps) {
+                    EXPECT_NE(w->findChild<QWidget*>(QString::fromStdString(control)), nullptr)
+                        << control;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(InpTest, GasAloneSwitchesBetweenPseudopressureAndPressure) {
     tick(false, true, false);
     selectEntry(w, "gaspk", "Pseudopressure");
