@@ -26,8 +26,9 @@ QToolBar* addKeyedToolbar(QMainWindow* window, std::initializer_list<ToolButton>
     return toolbar;
 }
 
-ScreenReturnWatcher::ScreenReturnWatcher(QWidget* window, std::function<void()> refresh)
-    : QObject(window), window_(window), refresh_(std::move(refresh)) {
+ScreenReturnWatcher::ScreenReturnWatcher(QWidget* window, std::function<void()> refresh,
+                                         std::function<bool(QWidget*)> counts)
+    : QObject(window), window_(window), refresh_(std::move(refresh)), counts_(std::move(counts)) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
     }
@@ -40,8 +41,9 @@ bool ScreenReturnWatcher::eventFilter(QObject* watched, QEvent* event) {
                 otherScreenActive_ = false;
                 refresh_();
             }
-        } else if (auto* w = qobject_cast<QWidget*>(watched);
-                   w != nullptr && w->isWindow() && dynamic_cast<Screen*>(w) != nullptr) {
+        } else if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow() &&
+                                                              dynamic_cast<Screen*>(w) != nullptr &&
+                                                              (!counts_ || counts_(w))) {
             otherScreenActive_ = true;
         }
     }

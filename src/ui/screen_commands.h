@@ -73,7 +73,10 @@ void addMenuEntries(QWidget* menu, W* receiver, std::initializer_list<MenuEntry<
 // otherwise (the registry opening it), so that earlier visits do not refresh it again.
 class ScreenReturnWatcher : public QObject {
   public:
-    ScreenReturnWatcher(QWidget* window, std::function<void()> refresh);
+    // `counts` says which other screens count as a visit (all when empty): a screen's own
+    // helper dialog (the PVT screen's correlation picks) is part of the visit, not a new one.
+    ScreenReturnWatcher(QWidget* window, std::function<void()> refresh,
+                        std::function<bool(QWidget*)> counts = {});
 
     void reset() { otherScreenActive_ = false; }
 
@@ -83,5 +86,6 @@ class ScreenReturnWatcher : public QObject {
   private:
     QWidget* window_;
     std::function<void()> refresh_;
+    std::function<bool(QWidget*)> counts_;
     bool otherScreenActive_ = false;
 };

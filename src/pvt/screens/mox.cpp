@@ -50,6 +50,11 @@ mox::mox(Screens& screens) : screens_(screens), record_(screens.record()) {
     buildMenus();
     buildToolbar();
     resize(900, 540);
+    // Left open while another case was opened, it would show (and Calculate would write back)
+    // the old case's values.
+    returnWatcher_ = new ScreenReturnWatcher(
+        this, [this] { activate(); },
+        [](QWidget* other) { return dynamic_cast<Corch*>(other) == nullptr; });
 }
 
 void mox::buildControls() {
@@ -304,6 +309,9 @@ void mox::buildToolbar() {
 }
 
 void mox::activate() {
+    if (returnWatcher_ != nullptr) {
+        returnWatcher_->reset();
+    }
     Text1->setText(text(record_.title));
     if (record_.phi > 0) {
         phix->setText(text(numberText(record_.phi * units::kPercent)));

@@ -16,6 +16,7 @@ class QToolBar;
 class QWidget;
 struct CaseRecord;
 class Screens;
+class ScreenReturnWatcher;
 
 // The PVT screen: estimates fluid and rock properties from a few field values with the
 // correlations picked on the selection screen, shows them, and fills the case (and the input
@@ -54,6 +55,8 @@ class mox : public QMainWindow, public Screen {
     void onExit();
 
   private:
+    ScreenReturnWatcher* returnWatcher_ = nullptr;
+
     void buildControls();
     void buildMenus();
     void buildToolbar();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,6 +364,36 @@ TEST_F(MoxScreenTest, PrintReturnAndExit) {
     services.queueAnswer(QStringLiteral("Discard"));  // the PVT write-back changed the case
     trigger(w, "Exit");
     EXPECT_TRUE(services.ended());
+}
+
+}  // namespace
+
+namespace {
+
+// Left open while another case was opened, the screen must not show (nor Calculate write back)
+// the old case; a trip to its own correlation selection is not a visit elsewhere.
+TEST_F(MoxScreenTest, ComingBackAfterAnotherScreenShowsTheCaseAsItIsNow) {
+    auto* w = open();
+    for (QWidget* window : {static_cast<QWidget*>(w), static_cast<QWidget*>(input)}) {
+        window->show();
+    }
+    QApplication::setActiveWindow(w);
+    setText(w, "px", "3333");
+    click(w, "Command3");  // the correlation selection screen
+    auto* selection = screens.find(QStringLiteral("Corch"));
+    ASSERT_NE(selection, nullptr);
+    selection->show();
+    QApplication::setActiveWindow(selection);
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "px"), "3333");
+
+    QApplication::setActiveWindow(input);
+    record.title = "Well B-7";
+    record.phi = 0.12;
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(text(w, "Text1"), "Well B-7");
+    EXPECT_EQ(text(w, "phix"), " 12");
+    EXPECT_EQ(text(w, "px"), " 3000");
 }
 
 }  // namespace
