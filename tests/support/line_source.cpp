@@ -54,3 +54,73 @@ double LineSourceWell::buildupDeficit(double tp, double dt) const {
     return pressureUnit() * 0.5 *
            (exponentialIntegralE1(a / (tp + dt)) - exponentialIntegralE1(a / dt));
 }
+
+namespace {
+// The images whose E1 argument stays below this add nothing a test can see.
+constexpr double kImageCutoff = 50;
+// Material balance of a pore volume: q B tp / 24 barrels over ct phi h A / 5.615.
+constexpr double kCubicFeetPerBarrel = 5.615;
+constexpr double kHoursPerDay = 24;
+constexpr double kDarcyLiquid = 141.2;
+constexpr double kDarcyGas = 1422;
+constexpr double kRankine = 460;
+constexpr double kTimeFactor = 0.0002637;  // dimensionless time per hour
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+double closedSquareDrawdown(const LineSourceWell& w, double side, double t) {
+    const double a = kLineSourceArgument * w.phi * w.mu * w.ct / (w.k * t);
+    const int n = static_cast<int>(std::ceil(std::sqrt(kImageCutoff / a) / side)) + 1;
+    double images = 0;
+    for (int i = -n; i <= n; ++i) {
+        for (int j = -n; j <= n; ++j) {
+            if (i == 0 && j == 0) {
+                continue;
+            }
+            const double d2 =
+                side * side * (static_cast<double>(i) * i + static_cast<double>(j) * j);
+            if (a * d2 < kImageCutoff) {
+                images += 0.5 * exponentialIntegralE1(a * d2);
+            }
+        }
+    }
+    return w.drawdown(t) + w.pressureUnit() * images;
+}
+
+double closedSquareBuildupDeficit(const LineSourceWell& w, double side, double tp, double dt) {
+    return closedSquareDrawdown(w, side, tp + dt) - closedSquareDrawdown(w, side, dt);
+}
+
+double closedSquareAverageDeficit(const LineSourceWell& w, double side, double tp) {
+    return kCubicFeetPerBarrel * w.q * w.B * tp / kHoursPerDay / (w.ct * w.phi * w.h * side * side);
+}
+
+double multirateDrawdown(const LineSourceWell& w, const double* rates, const double* durations,
+                         int periods, double t) {
+    LineSourceWell unit = w;
+    unit.q = 1;
+    double start = 0;
+    double previous = 0;
+    double dp = 0;
+    for (int j = 0; j < periods && t > start; ++j) {
+        dp += (rates[j] - previous) * unit.drawdown(t - start);
+        previous = rates[j];
+        start += durations[j];
+    }
+    return dp;
+}
+
+double gasEquivalentFvf(double temperatureF, double mu) {
+    return kDarcyGas / kDarcyLiquid * (temperatureF + kRankine) / mu;
+}
+
+double UniformFluxFracture::drawdown(double t) const {
+    const double tD = kTimeFactor * k * t / (phi * mu * ct * xf * xf);
+    const double pD = std::sqrt(kPi * tD) * std::erf(1 / (2 * std::sqrt(tD))) +
+                      0.5 * exponentialIntegralE1(1 / (4 * tD));
+    return kDarcyLiquid * q * B * mu / (k * h) * pD;
+}
+
+double UniformFluxFracture::buildupDeficit(double tp, double dt) const {
+    return drawdown(tp + dt) - drawdown(dt);
+}

@@ -1,0 +1,731 @@
+#include "semilog/semilog_results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "case/numbers.h"
+#include "kernels/gas.h"
+#include "plot/markers.h"
+
+namespace {
+
+// Radial flow in oilfield units: the semilog slope is 162.6 q B mu / (k h) psi per cycle, and
+// 1637 q T / (k h) psi^2/cp per cycle for gas in m(p) (q MCF/day, T deg R).
+constexpr double kSemilogFactor = 162.6;
+constexpr double kGasSemilogFactor = 1637;
+// The pressure units of Darcy flow, 141.2 q B mu / (k h) psi and 1422 q T / (k h) psi^2/cp: their
+// ratio turns q B mu of a liquid relation into q T of its m(p) form.
+constexpr double kLiquidDarcy = 141.2;
+constexpr double kGasDarcy = 1422;
+constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per stored m(p) unit
+constexpr double kRankineOffset = 460;
+
+// Linear flow of an infinite-conductivity fracture, 4.064 / sqrt(162.6) once k is taken from the
+// semilog slope; bilinear flow (Cinco-Ley and Samaniego), its end, and the fracture skin 1/141.2.
+constexpr double kLinearFlowFactor = 0.3187;
+constexpr double kBilinearFlowFactor = 44.1;
+constexpr double kFcdFactor = 194.9;
+constexpr double kMinFcdForHalfLength = 3;
+constexpr double kFractureSkinFactor = 0.00708;
+
+// The semilog correction of a fracture in a closed square by the half-length ratio xf / xe.
+constexpr double kFirstFactor = 0.6;
+constexpr int kFactorSteps = 20;
+constexpr double kFactorTolerance = 0.005;
+constexpr double kFactorExponent = -1.3845;
+constexpr double kFactorRatioBreak = 0.62;
+constexpr double kLongFractureFactor = 0.3186;
+
+constexpr double kSkinFactor = 1.151;  // ln 10 / 2
+constexpr double kSkinConstant = 3.23;
+constexpr double kSkinDrop = 0.87;  // 2 x 0.434: skin pressure drop 0.87 m s
+constexpr double kLog10e = 0.434;
+
+// Beginning and end of the semilog straight line of a buildup: 18.9 phi ct re^2 / lambda hours,
+// and twenty times that.
+constexpr double kLineStartFactor = 18.9;
+constexpr double kLineEndRatio = 20;
+constexpr Rgb kLineMarkerColour{255, 0, 0};
+
+// Dimensionless time on the drainage area, 0.000264 lambda t / (phi ct A), and the time to
+// pseudo-steady state at tDA 0.1 (3792 = 1 / 0.000264).
+constexpr double kAreaTimeFactor = 0.000264;
+constexpr double kPssTimeFactor = 3792;
+constexpr double kPssAreaTime = 0.1;
+// Dietz: the circle's shape factor, and log10(4 / 1.781) of the pseudo-steady-state drawdown.
+constexpr double kCircleShapeFactor = 31.62;
+constexpr double kDietzSkin = 0.868;
+constexpr double kDietzConstant = 0.351;
+
+// The MBH dimensionless pressure of a centred well in a square, as fits in L = log10(tDA).
+double mbhBuildup(double tDA, double L) {
+    if (tDA > 0.11) {
+        return 3.477514 + 2.304144 * L;
+    }
+    if (tDA >= 0.01) {
+        return 5.870553 + L * (7.516584 + L * (3.351904 + L * 0.5166537));
+    }
+    return 0;
+}
+double mbhFalloff(double tDA, double L) {
+    if (tDA >= 0.03 && tDA <= 5) {
+        return 1.988029 + L * (2.107867 + L * (0.2494701 - L * 0.1831123));
+    }
+    if (tDA > 5 && tDA <= 10000) {
+        return 1.891472 + 2.316194 * L;
+    }
+    return 0;
+}
+
+// The table that turns m(p) back into pressure.
+constexpr int kTableRows = 50;
+constexpr double kTableStep = 50;  // psi
+
+bool positive(double v) {
+    return std::isfinite(v) && v > 0;
+}
+
+struct Input {
+    double value;
+    const char* name;
+};
+
+// The first input that is not a positive number, said plainly ("net pay is 0").
+std::optional<std::string> unusable(std::initializer_list<Input> inputs) {
+    for (const Input& in : inputs) {
+        if (positive(in.value)) {
+            continue;
+        }
+        if (std::isfinite(in.value) && in.value < 0) {
+            return std::string(in.name) + " is below 0";
+        }
+        return std::string(in.name) + " is 0";
+    }
+    return std::nullopt;
+}
+
+int pointCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+}
+int lastRate(const CaseRecord& r) {
+    return std::clamp<int>(r.nRate, 0, kMaxRates);
+}
+
+// A computed value: the value, or why there is none.
+struct Value {
+    std::optional<double> v;
+    std::string why;
+    static Value of(double x) {
+        if (!std::isfinite(x)) {
+            return none("the inputs give no finite value");
+        }
+        return {x, {}};
+    }
+    static Value none(std::string why) { return {std::nullopt, std::move(why)}; }
+    explicit operator bool() const { return v.has_value(); }
+    double operator*() const { return *v; }
+};
+
+class Analysis {
+  public:
+    Analysis(const CaseRecord& r, const SemilogLine& line, const FractureLines& fracture,
+             const SemilogTimeValue& timeValue)
+        : r_(r), line_(line), fr_(fracture), timeValue_(timeValue) {}
+
+    SemilogResults run();
+
+  private:
+    void write(const char* label, const Value& value, const char* picture, const char* unit);
+    void write(const char* label, double value, const char* picture, const char* unit) {
+        write(label, Value::of(value), picture, unit);
+    }
+    void explain(const char* label, const std::string& why) {
+        out_.lines.push_back(std::string(label) + ": " + why);
+    }
+
+    bool gas() const { return isGasPseudopressure(r_.fluidCode); }
+    bool shutIn() const { return r_.shutIn == 1; }
+    bool injection() const { return r_.injection == 1; }
+    bool superposition() const { return r_.semiMode == 2; }
+    // A flowing test whose semilog plot shows the pressure itself: one rate period (no rate
+    // history counts as one).
+    bool singleRateFlowing() const { return !shutIn() && !superposition() && r_.nRate <= 1; }
+    double startLevel() const { return gas() ? r_.mpInit : r_.pInit; }
+
+    // q B of the fracture relations and the factor that turns the ordinate into psi (or psi^2/cp).
+    struct FlowTerms {
+        double qB = 0;
+        double unit = 1;
+        std::string why;
+    };
+    FlowTerms flowTerms() const;
+
+    void linearFlow();
+    void permeabilities();
+    void mobility();
+    void bilinearFlow();
+    void permeabilityLines();
+    void lineMarkers();
+    void pressureAtOneHour();
+    void skin();
+    void fractureSkin();
+    void shutInAverages();
+    void flowingEfficiency();
+    Value toPressure(double m) const;
+    void efficiency(const Value& drop);
+
+    const CaseRecord& r_;
+    const SemilogLine& line_;
+    const FractureLines& fr_;
+    const SemilogTimeValue& timeValue_;
+    SemilogResults out_;
+
+    double ms_ = 0;  // signed slope
+    double m_ = 0;   // its size
+    double p0_ = 0;
+    double F_ = 1;
+    bool linearRan_ = false;
+    Value perm_, kw_, kg_, lam_, dp1_, skin_;
+    double dpi_ = 0;
+    std::string fractureWhy_;
+};
+
+void Analysis::write(const char* label, const Value& value, const char* picture, const char* unit) {
+    if (!value) {
+        explain(label, value.why);
+        return;
+    }
+    out_.lines.push_back(std::string(label) + " =" + formatPicture(*value, picture) + unit);
+}
+
+Analysis::FlowTerms Analysis::flowTerms() const {
+    const double q = std::abs(r_.qLast);
+    if (!gas()) {
+        if (auto why = unusable({{q, "rate"}, {r_.Bo, "formation volume factor"}})) {
+            return {0, 1, *why};
+        }
+        return {q * r_.Bo, 1, {}};
+    }
+    const double T = r_.Tres + kRankineOffset;
+    if (auto why = unusable(
+            {{q, "rate"}, {r_.Tres, "reservoir temperature"}, {r_.muo, "gas viscosity"}})) {
+        return {0, 1, *why};
+    }
+    return {kGasDarcy / kLiquidDarcy * q * T / r_.muo, kPseudopressureUnit, {}};
+}
+
+SemilogResults Analysis::run() {
+    const auto slope = lineSlope(line_.start, line_.end, line_.xScale, line_.yScale);
+    // xe: half the side of the square of the drainage area, or the Cartesian drainage radius.
+    out_.xe = positive(r_.area) ? 0.5 * std::sqrt(r_.area) : 0;
+    if (positive(r_.reCart)) {
+        out_.xe = r_.reCart;
+    }
+    if (!slope || *slope == 0) {
+        explain("Semilog Line",
+                !slope ? "vertical, no slope; pick it again" : "flat, no slope; pick it again");
+        if (positive(r_.reCart)) {
+            write("Drainage radius", r_.reCart, "####.", " ft.");
+        }
+        return out_;
+    }
+    ms_ = *slope;
+    m_ = std::abs(ms_);
+    p0_ =
+        (r_.semYMin + line_.end.y / line_.yScale) - ms_ * (r_.semXMin + line_.end.x / line_.xScale);
+    out_.slope = ms_;
+    out_.intercept = p0_;
+
+    linearFlow();
+    permeabilities();
+    mobility();
+    bilinearFlow();
+    if (positive(r_.reCart)) {
+        write("Drainage radius", r_.reCart, "####.", " ft.");
+    }
+    permeabilityLines();
+    lineMarkers();
+    pressureAtOneHour();
+    skin();
+    fractureSkin();
+    if (shutIn()) {
+        shutInAverages();
+    } else if (singleRateFlowing()) {
+        flowingEfficiency();
+    }
+
+    out_.fractureFactor = F_;
+    out_.perm = perm_.v;
+    out_.kWater = kw_.v;
+    out_.kGas = kg_.v;
+    out_.mobility = lam_.v;
+    out_.skinFactor = skin_.v;
+    out_.typeCurveMatching = perm_ && *perm_ > 0;
+    return out_;
+}
+
+void Analysis::linearFlow() {
+    if (!(fr_.linSlope > 0)) {
+        return;
+    }
+    const char* label = "Fracture Half-Length";
+    if (!(out_.xe > 0)) {
+        explain(label, "drainage area is 0");
+        return;
+    }
+    linearRan_ = true;
+    const FlowTerms terms = flowTerms();
+    std::optional<std::string> why =
+        terms.why.empty()
+            ? unusable({{r_.phi, "porosity"}, {r_.ct, "total compressibility"}, {r_.h, "net pay"}})
+            : std::optional<std::string>(terms.why);
+    if (why) {
+        fractureWhy_ = *why;
+        explain(label, *why);
+        return;
+    }
+    const double u = terms.unit;
+    auto xfOf = [&](double F) {
+        return kLinearFlowFactor / (fr_.linSlope * u) *
+               std::sqrt(m_ * u * terms.qB / (r_.phi * r_.ct * r_.h * F));
+    };
+    double F = 1;
+    if (shutIn()) {
+        F = kFirstFactor;
+        for (int step = 0; step < kFactorSteps; ++step) {
+            const double ratio = xfOf(F) / out_.xe;
+            double next = 0;
+            if (ratio > 0 && ratio <= kFactorRatioBreak) {
+                next = std::exp(kFactorExponent * ratio);
+            } else if (ratio > kFactorRatioBreak && ratio <= 1) {
+                next = kLongFractureFactor;
+            } else {
+                fractureWhy_ = "xf/xe of " + formatPicture(ratio, "##.##") +
+                               " is beyond 1, no fracture factor";
+                explain(label, fractureWhy_);
+                return;
+            }
+            const bool settled = std::abs(F - next) < kFactorTolerance;
+            F = next;
+            out_.factorSteps = step + 1;
+            if (settled) {
+                break;
+            }
+        }
+    }
+    const Value xf = Value::of(xfOf(F));
+    write(label, xf, "####.", " ft.");
+    if (xf) {
+        F_ = F;
+        out_.xf = *xf;
+        out_.fractureFamily = true;
+    } else {
+        fractureWhy_ = xf.why;
+    }
+}
+
+void Analysis::permeabilities() {
+    const int n = lastRate(r_);
+    // 162.6 q mu B F / (m h), or why not.
+    auto phase = [&](double q, double mu, double B, const char* muName,
+                     const char* bName) -> Value {
+        if (auto why = unusable({{mu, muName}, {B, bName}})) {
+            return Value::none(*why);
+        }
+        return Value::of(kSemilogFactor * std::abs(q) * mu * B * F_ / (m_ * r_.h));
+    };
+    if (auto why = unusable({{r_.h, "net pay"}})) {
+        perm_ = Value::none(*why);
+        return;
+    }
+    const std::int16_t code = r_.fluidCode;
+    if (gas()) {
+        if (auto w = unusable({{std::abs(r_.qLast), "rate"}, {r_.Tres, "reservoir temperature"}})) {
+            perm_ = Value::none(*w);
+        } else {
+            perm_ = Value::of(kGasSemilogFactor * std::abs(r_.qLast) * (r_.Tres + kRankineOffset) *
+                              F_ / (m_ * r_.h) / kPseudopressureUnit);
+        }
+    } else if (isSinglePhase(code)) {
+        perm_ = r_.qLast == 0
+                    ? Value::none("rate is 0")
+                    : phase(r_.qLast, r_.muo, r_.Bo, "viscosity", "formation volume factor");
+    } else {
+        // Multiphase: a phase without a rate has no permeability, which is no fault.
+        perm_ = r_.qLast == 0 ? Value::of(0)
+                              : phase(r_.qLast, r_.muo, r_.Bo, "oil viscosity", "oil FVF");
+    }
+    if (code >= 5 && r_.qWater[n] != 0) {
+        kw_ = phase(r_.qWater[n], r_.muw, r_.Bw, "water viscosity", "water FVF");
+    }
+    double qGas = 0;
+    if (code == 6) {
+        qGas = r_.qGas[n];
+    } else if (code == 4 || code == 7) {
+        qGas = r_.qGas[n] - r_.qOil[n] * r_.Rs;  // free gas
+        if (!(qGas > 0)) {
+            qGas = 0;
+        }
+    }
+    if (qGas != 0) {
+        kg_ = phase(qGas, r_.mug, r_.Bg, "gas viscosity", "gas FVF");
+    }
+
+    // A flowing test plotted against rate-normalised pressure: the slope is per unit rate. The
+    // semilog plot of a multirate drawdown shows the log-log pressure change, which is per unit
+    // rate only when the multirate method made it (not after its fallback).
+    const bool normalised =
+        !shutIn() && (superposition() || (r_.nRate > 1 && r_.llRateNormalised == 1));
+    if (!normalised) {
+        return;
+    }
+    auto divide = [](Value& k, double q) {
+        if (k && q != 0) {
+            k = Value::of(*k / std::abs(q));
+        }
+    };
+    divide(perm_, r_.qLast);
+    divide(kw_, r_.qWater[n]);
+    divide(kg_, qGas);
+}
+
+void Analysis::mobility() {
+    if (!perm_) {
+        lam_ = Value::none("no permeability");
+        return;
+    }
+    double lam = 0;
+    if (*perm_ > 0) {
+        if (auto why = unusable({{r_.muo, gas()                        ? "gas viscosity"
+                                          : isMultiphase(r_.fluidCode) ? "oil viscosity"
+                                                                       : "viscosity"}})) {
+            lam_ = Value::none(*why);
+            return;
+        }
+        lam += *perm_ / r_.muo;
+    }
+    if (kw_ && *kw_ > 0) {
+        lam += *kw_ / r_.muw;
+    }
+    if (kg_ && *kg_ > 0) {
+        lam += *kg_ / r_.mug;
+    }
+    lam_ = positive(lam) ? Value::of(lam) : Value::none("no permeability");
+}
+
+void Analysis::bilinearFlow() {
+    if (!(fr_.bilSlope > 0)) {
+        return;
+    }
+    const FlowTerms terms = flowTerms();
+    std::optional<std::string> why;
+    if (!terms.why.empty()) {
+        why = terms.why;
+    } else if (!lam_) {
+        why = lam_.why;
+    } else {
+        why = unusable({{r_.h, "net pay"},
+                        {r_.phi, "porosity"},
+                        {r_.ct, "total compressibility"},
+                        {r_.muo, gas() ? "gas viscosity" : "viscosity"}});
+    }
+    if (why) {
+        explain("Fracture Capacity", *why);
+        return;
+    }
+    const double u = terms.unit;
+    const double lam = *lam_;
+    // The published relation dp = 44.1 q B mu / (h sqrt(kf w) (phi mu ct k)^0.25) t^0.25 with
+    // lambda = k / mu.
+    const double root = kBilinearFlowFactor * terms.qB /
+                        (fr_.bilSlope * u * r_.h * std::pow(r_.phi * r_.ct * lam, 0.25));
+    const Value kfw = Value::of(r_.muo * root * root);
+    write("Fracture Capacity", kfw, "####.", " md-ft.");
+    if (!kfw) {
+        return;
+    }
+    const char* label = "Bilinear Frac Half-Length";
+    if (!(fr_.bilDpEnd > 0)) {
+        explain(label, "pressure change at the line's end is 0");
+        return;
+    }
+    const double fcd = kFcdFactor * terms.qB / (lam * r_.h * fr_.bilDpEnd * u);
+    if (!(fcd >= kMinFcdForHalfLength) || !std::isfinite(fcd)) {
+        return;
+    }
+    if (!perm_ || !(*perm_ > 0)) {
+        explain(label, "no permeability");
+        return;
+    }
+    write(label, *kfw / (*perm_ * fcd), "####.", " ft.");
+}
+
+void Analysis::permeabilityLines() {
+    if (!isMultiphase(r_.fluidCode)) {
+        write("Permeability", perm_, "###.##", " md.");
+        return;
+    }
+    const std::pair<const char*, const Value*> phases[] = {
+        {"Oil Permeability", &perm_}, {"Gas Permeability", &kg_}, {"Water Permeability", &kw_}};
+    for (const auto& [label, k] : phases) {
+        if (!*k && !k->why.empty()) {
+            explain(label, k->why);
+        } else if (*k && **k > 0) {
+            write(label, **k, "###.##", " md.");
+        }
+    }
+}
+
+void Analysis::lineMarkers() {
+    if (!shutIn() || injection() || !positive(r_.re) || !lam_ || !positive(r_.phi) ||
+        !positive(r_.ct)) {
+        return;
+    }
+    const double ta = kLineStartFactor * r_.phi * r_.ct * r_.re * r_.re / *lam_;
+    auto plotX = [&](double dt) -> std::optional<double> {
+        if (!positive(dt) || !timeValue_) {
+            return std::nullopt;
+        }
+        const auto value = timeValue_(dt);
+        if (!value) {
+            return std::nullopt;
+        }
+        const double x = (*value - r_.semXMin) * line_.xScale;
+        return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+    };
+    out_.startMarkerX = plotX(ta);
+    out_.endMarkerX = plotX(kLineEndRatio * ta);
+}
+
+void Analysis::pressureAtOneHour() {
+    const double start = startLevel();
+    if (shutIn()) {
+        const auto L1 = timeValue_ ? timeValue_(1.0) : std::nullopt;
+        if (!L1 || !std::isfinite(*L1)) {
+            dp1_ = Value::none("no semilog time at one hour");
+            return;
+        }
+        const double p1 = ms_ * *L1 + p0_;
+        out_.p1 = p1;
+        dp1_ = Value::of(injection() ? start - p1 : p1 - start);
+        dpi_ = injection() ? start - fr_.linIntercept : fr_.linIntercept - start;
+    } else if (singleRateFlowing()) {
+        const double p1 = p0_;
+        out_.p1 = p1;
+        dp1_ = Value::of(injection() ? p1 - start : start - p1);
+        dpi_ = injection() ? fr_.linIntercept - start : start - fr_.linIntercept;
+    }
+}
+
+void Analysis::skin() {
+    const char* label = "Skin Factor";
+    std::optional<std::string> why;
+    if (!lam_) {
+        why = lam_.why;
+    } else {
+        why = unusable(
+            {{r_.phi, "porosity"}, {r_.ct, "total compressibility"}, {r_.rw, "wellbore radius"}});
+    }
+    if (!why && shutIn() && !positive(r_.tp)) {
+        why = "producing time is 0";
+    }
+    if (!why && (shutIn() || singleRateFlowing()) && !dp1_) {
+        why = dp1_.why;
+    }
+    if (why) {
+        skin_ = Value::none(*why);
+        explain(label, *why);
+        return;
+    }
+    const double D = std::log10(*lam_ / (r_.phi * r_.ct * r_.rw * r_.rw));
+    double s = 0;
+    if (!shutIn() && !singleRateFlowing()) {
+        s = kSkinFactor * (p0_ / m_ - D + kSkinConstant);
+    } else if (!shutIn()) {
+        s = kSkinFactor * (*dp1_ * F_ / m_ - D + kSkinConstant);
+    } else {
+        s = kSkinFactor * (*dp1_ * F_ / m_ - D + kSkinConstant + std::log10((r_.tp + 1) / r_.tp));
+    }
+    skin_ = Value::of(s);
+    write(label, skin_, "##.##", "");
+}
+
+void Analysis::fractureSkin() {
+    if (!linearRan_) {
+        return;
+    }
+    const char* label = "Fracture Skin";
+    if (!out_.xf) {
+        explain(label, "no fracture half-length");
+        return;
+    }
+    if (!skin_) {
+        explain(label, "no skin factor");
+        return;
+    }
+    const FlowTerms terms = flowTerms();
+    write(label, *skin_ - kFractureSkinFactor * *lam_ * r_.h * dpi_ * terms.unit / terms.qB,
+          "##.##", "");
+}
+
+Value Analysis::toPressure(double m) const {
+    if (const auto p = pressureFromPseudopressure(r_, m)) {
+        return Value::of(*p);
+    }
+    return Value::none("no pressure for that m(p) (gas properties or last test point)");
+}
+
+// Flow efficiency from the pressure drop the skin is measured against.
+void Analysis::efficiency(const Value& drop) {
+    const char* label = "Flow Efficiency";
+    if (!drop) {
+        explain(label, drop.why);
+    } else if (!skin_) {
+        explain(label, "no skin factor");
+    } else if (*drop == 0) {
+        explain(label, "no pressure drop (average equals start pressure)");
+    } else {
+        const Value e = Value::of((*drop - kSkinDrop * m_ * *skin_) / *drop);
+        out_.flowEfficiency = e.v;
+        write(label, e ? Value::of(100 * *e) : e, "###.##", "%");
+    }
+}
+
+void Analysis::shutInAverages() {
+    const double start = startLevel();
+    if (!positive(r_.re)) {
+        if (!injection()) {
+            efficiency(Value::of(p0_ - start));
+        }
+        return;
+    }
+    const char* mbhLabel = "MBH Avg. Pressure";
+    std::optional<std::string> why;
+    if (!lam_) {
+        why = lam_.why;
+    } else {
+        why = unusable({{r_.tp, "producing time"},
+                        {r_.phi, "porosity"},
+                        {r_.ct, "total compressibility"},
+                        {r_.area, "drainage area"}});
+    }
+    Value drop = Value::none("no average pressure");
+    if (why) {
+        explain(mbhLabel, *why);
+    } else {
+        const double tDA = kAreaTimeFactor * *lam_ * r_.tp / (r_.phi * r_.ct * r_.area);
+        const double L = std::log10(tDA);
+        // In the analysed unit: psia, or m(p) for gas.
+        const double mbar = injection() ? p0_ + kLog10e * m_ * mbhFalloff(tDA, L)
+                                        : p0_ - kLog10e * m_ * mbhBuildup(tDA, L);
+        const Value pbar = gas() ? toPressure(mbar) : Value::of(mbar);
+        write(mbhLabel, pbar, "####.", "");
+        if (pbar) {
+            out_.mbhPressure = *pbar;
+        }
+        drop = Value::of(injection() ? start - mbar : mbar - start);
+    }
+    if (!injection() && lam_ && positive(r_.phi) && positive(r_.ct) && positive(r_.area)) {
+        const double tPss = kPssTimeFactor * r_.phi * r_.ct * r_.area * kPssAreaTime / *lam_;
+        if (r_.tp > tPss) {
+            const char* label = "Dietz Avg. Pressure";
+            if (auto w = unusable({{r_.rw, "wellbore radius"}})) {
+                explain(label, *w);
+            } else if (!skin_) {
+                explain(label, "no skin factor");
+            } else {
+                const double level =
+                    start + m_ * (std::log10(r_.area / (kCircleShapeFactor * r_.rw * r_.rw)) +
+                                  kDietzSkin * *skin_ + kDietzConstant);
+                const Value pdz = gas() ? toPressure(level) : Value::of(level);
+                write(label, pdz, "####.", "");
+                out_.dietzPressure = pdz.v;
+            }
+        }
+    }
+    efficiency(drop);
+}
+
+void Analysis::flowingEfficiency() {
+    const double start = startLevel();
+    double pw = r_.pPss;
+    const int n = pointCount(r_);
+    if (pw == 0 && n > 0) {
+        pw = gas() ? r_.mpTest[n] : r_.pTest[n];
+    }
+    efficiency(Value::of(injection() ? pw - start : start - pw));
+}
+
+}  // namespace
+
+SemilogResults semilogAnalysis(const CaseRecord& r, const SemilogLine& line,
+                               const FractureLines& fracture, const SemilogTimeValue& timeValue) {
+    return Analysis(r, line, fracture, timeValue).run();
+}
+
+void storeSemilogResults(CaseRecord& r, const SemilogResults& results) {
+    r.xe = results.xe;
+    if (results.perm) {
+        r.perm = *results.perm;
+    }
+    if (results.skinFactor) {
+        r.skinFactor = *results.skinFactor;
+    }
+    if (results.xf) {
+        r.xf = *results.xf;
+    }
+    if (results.fractureFamily) {
+        r.tcFamily = 3;
+    }
+}
+
+void drawSemilogResultMarkers(Canvas& canvas, const SemilogResults& results) {
+    if (results.startMarkerX) {
+        drawMarker(canvas, {*results.startMarkerX, 53, 57, kLineMarkerColour, "start", 6, 61});
+    }
+    if (results.endMarkerX) {
+        drawMarker(canvas, {*results.endMarkerX, 53, 57, kLineMarkerColour, "end", 6, 61});
+    }
+    canvas.setPenColour(colours::kBlack);
+}
+
+std::optional<double> pressureFromPseudopressure(const CaseRecord& r, double m) {
+    const int n = pointCount(r);
+    if (n < 1 || !std::isfinite(m)) {
+        return std::nullopt;
+    }
+    // p / (mu z) at a pressure, the integrand of m(p) = 2 integral p / (mu z) dp.
+    auto integrand = [&r](double p) -> std::optional<double> {
+        const double z = gasZFactor(r, p);
+        const GasBgMu g = gasBgViscosity(r, p, z);
+        const double w = p / (g.mu * z);
+        return positive(w) ? std::optional<double>(w) : std::nullopt;
+    };
+    double p = r.pTest[n];
+    double mp = r.mpTest[n];
+    if (!positive(p) || !std::isfinite(mp)) {
+        return std::nullopt;
+    }
+    auto w = integrand(p);
+    if (!w) {
+        return std::nullopt;
+    }
+    for (int k = 2; k <= kTableRows; ++k) {
+        const double pNext = p + kTableStep;
+        const auto wNext = integrand(pNext);
+        if (!wNext) {
+            return std::nullopt;
+        }
+        const double mNext = mp + (*wNext + *w) * (pNext - p) / kPseudopressureUnit;
+        if (mNext > m || k == kTableRows) {
+            const double result = p + kTableStep * (m - mp) / (mNext - mp);
+            return std::isfinite(result) ? std::optional<double>(result) : std::nullopt;
+        }
+        p = pNext;
+        mp = mNext;
+        w = wNext;
+    }
+    return std::nullopt;
+}
