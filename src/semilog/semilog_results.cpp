@@ -693,7 +693,8 @@ void drawSemilogResultMarkers(Canvas& canvas, const SemilogResults& results) {
 
 std::optional<double> pressureFromPseudopressure(const CaseRecord& r, double m) {
     const int n = pointCount(r);
-    if (n < 1 || !std::isfinite(m)) {
+    // The gas must be described, as for the pseudopressure transform itself.
+    if (n < 1 || !std::isfinite(m) || !positive(r.gasGravity) || !positive(r.Tres)) {
         return std::nullopt;
     }
     // p / (mu z) at a pressure, the integrand of m(p) = 2 integral p / (mu z) dp.
