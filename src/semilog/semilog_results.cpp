@@ -130,9 +130,8 @@ struct Value {
 
 class Analysis {
   public:
-    Analysis(const CaseRecord& r, const SemilogLine& line, const FractureLines& fracture,
-             const SemilogTimeValue& timeValue)
-        : r_(r), line_(line), fr_(fracture), timeValue_(timeValue) {}
+    Analysis(const CaseRecord& r, const SemilogLine& line, const FractureLines& fracture)
+        : r_(r), line_(line), fr_(fracture) {}
 
     SemilogResults run();
 
@@ -179,7 +178,6 @@ class Analysis {
     const CaseRecord& r_;
     const SemilogLine& line_;
     const FractureLines& fr_;
-    const SemilogTimeValue& timeValue_;
     SemilogResults out_;
 
     double ms_ = 0;  // signed slope
@@ -217,15 +215,19 @@ Analysis::FlowTerms Analysis::flowTerms() const {
 }
 
 SemilogResults Analysis::run() {
-    const auto slope = lineSlope(line_.start, line_.end, line_.xScale, line_.yScale);
+    const SemilogScale& scale = line_.scale;
+    const auto slope = scale.usable()
+                           ? lineSlope(line_.start, line_.end, scale.xScale, scale.yScale)
+                           : std::nullopt;
     // xe: half the side of the square of the drainage area, or the Cartesian drainage radius.
     out_.xe = positive(r_.area) ? 0.5 * std::sqrt(r_.area) : 0;
     if (positive(r_.reCart)) {
         out_.xe = r_.reCart;
     }
     if (!slope || *slope == 0) {
-        explain("Semilog Line",
-                !slope ? "vertical, no slope; pick it again" : "flat, no slope; pick it again");
+        explain("Semilog Line", !scale.usable() ? "the plot has no scale"
+                                : !slope        ? "vertical, no slope; pick it again"
+                                                : "flat, no slope; pick it again");
         if (positive(r_.reCart)) {
             write("Drainage radius", r_.reCart, "####.", " ft.");
         }
@@ -233,8 +235,7 @@ SemilogResults Analysis::run() {
     }
     ms_ = *slope;
     m_ = std::abs(ms_);
-    p0_ =
-        (r_.semYMin + line_.end.y / line_.yScale) - ms_ * (r_.semXMin + line_.end.x / line_.xScale);
+    p0_ = scale.ordinateOf(line_.end.y) - ms_ * scale.timeValueOf(line_.end.x);
     out_.slope = ms_;
     out_.intercept = p0_;
 
@@ -485,15 +486,7 @@ void Analysis::lineMarkers() {
     }
     const double ta = kLineStartFactor * r_.phi * r_.ct * r_.re * r_.re / *lam_;
     auto plotX = [&](double dt) -> std::optional<double> {
-        if (!positive(dt) || !timeValue_) {
-            return std::nullopt;
-        }
-        const auto value = timeValue_(dt);
-        if (!value) {
-            return std::nullopt;
-        }
-        const double x = (*value - r_.semXMin) * line_.xScale;
-        return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+        return positive(dt) ? semilogPlotX(r_, line_.scale, dt) : std::nullopt;
     };
     out_.startMarkerX = plotX(ta);
     out_.endMarkerX = plotX(kLineEndRatio * ta);
@@ -502,7 +495,7 @@ void Analysis::lineMarkers() {
 void Analysis::pressureAtOneHour() {
     const double start = startLevel();
     if (shutIn()) {
-        const auto L1 = timeValue_ ? timeValue_(1.0) : std::nullopt;
+        const auto L1 = semilogTimeValue(r_, 1.0);
         if (!L1 || !std::isfinite(*L1)) {
             dp1_ = Value::none("no semilog time at one hour");
             return;
@@ -661,8 +654,8 @@ void Analysis::flowingEfficiency() {
 }  // namespace
 
 SemilogResults semilogAnalysis(const CaseRecord& r, const SemilogLine& line,
-                               const FractureLines& fracture, const SemilogTimeValue& timeValue) {
-    return Analysis(r, line, fracture, timeValue).run();
+                               const FractureLines& fracture) {
+    return Analysis(r, line, fracture).run();
 }
 
 void storeSemilogResults(CaseRecord& r, const SemilogResults& results) {

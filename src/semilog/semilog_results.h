@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "plot/canvas.h"
 #include "plot/rubber_band.h"
 #include "semilog/flow_plots.h"
+#include "semilog/semilog_geometry.h"
 
 // The results of the semilog straight line: permeability (per phase in multiphase flow), skin
 // factor, MBH and Dietz average pressure, flow efficiency and, with the linear and bilinear flow
@@ -20,20 +20,15 @@
 // form, in which q B mu of a liquid becomes (1422 / 141.2) q T (q in MCF/day, T in deg R) and the
 // pressures are m(p) in psi^2/cp; mu and ct are the values typed for the gas.
 
-// The picked line in plot units and the semilog plot's transform.
+// The picked line in plot units and the transform of the semilog plot it was picked on.
 struct SemilogLine {
-    PlotPoint start;    // semiLineStart
-    PlotPoint end;      // semiLineEnd
-    double xScale = 0;  // plot units per unit of the semilog time value
-    double yScale = 0;  // plot units per psi (or m(p) unit)
+    PlotPoint start;  // semiLineStart
+    PlotPoint end;    // semiLineEnd
+    SemilogScale scale;
 };
 
-// The semilog time value (the abscissa a test point at elapsed time dt in hours would have), or
-// nothing where the plot has none. Supplied by the plot that drew the line.
-using SemilogTimeValue = std::function<std::optional<double>(double dt)>;
-
 struct SemilogResults {
-    // The results area, line by line: "label=" number unit, or "label: why not" where a result
+    // The results area, line by line: "label =" number unit, or "label: why not" where a result
     // cannot be computed.
     std::vector<std::string> lines;
 
@@ -61,7 +56,7 @@ struct SemilogResults {
 };
 
 SemilogResults semilogAnalysis(const CaseRecord& r, const SemilogLine& line,
-                               const FractureLines& fracture, const SemilogTimeValue& timeValue);
+                               const FractureLines& fracture);
 
 // Writes perm, skinFactor, xe, xf and tcFamily where the analysis computed them.
 void storeSemilogResults(CaseRecord& r, const SemilogResults& results);

@@ -65,23 +65,14 @@ int pointAt(const CaseRecord& r, double t) {
 // The straight line through two semilog points, in plot units of the plot the screen draws.
 SemilogLine lineThrough(const CaseRecord& r, int a, int b) {
     SemilogLine line;
-    line.xScale = 100 / (r.semXMax - r.semXMin);
-    line.yScale = 60 / (r.semYMax - r.semYMin);
+    line.scale = {r.semXMin, r.semYMin, 100 / (r.semXMax - r.semXMin),
+                  60 / (r.semYMax - r.semYMin)};
     auto plot = [&](int i) {
-        return PlotPoint{(r.xSemi[i] - r.semXMin) * line.xScale,
-                         (r.ySemi[i] - r.semYMin) * line.yScale};
+        return PlotPoint{line.scale.xOf(r.xSemi[i]), line.scale.yOf(r.ySemi[i])};
     };
     line.start = plot(a);
     line.end = plot(b);
     return line;
-}
-
-SemilogTimeValue horner(double tp) {
-    return [tp](double dt) { return std::optional<double>(std::log10((tp + dt) / dt)); };
-}
-
-SemilogTimeValue logTime() {
-    return [](double dt) { return std::optional<double>(std::log10(dt)); };
 }
 
 // The flow plot's line through the window points nearest two times.
@@ -135,8 +126,7 @@ CaseRecord oilBuildup(const LineSourceWell& w, double tp, double side = 0) {
 
 TEST(SemilogModel, LineSourceBuildupGivesPermeabilityAndSkin) {
     const CaseRecord r = oilBuildup(kOilWell, 72);
-    const auto res =
-        semilogAnalysis(r, lineThrough(r, pointAt(r, 2), pointAt(r, 20)), {}, horner(72));
+    const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 2), pointAt(r, 20)), {});
     ASSERT_TRUE(res.perm && res.skinFactor);
     EXPECT_NEAR(*res.perm, kOilWell.k, 0.01 * kOilWell.k);
     EXPECT_NEAR(*res.skinFactor, kOilWell.skin, 0.1);
@@ -153,8 +143,7 @@ TEST(SemilogModel, ClosedSquareAveragePressure) {
             0.0002637 * kOilWell.k * tp / (kOilWell.phi * kOilWell.mu * kOilWell.ct * tDA);
         const double side = std::sqrt(area);
         const CaseRecord r = oilBuildup(kOilWell, tp, side);
-        const auto res =
-            semilogAnalysis(r, lineThrough(r, pointAt(r, 0.01), pointAt(r, 0.1)), {}, horner(tp));
+        const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 0.01), pointAt(r, 0.1)), {});
         const double pbar = 5000 - closedSquareAverageDeficit(kOilWell, side, tp);
         ASSERT_TRUE(res.mbhPressure) << tDA;
         EXPECT_NEAR(*res.mbhPressure, pbar, 2) << tDA;
@@ -189,8 +178,7 @@ TEST(SemilogModel, ThreeRateDrawdownOnSuperposition) {
     }
     setPoints(r, t, p);
     preparePlotData(r);
-    const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 30), pointAt(r, 45)), {},
-                                     [](double) { return std::optional<double>(); });
+    const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 30), pointAt(r, 45)), {});
     ASSERT_TRUE(res.perm && res.skinFactor);
     EXPECT_NEAR(*res.perm, w.k, 0.01 * w.k);
     EXPECT_NEAR(*res.skinFactor, w.skin, 0.1);
@@ -252,8 +240,7 @@ TEST(SemilogModel, GasPseudopressureDrawdown) {
     }
     setPoints(r, t, p);
     preparePlotData(r);
-    const auto res =
-        semilogAnalysis(r, lineThrough(r, pointAt(r, 5), pointAt(r, 40)), {}, logTime());
+    const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 5), pointAt(r, 40)), {});
     ASSERT_TRUE(res.perm && res.skinFactor);
     EXPECT_NEAR(*res.perm, w.k, 0.01 * w.k);
     EXPECT_NEAR(*res.skinFactor, w.skin, 0.1);
@@ -307,13 +294,10 @@ TEST(SemilogModel, UniformFluxFractureHalfLength) {
         auto level = [&](double ti) {
             return gas ? r.mpTest[pointAt(r, ti)] : r.pTest[pointAt(r, ti)];
         };
-        SemilogLine line{{static_cast<double>(std::log10(r.tTest[pointAt(r, 600)])), level(600)},
-                         {static_cast<double>(std::log10(r.tTest[pointAt(r, 1800)])), level(1800)},
-                         1,
-                         1};
-        r.semXMin = 0;
-        r.semYMin = 0;
-        const auto res = semilogAnalysis(r, line, lines, logTime());
+        const SemilogLine line{{std::log10(r.tTest[pointAt(r, 600)]), level(600)},
+                               {std::log10(r.tTest[pointAt(r, 1800)]), level(1800)},
+                               {0, 0, 1, 1}};
+        const auto res = semilogAnalysis(r, line, lines);
         ASSERT_TRUE(res.xf && res.perm) << gas;
         EXPECT_NEAR(*res.perm, f.k, 0.01 * f.k) << gas;
         EXPECT_NEAR(*res.xf, f.xf, 0.02 * f.xf) << gas;
@@ -352,8 +336,7 @@ TEST(SemilogModel, ShutInFractureFactorSettles) {
     RecordingCanvas canvas;
     linear.redraw(canvas, r, 0.001, 0.2);
     const FractureLines lines = pickFlowLine(linear, 0.005, 0.15);
-    const auto res =
-        semilogAnalysis(r, lineThrough(r, pointAt(r, 300), pointAt(r, 900)), lines, horner(tp));
+    const auto res = semilogAnalysis(r, lineThrough(r, pointAt(r, 300), pointAt(r, 900)), lines);
     ASSERT_TRUE(res.xf);
     EXPECT_GT(res.fractureFactor, 0);
     EXPECT_LT(res.fractureFactor, 1);

@@ -34,15 +34,12 @@ CaseRecord buildup() {
 }
 
 // Falling by 40 psi per cycle of Horner time from 3000 psia at Horner time ratio 1.
-const SemilogLine kLine{{0, 3000}, {2, 2920}, 1, 1};
-
-SemilogTimeValue horner(double tp) {
-    return [tp](double dt) { return std::optional<double>(std::log10((tp + dt) / dt)); };
-}
+const SemilogScale kDataUnits{0, 0, 1, 1};
+const SemilogLine kLine{{0, 3000}, {2, 2920}, kDataUnits};
 
 SemilogResults analyse(const CaseRecord& r, const FractureLines& f = {},
                        const SemilogLine& line = kLine) {
-    return semilogAnalysis(r, line, f, horner(r.tp));
+    return semilogAnalysis(r, line, f);
 }
 
 bool hasLine(const SemilogResults& res, const std::string& line) {
@@ -129,7 +126,7 @@ TEST(SemilogResults, FracturedDrawdownChoosesFractureFamily) {
     r.shutIn = 0;
     r.tp = 0;
     r.area = 40 * 43560;
-    const auto res = analyse(r, {50, 2500, 0, 0}, {{0, 2460}, {2, 2540}, 1, 1});
+    const auto res = analyse(r, {50, 2500, 0, 0}, {{0, 2460}, {2, 2540}, kDataUnits});
     EXPECT_EQ(res.fractureFactor, 1);
     ASSERT_TRUE(res.xf);
     // 0.3187 / 50 sqrt(40 x 600 / (0.2 x 1e-5 x 50))
@@ -160,7 +157,7 @@ TEST(SemilogResults, BilinearFlowKeepsTheViscosity) {
         const double bilSlope =
             44.1 * qBmu / (r.h * std::sqrt(kfw) * std::pow(r.phi * r.muo * r.ct * k, 0.25)) / unit;
         const double dpEnd = 194.9 * qBmu / (k * r.h * kfw / (k * xf)) / unit;
-        const auto res = analyse(r, {0, 0, bilSlope, dpEnd}, {{0, 0}, {1, m}, 1, 1});
+        const auto res = analyse(r, {0, 0, bilSlope, dpEnd}, {{0, 0}, {1, m}, kDataUnits});
         EXPECT_TRUE(hasLine(res, "Fracture Capacity =500. md-ft.")) << gas << joined(res);
         EXPECT_TRUE(hasLine(res, "Bilinear Frac Half-Length =10. ft.")) << gas << joined(res);
     }
@@ -214,7 +211,7 @@ TEST(SemilogResults, UnusableInputsAreNamed) {
         SemilogLine line = kLine;
         FractureLines fracture;
         k.change(r, line, fracture);
-        const auto res = semilogAnalysis(r, line, fracture, horner(r.tp));
+        const auto res = semilogAnalysis(r, line, fracture);
         EXPECT_TRUE(hasLine(res, k.expected)) << k.what << "\n" << joined(res);
         EXPECT_TRUE(printable(res)) << k.what << "\n" << joined(res);
         EXPECT_EQ(res.perm.has_value(), k.perm) << k.what;
@@ -243,7 +240,7 @@ TEST(SemilogResults, FlowingWithoutRateHistoryIsOneRate) {
     one.tp = 0;
     CaseRecord none = one;
     none.nRate = 0;
-    const SemilogLine line{{0, 2460}, {2, 2540}, 1, 1};
+    const SemilogLine line{{0, 2460}, {2, 2540}, kDataUnits};
     const auto a = analyse(one, {}, line);
     const auto b = analyse(none, {}, line);
     ASSERT_TRUE(b.skinFactor && b.flowEfficiency) << joined(b);
@@ -309,12 +306,11 @@ TEST(SemilogResults, LineMarkers) {
     CaseRecord r = buildup();
     r.area = 40 * 43560;
     r.re = std::sqrt(r.area / 3.1416);
-    r.semXMin = 0.5;
     SemilogLine line = kLine;
-    line.xScale = 25;
+    line.scale = {0.5, 0, 25, 1};
     line.start.x = (0 - 0.5) * 25;
     line.end.x = (2 - 0.5) * 25;
-    const auto res = semilogAnalysis(r, line, {}, horner(r.tp));
+    const auto res = semilogAnalysis(r, line, {});
     const double ta = 18.9 * r.phi * r.ct * r.re * r.re / 48.78;
     ASSERT_TRUE(res.startMarkerX && res.endMarkerX);
     EXPECT_NEAR(*res.startMarkerX, (std::log10((100 + ta) / ta) - 0.5) * 25, 1e-6);
@@ -333,7 +329,7 @@ TEST(SemilogResults, LineMarkers) {
     EXPECT_EQ(c.penColour(), colours::kBlack);
 
     r.injection = 1;  // a falloff has none
-    EXPECT_FALSE(semilogAnalysis(r, line, {}, horner(r.tp)).startMarkerX);
+    EXPECT_FALSE(semilogAnalysis(r, line, {}).startMarkerX);
 }
 
 // m(p) back to pressure from a table climbing from the last test point in 50 psi rows.
@@ -392,8 +388,8 @@ TEST(SemilogResults, GasFalloffAveragesInPseudopressure) {
     const double p0 = r.mpTest[r.nTest] + 2;
     r.area = 40 * 43560;
     r.re = std::sqrt(r.area / 3.1416);
-    const SemilogLine line{{0, p0}, {2, p0 + 20}, 1, 1};
-    const auto res = semilogAnalysis(r, line, {}, horner(r.tp));
+    const SemilogLine line{{0, p0}, {2, p0 + 20}, kDataUnits};
+    const auto res = semilogAnalysis(r, line, {});
     ASSERT_TRUE(res.mbhPressure && res.flowEfficiency && res.skinFactor) << joined(res);
     EXPECT_GT(*res.mbhPressure, 3000);
     EXPECT_LT(*res.mbhPressure, 3400);
