@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "case/numbers.h"
+#include "case/units.h"
 #include "kernels/gas.h"
 #include "plot/markers.h"
 
@@ -19,8 +20,8 @@ constexpr double kGasSemilogFactor = 1637;
 // ratio turns q B mu of a liquid relation into q T of its m(p) form.
 constexpr double kLiquidDarcy = 141.2;
 constexpr double kGasDarcy = 1422;
-constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per stored m(p) unit
-constexpr double kRankineOffset = 460;
+using units::kPseudopressureUnit;
+using units::kRankineOffset;
 
 // Linear flow of an infinite-conductivity fracture, 4.064 / sqrt(162.6) once k is taken from the
 // semilog slope; bilinear flow (Cinco-Ley and Samaniego), its end, and the fracture skin 1/141.2.
