@@ -5,6 +5,7 @@
 #include "pvt/screens/Corch.h"
 #include "pvt/screens/mox.h"
 #include "review/screens/inpsho.h"
+#include "semilog/screens/zn1.h"
 #include "skin/screens/skin.h"
 #include "ui/screens.h"
 
@@ -18,4 +19,5 @@ void registerScreens(Screens& screens) {
     screens.registerScreen<inpsho>();
     screens.registerScreen<mox>();
     screens.registerScreen<Corch>();
+    screens.registerScreen<zn1>();
 }

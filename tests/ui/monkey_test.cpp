@@ -49,8 +49,9 @@ class MonkeyServices : public ScriptedServices {
     bool printPage(QWidget*, const QImage&) override { return true; }
 };
 
-const QStringList kScreens{"Form1", "inp", "Datin", "datct", "inpsho", "skin", "mox", "Corch"};
-const QStringList kSweepOrder{"inp", "skin", "mox", "Corch", "inpsho", "Datin", "datct"};
+const QStringList kScreens{"Form1", "inp", "Datin", "datct", "inpsho",
+                           "skin",  "mox", "Corch", "zn1"};
+const QStringList kSweepOrder{"inp", "skin", "mox", "Corch", "inpsho", "zn1", "Datin", "datct"};
 
 // What a user may type into a number box.
 const QStringList kHostile{"",
@@ -179,7 +180,7 @@ class Monkey {
             if (!boxesToo && name != QLatin1String("inpsho")) {
                 continue;
             }
-            QWidget* w = screens_.open(name);
+            QWidget* w = openForSweep(name);
             pickEverywhere(w, name);
             const QList<QLineEdit*> boxes = boxesToo ? numberBoxes(w) : QList<QLineEdit*>();
             for (qsizetype e = 0; e < edges.size() && boxesToo; ++e) {
@@ -208,6 +209,24 @@ class Monkey {
     const std::vector<std::string>& faults() const { return faults_; }
 
   private:
+    // The analysis screen as the user reaches it, through the input screen's list, so its plot
+    // data are prepared first; the other screens directly.
+    QWidget* openForSweep(const QString& name) {
+        if (name == QLatin1String("zn1")) {
+            auto* list = screens_.open(QStringLiteral("inp"))->findChild<QListWidget*>("List1");
+            const auto items = list != nullptr ? list->findItems(QStringLiteral("Semilog Analysis"),
+                                                                 Qt::MatchExactly)
+                                               : QList<QListWidgetItem*>();
+            if (!items.isEmpty()) {
+                press(list, QStringLiteral("inp List1 Semilog Analysis"), [list, &items] {
+                    list->setCurrentItem(items.front());
+                    emit list->itemClicked(items.front());
+                });
+            }
+        }
+        return screens_.open(name);
+    }
+
     static QList<QLineEdit*> numberBoxes(QWidget* w) {
         QList<QLineEdit*> out;
         for (QLineEdit* box : usable<QLineEdit>(w)) {

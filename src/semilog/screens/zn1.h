@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plot/rubber_band.h"
+#include "semilog/analysis_picks.h"
+#include "semilog/semilog_plot.h"
+#include "semilog/storage_plot.h"
+#include "ui/screen.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QVBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QToolBar;
+class PlotSurface;
+class PlotBox;
+class ScreenReturnWatcher;
+struct CaseRecord;
+class Screens;
+
+// The semilog analysis: the storage (log-log) plot with its slope guides, markers and flow-regime
+// windows, the semilog or superposition plot with its straight line and end of transient, the
+// linear-flow and bilinear-flow plots of a fractured well, and the results of the analysis.
+class zn1 : public QMainWindow, public Screen {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* kScreenName = "zn1";
+
+    explicit zn1(Screens& screens);
+
+    void activate() override;
+
+    // Runs the command of a toolbar key ("Return", "Print", "Exit").
+    void dispatchKey(const QString& key);
+
+    // The storage plot, and with it the semilog plot.
+    void drawStoragePlot();
+    void drawSemilogPlot();
+
+    const StoragePlot& storagePlot() const { return storagePlot_; }
+    const SemilogPlot& semilogPlot() const { return semilogPlot_; }
+    const StoragePicks& storagePicks() const { return picks_; }
+    PlotPoint semiLineStart() const { return semiLineStart_; }
+    PlotPoint semiLineEnd() const { return semiLineEnd_; }
+
+    // The results area: lines written from the top, wrapped to its width; kept, so a resize or a
+    // printout writes them again.
+    const std::vector<std::string>& resultLines() const { return resultLines_; }
+    void clearResults();
+    void addResultLine(const std::string& line);
+
+  public slots:
+    void onReturn();
+    void onPrint();
+    void onExit();
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void onSpacingChanged(const QString& text);
+    void onPlotKind(int index);
+    void onStorpk(int index);
+    void onSemipk(int index);
+    void onCommand1();
+    void onCommand2();
+    void onStorDown(double x, double y);
+    void onSemiDown(double x, double y);
+    void onSemiMoved(double x, double y);
+    void drawResults();
+    void showPickNote(const std::string& why);
+    // Plot data the plots now show; a later activation with other data redraws them.
+    std::uint64_t plotDataFingerprint() const;
+
+    // Seams filled by the linear and bilinear flow plots and the semilog results.
+    // The half-slope window tLinStart..tLinEnd (storagePicks()) is new: draw the linear-flow plot.
+    void showLinearFlowPlot();
+    // The quarter-slope window tBilStart..tBilEnd is new: draw the bilinear-flow plot.
+    void showBilinearFlowPlot();
+    // The straight line semiLineStart_..semiLineEnd_ is picked: compute and write the results.
+    void runSemilogAnalysis();
+    // A click on an entry of sqrpk or qtrpk.
+    void sqrpkCommand(const QString& entry);
+    void qtrpkCommand(const QString& entry);
+    // Mouse on the linear-flow and bilinear-flow plots, in plot units; and their new sizes.
+    void onSqrslpDown(double x, double y);
+    void onSqrslpMoved(double x, double y);
+    void onQtrslpDown(double x, double y);
+    void onQtrslpMoved(double x, double y);
+    void refitFlowPlots();
+
+    Screens& screens_;
+    CaseRecord& record_;
+    StoragePlot storagePlot_;
+    SemilogPlot semilogPlot_;
+    StoragePicks picks_;
+    PlotPoint semiLineStart_;
+    PlotPoint semiLineEnd_;
+    std::vector<std::string> resultLines_;
+    ScreenReturnWatcher* returnWatcher_ = nullptr;
+    std::uint64_t drawnData_ = 0;  // plotDataFingerprint() of the last drawing
+    bool expanded_ = false;
+
+    PlotSurface* Stor = nullptr;
+    PlotSurface* semi = nullptr;
+    PlotSurface* sqrslp = nullptr;
+    PlotSurface* qtrslp = nullptr;
+    PlotSurface* Picture1 = nullptr;
+    PlotBox* storBox_ = nullptr;
+    PlotBox* semiBox_ = nullptr;
+    PlotBox* sqrBox_ = nullptr;
+    PlotBox* qtrBox_ = nullptr;
+    QVBoxLayout* plots_ = nullptr;  // the two rows below
+    QHBoxLayout* top_ = nullptr;
+    QHBoxLayout* bottom_ = nullptr;
+    QComboBox* storpk = nullptr;
+    QComboBox* semipk = nullptr;
+    QComboBox* ddpk = nullptr;
+    QListWidget* sqrpk = nullptr;
+    QListWidget* qtrpk = nullptr;
+    QLineEdit* spin = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* pickNote = nullptr;  // why a pick left something out
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+};

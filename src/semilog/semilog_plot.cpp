@@ -1,0 +1,189 @@
+#include "semilog/semilog_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "case/numbers.h"
+#include "plot/axes.h"
+
+namespace {
+
+void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
+    canvas.setTextPosition(x, y);
+    canvas.text(s);
+}
+
+int pointCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+}
+
+bool superposition(const CaseRecord& r) {
+    return r.semiMode == 2;
+}
+
+// Two valid points that differ in x and two that differ in y: otherwise an axis has no range.
+bool distinctPoints(const CaseRecord& r) {
+    bool any = false;
+    double x = 0;
+    double y = 0;
+    bool xDiffers = false;
+    bool yDiffers = false;
+    for (int i = 1; i <= pointCount(r); ++i) {
+        if (!r.semiValid[i]) {
+            continue;
+        }
+        if (!any) {
+            any = true;
+            x = r.xSemi[i];
+            y = r.ySemi[i];
+        }
+        xDiffers = xDiffers || r.xSemi[i] != x;
+        yDiffers = yDiffers || r.ySemi[i] != y;
+    }
+    return xDiffers && yDiffers;
+}
+
+const char* xTitle(const CaseRecord& r) {
+    if (superposition(r)) {
+        return "Summation log term";
+    }
+    if (r.shutIn == 1) {
+        return "(t+dt)/dt";
+    }
+    return r.nRate >= 2 ? "Equiv. Adj. Test Time" : "Time, hrs.";
+}
+
+void yTitle(Canvas& canvas, const CaseRecord& r) {
+    const bool pseudo = isGasPseudopressure(r.fluidCode);
+    if (r.shutIn == 0 && superposition(r)) {
+        writeAt(canvas, -18, 30, pseudo ? "d m(p)/q" : "dp/q");
+    } else if (r.shutIn == 0 && r.nRate >= 2) {
+        writeAt(canvas, -18, 30, pseudo ? "d m(p)/dq" : "dp/dq");
+    } else if (pseudo) {
+        writeAt(canvas, -18, 30, "m(p)");
+    } else {
+        drawVerticalWord(canvas, "Pressure psi");
+    }
+    if (pseudo) {
+        writeAt(canvas, -18, 25, "(1E6)");
+    }
+}
+
+}  // namespace
+
+bool rateNormalisedOrdinate(const CaseRecord& r) {
+    return r.shutIn == 0 && (superposition(r) || r.nRate >= 2);
+}
+
+void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
+    const SemilogScale before = scale_;
+    overlays_.clear();
+    canvas.clear();
+    canvas.setDrawWidth(1);
+    canvas.setScale(kSemilogLeft, kAnalysisPlotTop, kAnalysisPlotWidth, kAnalysisPlotHeight);
+    writeAt(canvas, 20, 65, superposition(r) ? "Superposition Plot" : "Semilog Plot");
+    drawFrame(canvas);
+
+    const double dx = r.semXMax - r.semXMin;
+    const double dy = r.semYMax - r.semYMin;
+    scale_ = {r.semXMin, r.semYMin, 0, 0};
+    if (distinctPoints(r)) {
+        scale_.xScale = 100 / dx;
+        scale_.yScale = 60 / dy;
+    }
+    if (!scale_.usable()) {
+        scale_.xScale = scale_.yScale = 0;
+    }
+
+    if (usable()) {
+        // The superposition value is not the log of a time: its decades are labelled n itself.
+        DecadeLabel label;
+        if (superposition(r)) {
+            label = [](int n) { return numberText(n); };
+        }
+        drawDecadeTicks(canvas, Axis::X, scale_.xMin, dx, scale_.xScale, label);
+        // A pressure-per-rate ordinate spans fractions of a unit; pressures take whole-number
+        // bases of any size.
+        const StepTickOptions y = rateNormalisedOrdinate(r)
+                                      ? StepTickOptions{-3, StepBase::Real, 1, {}}
+                                      : StepTickOptions{0, StepBase::Whole, 1, {}};
+        drawStepTicks(canvas, Axis::Y, scale_.yMin, dy, scale_.yScale, y);
+        replotPoints(canvas, r);
+    } else {
+        writeAt(canvas, 15, 35, kTooFewDistinctPoints);
+        canvas.setDrawWidth(2);
+    }
+    writeAt(canvas, 40, -8, xTitle(r));
+    yTitle(canvas, r);
+
+    // The first end of a line stays waiting across a redraw of the same plot; no band is drawn.
+    const bool sameScale = usable() && scale_.xScale == before.xScale &&
+                           scale_.yScale == before.yScale && scale_.xMin == before.xMin &&
+                           scale_.yMin == before.yMin;
+    const PlotPoint first = band_.first();
+    const bool waiting = band_.phase() == 1 && sameScale;
+    band_.reset();
+    if (waiting) {
+        band_.mouseDown(canvas, first);  // phase 0: only fixes the first end, draws nothing
+    }
+}
+
+void SemilogPlot::refit(Canvas& canvas, const CaseRecord& r) {
+    const SemilogScale before = scale_;
+    const RubberBand band = band_;
+    PlotOverlays kept = std::move(overlays_);
+    redraw(canvas, r);
+    if (!usable() || scale_.xScale != before.xScale || scale_.yScale != before.yScale ||
+        scale_.xMin != before.xMin || scale_.yMin != before.yMin) {
+        return;
+    }
+    overlays_ = std::move(kept);
+    overlays_.drawAll(canvas);
+    band_ = band;
+    if (band_.phase() == 1 && band_.bandFlag() == 2) {
+        canvas.line(band_.first().x, band_.first().y, band_.second().x, band_.second().y,
+                    colours::kBlack);
+        replotPoints(canvas, r);
+    }
+}
+
+void SemilogPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
+    if (!usable()) {
+        return;
+    }
+    canvas.setDrawWidth(2);
+    for (int i = 1; i <= pointCount(r); ++i) {
+        if (r.semiValid[i]) {
+            canvas.point(scale_.xOf(r.xSemi[i]), scale_.yOf(r.ySemi[i]), colours::kBlue);
+        }
+    }
+}
+
+std::optional<RubberBand::Line> SemilogPlot::pressLine(Canvas& canvas, PlotPoint at) {
+    if (!usable()) {
+        return std::nullopt;
+    }
+    const auto line = band_.mouseDown(canvas, at);
+    if (line) {
+        overlays_.rememberLine(line->first, line->second, canvas.penColour());
+    }
+    return line;
+}
+
+bool SemilogPlot::move(Canvas& canvas, const CaseRecord& r, PlotPoint at) {
+    return band_.mouseMove(canvas, at, [&] { replotPoints(canvas, r); });
+}
+
+std::optional<Marker> cartesianTransientMarker(const CaseRecord& r, const SemilogScale& s) {
+    if (r.shutIn != 0 || r.nRate != 1 || !(r.tEndTrans > 0) || !std::isfinite(r.tEndTrans) ||
+        !s.usable()) {
+        return std::nullopt;
+    }
+    const double xt = s.xOf(std::log10(r.tEndTrans));
+    if (!std::isfinite(xt)) {
+        return std::nullopt;
+    }
+    return Marker{xt, 31, 39, kTransientMarkerColour, "<-- Transient", 14, 45};
+}
