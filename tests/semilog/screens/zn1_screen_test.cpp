@@ -286,8 +286,8 @@ TEST_F(Zn1Test, PrintShowsThePicksAndRestoresTheScreen) {
     pressStorage(w, 2, 500);
     const QColor teal(0, 140, 140);
     // The marker is on both plots.
-    const int onScreen = countNear(surface(w, "Stor")->image(), teal) +
-                         countNear(surface(w, "semi")->image(), teal);
+    const int onScreen =
+        countNear(surface(w, "Stor")->image(), teal) + countNear(surface(w, "semi")->image(), teal);
     ASSERT_GT(onScreen, 0);
     trigger(w, "Print");
     ASSERT_EQ(services.printedPages().size(), 1);
