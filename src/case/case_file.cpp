@@ -219,6 +219,8 @@ class ItemReader {
     int line() const { return line_; }
     const std::string& error() const { return error_; }
     const std::string& name() const { return name_; }
+    // True when the last line read had no line end: the file may have been cut inside it.
+    bool lastLineOpen() const { return lastLineOpen_; }
 
   private:
     bool readLine() {
@@ -226,6 +228,7 @@ class ItemReader {
         if (!error_.empty() || !std::getline(in_, text)) {
             return false;
         }
+        lastLineOpen_ = in_.eof();
         ++line_;
         items_.clear();
         pos_ = 0;
@@ -260,16 +263,14 @@ class ItemReader {
                     item.text += text[i++];
                 }
                 if (!closed) {
-                    error_ = name_ + ", line " + std::to_string(line_) +
-                             ": expected a closing double quote";
+                    error_ = lineRefusal(name_, line_, "expected a closing double quote");
                     return false;
                 }
                 while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
                     ++i;
                 }
                 if (i < text.size() && text[i] != ',') {
-                    error_ = name_ + ", line " + std::to_string(line_) +
-                             ": expected a comma after the quoted text";
+                    error_ = lineRefusal(name_, line_, "expected a comma after the quoted text");
                     return false;
                 }
             } else {
@@ -301,6 +302,7 @@ class ItemReader {
     std::size_t pos_ = 0;
     int line_ = 0;
     std::string error_;
+    bool lastLineOpen_ = false;
 };
 
 // Reads the items of one case in order; the first failure is kept and later reads do nothing.
@@ -322,8 +324,30 @@ class CaseParser {
         }
         if (!it) {
             fail(items_.line(), what, "the end of the file");
+        } else {
+            remember(*it, what);
         }
         return it;
+    }
+
+    // What the last item read was, for the warning about a file cut inside its last line.
+    void remember(const Item& it, const std::string& what) {
+        lastItem_ = it;
+        lastWhat_ = what;
+    }
+    // Empty unless the file ends inside a line that holds the last item read.
+    std::string cutWarning() const {
+        if (!items_.lastLineOpen() || lastItem_.line != items_.line() || lastItem_.line == 0) {
+            return {};
+        }
+        std::string what = lastWhat_;
+        if (const auto paren = what.find(" ("); paren != std::string::npos) {
+            what.erase(paren);
+        }
+        return "The file does not end with a line end, so it may have been cut: check its last "
+               "item, " +
+               what + " (\"" + lastItem_.text + "\" on line " + std::to_string(lastItem_.line) +
+               ").\n" + items_.name();
     }
 
     double number(const std::string& what) {
@@ -357,8 +381,7 @@ class CaseParser {
 
     void fail(int line, const std::string& what, const std::string& found) {
         if (!failed()) {
-            error_ = items_.name() + ", line " + std::to_string(line) + ": expected " + what +
-                     ", found " + found;
+            error_ = lineRefusal(items_.name(), line, "expected " + what + ", found " + found);
         }
     }
 
@@ -374,6 +397,8 @@ class CaseParser {
   private:
     ItemReader& items_;
     std::string error_;
+    Item lastItem_;
+    std::string lastWhat_;
 };
 
 }  // namespace
@@ -444,6 +469,7 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
             p.fail(t->line, "the time" + point + " (a number)", "\"" + t->text + "\"");
             break;
         }
+        p.remember(*t, "the time" + point);
         r.tTest[nTest] = r.testMinutes == 1 ? time / units::kMinutesPerHour : time;
         r.pTest[nTest] = p.number("the pressure" + point);
     }
@@ -451,14 +477,15 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
     if (p.failed()) {
         return Result<CaseFileContents>::failure(p.error());
     }
+    out.warning = p.cutWarning();
     return Result<CaseFileContents>::success(std::move(out));
 }
 
 Result<CaseFileContents> readCaseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return Result<CaseFileContents>::failure("Could not open " + path + ": " +
-                                                 std::strerror(errno));
+        return Result<CaseFileContents>::failure(
+            fileRefusal(path, std::string("Could not open the file: ") + std::strerror(errno)));
     }
     return readCaseFile(in, path);
 }

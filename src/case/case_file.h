@@ -22,6 +22,8 @@ struct CaseFileContents {
     double radiusInches = 0;
     double ctMicrosips = 0;
     double areaAcres = 0;
+    // Read, but worth a word: the file ends inside its last line (a copy that stopped early).
+    std::string warning;
 };
 
 // The whole file text of the persisted fields of `r`.

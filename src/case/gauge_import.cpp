@@ -37,10 +37,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string lineText(const std::string& path, std::int64_t line) {
-    return path + ", line " + std::to_string(line);
-}
-
 std::string shown(std::string_view item) {
     constexpr std::size_t kShown = 40;
     std::string out(1, '"');
@@ -137,7 +133,8 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line, OnItem&& it
 Result<FilePtr> openFile(const std::string& path) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) {
-        return Result<FilePtr>::failure("Could not open " + path + ": " + std::strerror(errno));
+        return Result<FilePtr>::failure(
+            fileRefusal(path, std::string("Could not open the file: ") + std::strerror(errno)));
     }
     return Result<FilePtr>::success(std::move(f));
 }
@@ -170,7 +167,7 @@ Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& 
             return true;
         }
         if (!parseListNumber(text, v)) {
-            error = lineText(path, line) + ": expected a number, found " + shown(text);
+            error = lineRefusal(path, line, "expected a number, found " + shown(text));
             return false;
         }
         ++items;
@@ -204,21 +201,23 @@ Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& 
         return true;
     };
     if (!walkItems(file.value().get(), 0, 1, onItem, onLineEnd)) {
-        return Result<GaugeScan>::failure("Could not read " + path + ": " + std::strerror(errno));
+        return Result<GaugeScan>::failure(
+            fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno)));
     }
     if (!error.empty()) {
         return Result<GaugeScan>::failure(error);
     }
     if (items % 2 != 0) {
-        return Result<GaugeScan>::failure(lineText(path, lastItemLine) +
-                                          ": expected a pressure after the last time (the file "
-                                          "holds an odd number of items)");
+        return Result<GaugeScan>::failure(
+            lineRefusal(path, lastItemLine,
+                        "expected a pressure after the last time (the file holds an odd number of "
+                        "items)"));
     }
     // Text without a single pair is another kind of file, not an empty gauge record.
     if (items == 0 && scan.headerLines > 0) {
-        return Result<GaugeScan>::failure(path + ": expected time and pressure pairs, found " +
-                                          std::to_string(scan.headerLines) +
-                                          " line(s) of text and no numbers");
+        return Result<GaugeScan>::failure(fileRefusal(
+            path, "Expected time and pressure pairs, found " + std::to_string(scan.headerLines) +
+                      " line(s) of text and no numbers"));
     }
     scan.pairs = items / 2;
     if (progress) {
@@ -267,7 +266,7 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
         }
         double v = 0;
         if (!parseListNumber(text, v)) {
-            error = lineText(path, line) + ": expected a number, found " + shown(text);
+            error = lineRefusal(path, line, "expected a number, found " + shown(text));
             return false;
         }
         if (isTime) {
@@ -281,13 +280,15 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
     };
     auto onLineEnd = [&](std::int64_t, std::int64_t) { return out.n < wanted; };
     if (!walkItems(file.value().get(), scan.dataOffset, scan.dataLine, onItem, onLineEnd)) {
-        return Result<GaugePoints>::failure("Could not read " + path + ": " + std::strerror(errno));
+        return Result<GaugePoints>::failure(
+            fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno)));
     }
     if (!error.empty()) {
         return Result<GaugePoints>::failure(error);
     }
     if (out.n != wanted) {
-        return Result<GaugePoints>::failure(path + " changed while it was being imported");
+        return Result<GaugePoints>::failure(
+            fileRefusal(path, "The file changed while it was being imported"));
     }
     return Result<GaugePoints>::success(out);
 }

@@ -5,7 +5,7 @@
 #include <variant>
 
 // The value of an operation that can fail, or the text that says what went wrong
-// (for a file: the file, the line and what was expected).
+// (for a file: what was expected, the line and the file; see fileRefusal).
 template <class T>
 class Result {
   public:
@@ -28,6 +28,15 @@ class Result {
 
     std::variant<T, std::string> state_;
 };
+
+// A file's refusal reads reason first, file last: a long path would push the reason out of
+// sight.
+inline std::string fileRefusal(const std::string& path, const std::string& reason) {
+    return reason + "\n" + path;
+}
+inline std::string lineRefusal(const std::string& path, long long line, const std::string& reason) {
+    return "Line " + std::to_string(line) + ": " + reason + "\n" + path;
+}
 
 // For operations that return nothing but can fail.
 struct Done {};

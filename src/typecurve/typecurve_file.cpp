@@ -149,8 +149,8 @@ class Pass {
     }
 
     Result<CurvePassSummary> fail() const {
-        return Result<CurvePassSummary>::failure("Type-curve file " + name_ + ", line " +
-                                                 std::to_string(tokens_.line()) + ": " + error_);
+        return Result<CurvePassSummary>::failure(fileRefusal(
+            name_, "Type-curve file, line " + std::to_string(tokens_.line()) + ": " + error_));
     }
 
     std::string name_;
@@ -185,13 +185,13 @@ Result<CurvePassSummary> passTypeCurveFile(const std::filesystem::path& path, Ty
                                            const CurvePointHandler& onPoint) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        return Result<CurvePassSummary>::failure("Type-curve file " + path.string() +
-                                                 " is a folder, not a file.");
+        return Result<CurvePassSummary>::failure(
+            fileRefusal(path.string(), "The type-curve file is a folder, not a file."));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return Result<CurvePassSummary>::failure("Type-curve file " + path.string() +
-                                                 " cannot be opened.");
+        return Result<CurvePassSummary>::failure(
+            fileRefusal(path.string(), "The type-curve file cannot be opened."));
     }
     std::string text;
     try {
@@ -200,8 +200,8 @@ Result<CurvePassSummary> passTypeCurveFile(const std::filesystem::path& path, Ty
         in.setstate(std::ios::badbit);
     }
     if (in.bad()) {
-        return Result<CurvePassSummary>::failure("Type-curve file " + path.string() +
-                                                 " cannot be read.");
+        return Result<CurvePassSummary>::failure(
+            fileRefusal(path.string(), "The type-curve file cannot be read."));
     }
     Pass pass(path, text);
     return pass.run(kind, onPoint);

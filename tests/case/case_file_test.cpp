@@ -222,6 +222,26 @@ TEST(CaseFileRead, ToleratesTheListFormat) {
     EXPECT_DOUBLE_EQ(noEol.value().record.pTest[2], 2901.25);
 }
 
+// A copy that stopped early reads as a valid case with a cut last number (2901.25 as 29): it
+// opens, but with a word naming the item to check.
+TEST(CaseFileRead, AFileCutInsideItsLastLineIsNamed) {
+    auto cut = readCaseFile(fixture("no_final_eol.case").string());
+    ASSERT_TRUE(cut.ok()) << cut.error();
+    EXPECT_EQ(cut.value().warning,
+              "The file does not end with a line end, so it may have been cut: check its last "
+              "item, the pressure of test point 2 (\"2901.25\" on line 5).\n" +
+                  fixture("no_final_eol.case").string());
+
+    std::string whole = caseFileText(cut.value().record);
+    auto closed = parse(whole);
+    ASSERT_TRUE(closed.ok());
+    EXPECT_EQ(closed.value().warning, "");
+    // Only blanks after the last line end: nothing was cut.
+    auto trailing = parse(whole + "   ");
+    ASSERT_TRUE(trailing.ok());
+    EXPECT_EQ(trailing.value().warning, "");
+}
+
 TEST(CaseFileRead, ReadsAtMost500TestPoints) {
     std::string text = caseFileText(oilBuildup());
     text = text.substr(0, text.find(".5,2875.3"));
@@ -238,27 +258,27 @@ TEST(CaseFileRead, ReadsAtMost500TestPoints) {
 TEST(CaseFileRead, RefusesFilesThatDoNotFollowTheFormat) {
     struct Row {
         const char* file;
-        const char* message;  // expected inside the error, after the file name
+        const char* message;  // the error before the file name
     };
     const Row rows[] = {
-        {"bad_number.case", ", line 2: expected the well radius (a number), found \"three\""},
+        {"bad_number.case", "Line 2: expected the well radius (a number), found \"three\""},
         {"too_few_items.case",
-         ", line 2: expected the total compressibility (a number), found the end of the file"},
+         "Line 2: expected the total compressibility (a number), found the end of the file"},
         {"bad_fluid_code.case",
-         ", line 1: expected the fluid code (a whole number from 0 to 7), found \"9\""},
+         "Line 1: expected the fluid code (a whole number from 0 to 7), found \"9\""},
         {"bad_rate_count.case",
-         ", line 2: expected the number of rate periods (a whole number from 0 to 25), found "
+         "Line 2: expected the number of rate periods (a whole number from 0 to 25), found "
          "\"26\""},
         {"lone_time.case",
-         ", line 5: expected the pressure of test point 2 (a number), found the end of the file"},
-        {"open_quote.case", ", line 1: expected a closing double quote"},
+         "Line 5: expected the pressure of test point 2 (a number), found the end of the file"},
+        {"open_quote.case", "Line 1: expected a closing double quote"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const std::string path = fixture(row.file).string();
         auto file = readCaseFile(path);
         ASSERT_FALSE(file.ok());
-        EXPECT_EQ(file.error(), path + row.message);
+        EXPECT_EQ(file.error(), std::string(row.message) + "\n" + path);
     }
     auto missing = readCaseFile(fixture("no_such_file.case").string());
     ASSERT_FALSE(missing.ok());

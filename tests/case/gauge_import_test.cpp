@@ -128,16 +128,16 @@ TEST(GaugeImport, RefusesBrokenFilesNamingTheLine) {
         const char* message;
     };
     const Row rows[] = {
-        {"gauge_bad_item.txt", ", line 4: expected a number, found \"n/a\""},
+        {"gauge_bad_item.txt", "Line 4: expected a number, found \"n/a\""},
         {"gauge_odd_items.txt",
-         ", line 3: expected a pressure after the last time (the file holds an odd number of "
+         "Line 3: expected a pressure after the last time (the file holds an odd number of "
          "items)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         auto points = importGaugeFile(fixture(row.file), false);
         ASSERT_FALSE(points.ok());
-        EXPECT_EQ(points.error(), fixture(row.file) + row.message);
+        EXPECT_EQ(points.error(), std::string(row.message) + "\n" + fixture(row.file));
     }
     for (const char* text : {"1,2000\n2,inf\n", "1,2000\n2,nan\n", "1,2000\n2,1e999\n",
                              "Time,Pressure\nno data here\n"}) {
@@ -164,7 +164,7 @@ TEST(GaugeImport, ItemsAcrossReadBlocks) {
     GaugeFile overlong("1,2000\n" + std::string(5000, '7') + "x,2100\n");
     auto refused = countGaugePairs(overlong.path());
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find(", line 2: expected a number"), std::string::npos);
+    EXPECT_NE(refused.error().find("Line 2: expected a number"), std::string::npos);
 }
 
 TEST(GaugeImport, ProgressIsThrottledAndEndsOnTheExactCount) {

@@ -122,7 +122,7 @@ TEST(TypeCurvePass, FileNotThereOrNotAFile) {
     Result<CurvePassSummary> r =
         passTypeCurveFile(kFixtures / "no_such_file", TypeCurveFile::OneType, {});
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("no_such_file cannot be opened"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find("cannot be opened.\n"), std::string::npos) << r.error();
 
     r = passTypeCurveFile(kFixtures / "good", TypeCurveFile::OneType, {});
     ASSERT_FALSE(r.ok());

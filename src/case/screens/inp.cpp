@@ -672,6 +672,10 @@ void inp::onOpen() {
     record_.tp = pt.tp;
     record_.derivSpacing = 0.2;
     markCaseSaved(name);
+    if (!file.value().warning.empty()) {
+        screens_.services().message(this, QStringLiteral("KORVANIX"),
+                                    QString::fromStdString(file.value().warning));
+    }
 }
 
 void inp::onSave() {

@@ -258,7 +258,9 @@ TEST_F(CaseFileScreenTest, RefusedOrCancelledImportKeepsTheTestPoints) {
         import(name);
         ASSERT_EQ(services.messages().size(), 1);
         EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
-        EXPECT_TRUE(services.messages()[0].text.contains(QLatin1String(", line ")));
+        // The reason first, the file last.
+        EXPECT_TRUE(services.messages()[0].text.startsWith(QLatin1String("Line ")));
+        EXPECT_TRUE(services.messages()[0].text.endsWith(name));
         EXPECT_EQ(record.nTest, 3);
         EXPECT_EQ(record.tTest, tTest);
         EXPECT_FALSE(screens.find("datct")->isVisible());
