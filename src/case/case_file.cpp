@@ -93,10 +93,10 @@ bool parseListNumber(std::string_view item, double& value) {
 
 std::string caseFileText(const CaseRecord& r) {
     std::string out;
-    const bool multiphase = r.fluidCode >= 4;
+    const bool multiphase = isMultiphase(r.fluidCode);
     record(out, {quoted(r.title), flag(r.injection), flag(r.shutIn), flag(r.fluidCode), "0",
                  flag(r.testMinutes), flag(r.rateDays), "0", "0"});
-    if (r.fluidCode == 0) {
+    if (isGasPseudopressure(r.fluidCode)) {
         record(out, {fileNumber(r.gasGravity), fileNumber(r.Tres)});
     }
     const int nRate = std::clamp<int>(r.nRate, 0, kMaxRates);
@@ -421,7 +421,7 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
     r.rateDays = static_cast<std::int16_t>(p.whole("the flow-time unit flag", 0, 1));
     p.item("a reserved item");
     p.item("a reserved item");
-    if (r.fluidCode == 0) {
+    if (isGasPseudopressure(r.fluidCode)) {
         r.gasGravity = p.number("the gas gravity");
         r.Tres = p.number("the reservoir temperature");
     }
@@ -438,7 +438,7 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
     out.areaAcres = p.number("the drainage area");
     r.area = out.areaAcres * units::kSquareFeetPerAcre;
     r.re = r.area > 0 ? std::sqrt(r.area / units::kAreaPi) : 0;
-    const bool multiphase = r.fluidCode >= 4;
+    const bool multiphase = isMultiphase(r.fluidCode);
     if (multiphase) {
         r.Bw = p.number("the water formation volume factor");
         r.muw = p.number("the water viscosity");
@@ -497,7 +497,7 @@ void assignPersistedFields(CaseRecord& t, const CaseRecord& s) {
     t.fluidCode = s.fluidCode;
     t.testMinutes = s.testMinutes;
     t.rateDays = s.rateDays;
-    if (s.fluidCode == 0) {
+    if (isGasPseudopressure(s.fluidCode)) {
         t.gasGravity = s.gasGravity;
         t.Tres = s.Tres;
     }
@@ -511,7 +511,7 @@ void assignPersistedFields(CaseRecord& t, const CaseRecord& s) {
     t.pInit = s.pInit;
     t.area = s.area;
     t.re = s.re;
-    if (s.fluidCode >= 4) {
+    if (isMultiphase(s.fluidCode)) {
         t.Bw = s.Bw;
         t.muw = s.muw;
         t.Bg = s.Bg;
@@ -521,7 +521,7 @@ void assignPersistedFields(CaseRecord& t, const CaseRecord& s) {
     for (int j = 1; j <= s.nRate; ++j) {
         t.qOil[j] = s.qOil[j];
         t.tRate[j] = s.tRate[j];
-        if (s.fluidCode >= 4) {
+        if (isMultiphase(s.fluidCode)) {
             t.qWater[j] = s.qWater[j];
             t.qGas[j] = s.qGas[j];
         }
@@ -558,8 +558,10 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     select("rtime", r.rateDays == 1 ? "Flow Times: days" : "Flow Times: hrs.");
     show({"Command1", "Label5", "Label6", "boin", "muin", "Label9", "ctin"}, true);
 
-    const int code = r.fluidCode;
-    const FluidTicks fluids = fluidTicksOf(r.fluidCode);
+    const std::int16_t code = r.fluidCode;
+    const FluidCode fluid = fluidCodeOf(code);
+    const FluidTicks fluids = fluidTicksOf(code);
+    const bool oilAndGas = fluids.oil && fluids.gas;
     // All three cleared first, then the case's fluids ticked: every change runs the fluid
     // selection, and starting from none leaves no column of the previous case showing.
     for (const char* box : {"Check1", "Check2", "Check3"}) {
@@ -568,22 +570,22 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     check("Check1", fluids.oil);
     check("Check2", fluids.gas);
     check("Check3", fluids.water);
-    if (code != 0) {
+    if (!isGasPseudopressure(code)) {
         // Shown by the gas analysis while a pseudopressure choice is left from an earlier case.
         show({"ggin", "trin", "Label2", "Label3"}, false);
     }
-    if (code != 4 && code != 7) {
+    if (!oilAndGas) {
         // The undersaturation check, which clears this label first, runs only with oil and gas.
         show({"Label18"}, false);
     }
-    if (code == 0) {
+    if (fluid == FluidCode::GasPseudopressure) {
         show({"gaspk"}, true);
         select("gaspk", "Pseudopressure");
         show({"ggin", "trin", "Label2", "Label3"}, true);
         text("ggin", formatPicture(r.gasGravity, "#.###"));
         text("trin", formatPicture(r.Tres, "###."));
         show({"Label6", "boin"}, false);
-    } else if (code == 2) {
+    } else if (fluid == FluidCode::GasPressure) {
         select("gaspk", "Pressure");
     }
     // The boxes of the case's fluids, as ticking them with its gas analysis leaves them: the
@@ -600,7 +602,7 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     text("mgin", formatPicture(r.mug, "##.###"));
     // The box's undersaturation check only means something with oil and gas; elsewhere it
     // could clear the gas box of a gas case, so Rs is then taken from the file unshown.
-    if (code == 4 || code == 7) {
+    if (oilAndGas) {
         text("rsin", formatPicture(r.Rs, "#.###"));
     }
     text("hin", formatPicture(r.h, "###.#"));

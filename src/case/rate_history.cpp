@@ -15,7 +15,7 @@ ProducingTime producingTime(const CaseRecord& r, int n) {
     if (n == 1) {
         out.tp = r.tRate[1];
     } else {
-        const bool multiphase = r.fluidCode > 3;
+        const bool multiphase = isMultiphase(r.fluidCode);
         auto freeGas = [&](int j) {
             return multiphase ? std::max(0.0, r.qGas[j] - r.qOil[j] * r.Rs) : 0.0;
         };

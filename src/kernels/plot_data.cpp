@@ -39,7 +39,7 @@ int rateCount(const CaseRecord& r) {
 }
 
 bool pseudopressure(const CaseRecord& r) {
-    return r.fluidCode == 0;
+    return isGasPseudopressure(r.fluidCode);
 }
 // m(p) exists only for a gas with a temperature and a gravity.
 bool analysable(const CaseRecord& r) {
@@ -358,7 +358,7 @@ void preparePlotData(CaseRecord& r) {
     r.llYMin = kStartLogMin;
     r.pMin = kStartPMin;
     r.semYMin = kStartSemiYMin;
-    if (r.fluidCode == 0 && r.Tres > 0 && r.gasGravity > 0) {
+    if (isGasPseudopressure(r.fluidCode) && r.Tres > 0 && r.gasGravity > 0) {
         pseudopressureTransform(r);
     }
     buildLogLogData(r);

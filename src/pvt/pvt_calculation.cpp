@@ -196,9 +196,9 @@ Result<PvtResults> calculatePvtProperties(const PvtEntries& in) {
 
 std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     std::vector<BoxText> boxes;
-    const int code = record.fluidCode;
-    const bool gasAlone = code == 0 || code == 2;
-    const bool waterAlone = code == 3;
+    const std::int16_t code = record.fluidCode;
+    const bool gasAlone = isSingleGas(code);
+    const bool waterAlone = fluidCodeOf(code) == FluidCode::Water;
     if (record.Bo <= 0) {
         record.Bo = gasAlone ? r.Bg : waterAlone ? r.Bw : r.Bo;
         boxes.push_back({"boin", formatPicture(record.Bo, "##.###")});
@@ -216,7 +216,7 @@ std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     record.Bg = r.Bg;
     record.mug = r.mug;
     record.Rs = r.Rs / units::kScfPerMcf;
-    if (code == 4 || code == 7) {
+    if (hasOil(code) && hasGas(code)) {
         boxes.push_back({"rsin", formatPicture(record.Rs, "#.###")});
     }
     // The box text is what the record keeps: the water viscosity and the gas fvf go in with

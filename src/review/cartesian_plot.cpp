@@ -77,7 +77,7 @@ struct Decline {
 // line's mean, dp/dt = dm/dt mu z / (2 p), and the gas FVF at that pressure is used: an FVF
 // typed into the record (its box is hidden for this case) would belong to some other pressure.
 Decline pressureDecline(const CaseRecord& r, double slope, double lineMean) {
-    if (r.fluidCode != 0) {
+    if (!isGasPseudopressure(r.fluidCode)) {
         return {std::abs(slope), r.Bo, {}};
     }
     const auto p = pressureAtPseudopressure(r, lineMean);
@@ -97,7 +97,7 @@ Decline pressureDecline(const CaseRecord& r, double slope, double lineMean) {
 }  // namespace
 
 double cartesianValue(const CaseRecord& r, int i) {
-    return r.fluidCode == 0 ? r.mpTest[i] : r.pTest[i];
+    return isGasPseudopressure(r.fluidCode) ? r.mpTest[i] : r.pTest[i];
 }
 
 CartesianOption cartesianOption(std::string_view optionText) {
@@ -120,7 +120,7 @@ DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope, 
     if (!std::isfinite(r.qLast) || r.qLast == 0) {
         return {std::nullopt, noRadius("the rate is missing.")};
     }
-    const bool pseudopressure = r.fluidCode == 0;
+    const bool pseudopressure = isGasPseudopressure(r.fluidCode);
     const std::pair<double, const char*> inputs[] = {
         {pseudopressure ? r.gasGravity : r.Bo,
          pseudopressure ? "the gas gravity" : "the formation volume factor"},
@@ -205,7 +205,7 @@ void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
     }
 
     writeAt(canvas, 50, -5, "Time, hrs.");
-    if (r.fluidCode > 0) {
+    if (!isGasPseudopressure(r.fluidCode)) {
         drawVerticalWord(canvas, "Pressure psi", -18, 44, 2);
     } else {
         writeAt(canvas, -20, 30, "m(p)");
@@ -256,7 +256,7 @@ void CartesianPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
         return;
     }
     const int n = pointCount(r);
-    const TestArray& values = r.fluidCode == 0 ? r.mpTest : r.pTest;
+    const TestArray& values = isGasPseudopressure(r.fluidCode) ? r.mpTest : r.pTest;
     const std::span<const double> ts(r.tTest.data() + 1, static_cast<std::size_t>(n));
     const std::span<const double> vs(values.data() + 1, static_cast<std::size_t>(n));
     plotSeries(canvas, AxisTransform{0, xScale_, false}, AxisTransform{pMin_, yScale_, false}, ts,

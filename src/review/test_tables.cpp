@@ -32,20 +32,20 @@ int dataCount(const CaseRecord& r, ReviewTable table) {
 }
 
 int columnCount(const CaseRecord& r, ReviewTable table) {
-    return table == ReviewTable::TestPoints && r.fluidCode == 0 ? 3 : 2;
+    return table == ReviewTable::TestPoints && isGasPseudopressure(r.fluidCode) ? 3 : 2;
 }
 
 bool gasColumnShown(const CaseRecord& r) {
-    return r.fluidCode != 5;
+    return fluidCodeOf(r.fluidCode) != FluidCode::OilWater;
 }
 
 bool waterColumnShown(const CaseRecord& r) {
-    return r.fluidCode != 4;
+    return fluidCodeOf(r.fluidCode) != FluidCode::OilGas;
 }
 
 // m(p) follows an edited pressure, so the table and the plot stay in step with it.
 void refreshPseudopressure(CaseRecord& r) {
-    if (r.fluidCode == 0) {
+    if (isGasPseudopressure(r.fluidCode)) {
         pseudopressureTransform(r);
     }
 }
@@ -82,8 +82,8 @@ GridContent testPointGrid(const CaseRecord& r) {
 
 GridContent rateGrid(const CaseRecord& r) {
     GridContent g;
-    const bool gas = r.fluidCode == 0 || r.fluidCode == 2;
-    g.cells.push_back({"Time", r.fluidCode >= 4 ? "Oil Rate" : "Rate"});
+    const bool gas = isSingleGas(r.fluidCode);
+    g.cells.push_back({"Time", isMultiphase(r.fluidCode) ? "Oil Rate" : "Rate"});
     g.cells.push_back({" hrs.", gas ? "MCF/day" : "STB/day"});
     for (int i = 1; i <= rateCount(r); ++i) {
         g.cells.push_back(
@@ -106,7 +106,7 @@ GridContent gasWaterGrid(const CaseRecord& r) {
 }
 
 bool gasWaterGridShown(const CaseRecord& r) {
-    return r.fluidCode >= 4;
+    return isMultiphase(r.fluidCode);
 }
 
 ColumnWidths testPointColumnWidths(int tableWidth) {
