@@ -185,6 +185,15 @@ TEST(CaseFileRead, MinutesAndDaysComeBackInHours) {
     EXPECT_DOUBLE_EQ(r.pTest[2], 4420.75);
 }
 
+// Worked by hand: 40 acres = 1742400 ft^2, re = sqrt(1742400 / 3.1416) = 744.7293795 ft; the exact
+// pi would give 744.7302503.
+TEST(CaseFileRead, DrainageRadiusFromTheArea) {
+    auto file = readCaseFile(fixture("oil_buildup.case").string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.value().areaAcres, 40);
+    EXPECT_NEAR(file.value().record.re, 744.72937953292523, 1e-9);
+}
+
 TEST(CaseFileRead, MultiphaseItemsLandInTheirFields) {
     auto file = readCaseFile(fixture("multiphase.case").string());
     ASSERT_TRUE(file.ok()) << file.error();

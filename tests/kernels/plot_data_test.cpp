@@ -134,6 +134,35 @@ TEST_P(StraightLineDerivative, EqualsTheSlopeInLnT) {
 
 INSTANTIATE_TEST_SUITE_P(Spacings, StraightLineDerivative, testing::Values(0.1, 0.2, 0.5));
 
+// With dp quadratic in ln t the weighted slope is exact on any grid: the two one-sided slopes
+// err by c h_left and c h_right, which the weights cancel. On an uneven grid (steps of 0.13 and
+// 0.29 log cycles) swapped weights would miss by c (h_right - h_left).
+TEST(PlotData, DerivativeIsExactForDpQuadraticInLnTOnAnUnevenGrid) {
+    const auto dp = [](double t) {
+        const double u = std::log(t);
+        return 100 + 10 * u + 0.5 * u * u;
+    };
+    for (const double spacing : {0.1, 0.2, 0.5}) {
+        CaseRecord r = oil();
+        r.pInit = 5000;
+        r.derivSpacing = spacing;
+        r.semiMode = 1;
+        addRate(r, 100, 1000);
+        double cycles = -2;  // from 0.01 h
+        for (int i = 0; i < 40; ++i) {
+            const double t = std::pow(10.0, cycles);
+            addPoint(r, t, r.pInit - dp(t));
+            cycles += i % 2 == 0 ? 0.13 : 0.29;
+        }
+        preparePlotData(r);
+        ASSERT_GT(r.nDer, 25) << spacing;
+        for (int k = 1; k <= r.nDer; ++k) {
+            const double expected = 10 + r.logTDer[k] * std::log(10.0);  // d dp / d ln t
+            EXPECT_NEAR(der(r, k), expected, 1e-10 * expected) << "L " << spacing << " point " << k;
+        }
+    }
+}
+
 TEST(PlotData, PartnersTwoPointsAwayAtSpacingPointTwo) {
     // 0.15-cycle steps: a neighbour is 0.15 away (too close), the next 0.30.
     CaseRecord r = drawdown(10, 0.15, [](double t) { return 50 * std::sqrt(t); });

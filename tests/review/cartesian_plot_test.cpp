@@ -360,6 +360,24 @@ TEST(CartesianPlot, InjectionRateCountsByItsSize) {
     EXPECT_DOUBLE_EQ(*injected.radius, *produced.radius);
 }
 
+// Worked by hand: 500 STB/day, B 1.2, ct 15 microsips, 30 ft, 20 %, a decline of 0.5 psi/h.
+// Vp = 0.0418 x 500 x 1.2 / (0.5 x 15e-6) = 3344000 bbl, A = 5.615 Vp / (30 x 0.2) =
+// 3129426.667 ft^2, re = sqrt(A / 3.141593) = 998.0617898 ft. With the exact 1/24 the line would
+// read 996, with the exact pi the radius moves by 5.5e-5 ft.
+TEST(CartesianPlot, DrainageRadiusOfAWorkedSlope) {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.qLast = 500;
+    r.Bo = 1.2;
+    r.ct = 15e-6;
+    r.h = 30;
+    r.phi = 0.2;
+    const auto result = drainageRadius(r, -0.5, 0);
+    ASSERT_TRUE(result.radius);
+    EXPECT_NEAR(*result.radius, 998.06178979480772, 1e-9);
+    EXPECT_EQ(result.line, "Drainage radius =998. ft.");
+}
+
 TEST(CartesianPlot, RedrawForgetsAHalfPickedLine) {
     CaseRecord r = pointsCase({0, 10}, {3000, 2900});
     RecordingCanvas canvas;

@@ -139,6 +139,14 @@ TEST(SkinReport, FractionOutsideTheGTablePrintsNoLineAndCountsZero) {
     }
 }
 
+// Worked by hand: 75 degrees, R 0.05 (K 20), 50 ft, 3.5 in. One degree is 3.14159 / 180, as the
+// correlation was worked; the exact pi would give -1.4117543228.
+TEST(SlantHole, WorkedRowWithTheCorrelationsPi) {
+    const auto s = slantHoleSkin(75, 0.05, 50, 3.5);
+    ASSERT_TRUE(s.ok());
+    EXPECT_NEAR(s.value(), -1.4117478899300977, 1e-12);
+}
+
 TEST(SlantHole, ZeroAngleGivesZero) {
     const auto s = slantHoleSkin(0, 0.5, 100, 4.248);
     ASSERT_TRUE(s.ok());

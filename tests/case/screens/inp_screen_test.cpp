@@ -597,7 +597,9 @@ TEST(Form1Test, TimerHidesSplashAndOpensInput) {
     EXPECT_EQ(screens.find("inp"), nullptr);
     saveScreenshot(splash, "Form1");
 
-    ASSERT_TRUE(waitUntil([&] { return screens.find("inp") != nullptr; }, 4000));
+    // The timer's timeout, fired here rather than waited for.
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    ASSERT_NE(screens.find("inp"), nullptr);
     EXPECT_TRUE(screens.find("inp")->isVisible());
     EXPECT_TRUE(splash->isHidden());
     EXPECT_FALSE(timer->isActive());

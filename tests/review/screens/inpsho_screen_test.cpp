@@ -305,7 +305,7 @@ TEST_F(InpshoTest, InputScreenOpensItWithPreparedData) {
     EXPECT_TRUE(w->plot().usable());
 }
 
-TEST_F(InpshoTest, ScreenshotOilDrawdownWithPssLine) {
+TEST_F(InpshoTest, PictureOfOilDrawdownWithPssLine) {
     oilDrawdown();
     inpsho* w = open();
     w->show();
@@ -322,7 +322,7 @@ TEST_F(InpshoTest, ScreenshotOilDrawdownWithPssLine) {
     w->hide();
 }
 
-TEST_F(InpshoTest, ScreenshotThreePhaseBuildup) {
+TEST_F(InpshoTest, PictureOfThreePhaseBuildup) {
     threePhaseBuildup();
     inpsho* w = open();
     w->show();
