@@ -216,7 +216,8 @@ class ItemReader {
         }
         return items_[pos_++];
     }
-    int line() const { return line_; }
+    // Where the end of the file was met: the last line read, line 1 of an empty file.
+    int line() const { return std::max(line_, 1); }
     const std::string& error() const { return error_; }
     const std::string& name() const { return name_; }
     // True when the last line read had no line end: the file may have been cut inside it.
@@ -234,6 +235,9 @@ class ItemReader {
         pos_ = 0;
         if (!text.empty() && text.back() == '\r') {
             text.pop_back();
+        }
+        if (line_ == 1 && text.starts_with(kByteOrderMark)) {
+            text.erase(0, kByteOrderMark.size());  // as Windows editors save UTF-8
         }
         if (text.find_first_not_of(" \t") == std::string::npos) {
             return true;  // a blank line holds no items

@@ -9,10 +9,11 @@
 #include "case/result.h"
 
 // The case file: one record per line (CRLF), items separated by commas, the title in double
-// quotes (a quote inside doubled), numbers in their shortest exact text. Record 1 holds the title
-// and flags, record 2 the gas gravity and temperature (gas in pseudopressure only), record 3 the
-// rate count and properties (radius in inches, compressibility in microsips, area in acres; five
-// more items for multiphase), then one record per rate period and one per test point.
+// quotes (a quote inside doubled), numbers in the general number text (up to 15 significant
+// digits, no leading blank). Record 1 holds the title and flags, record 2 the gas gravity and
+// temperature (gas in pseudopressure only), record 3 the rate count and properties (radius in
+// inches, compressibility in microsips, area in acres; five more items for multiphase), then one
+// record per rate period and one per test point.
 
 // What a case file holds, read into a record of its own so that a file refused half-way never
 // touches the open case. Only the persisted fields of `record` are filled.
@@ -53,6 +54,10 @@ struct RefillStep {
     bool checked = false;
 };
 std::vector<RefillStep> refillSteps(const CaseFileContents& file);
+
+// The UTF-8 byte order mark some editors put at the start of a text file; the case file and the
+// gauge file readers skip it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A strict list-format number: optional sign, digits, optional point, optional exponent; a
 // missing leading zero is accepted. False for anything else, including inf and nan, a

@@ -73,6 +73,9 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line, OnItem&& it
         const char* base = block.data();
         const char* p = base;
         const char* end = base + n;
+        if (offset == 0 && std::string_view(base, n).starts_with(kByteOrderMark)) {
+            p += kByteOrderMark.size();  // as Windows editors save UTF-8
+        }
         while (p < end) {
             if (isSeparator(*p)) {
                 if (!carry.empty() && !flushCarry()) {

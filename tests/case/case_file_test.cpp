@@ -251,6 +251,17 @@ TEST(CaseFileRead, AFileCutInsideItsLastLineIsNamed) {
     EXPECT_EQ(trailing.value().warning, "");
 }
 
+// As Windows editors save it: the byte order mark is no part of the title.
+TEST(CaseFileRead, SkipsAByteOrderMark) {
+    const std::string text = caseFileText(oilBuildup());
+    auto plain = parse(text);
+    auto marked = parse("\xEF\xBB\xBF" + text);
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    ASSERT_TRUE(marked.ok()) << marked.error();
+    EXPECT_EQ(marked.value().record.title, "Oil buildup");
+    EXPECT_EQ(caseFileText(marked.value().record), text);
+}
+
 TEST(CaseFileRead, ReadsAtMost500TestPoints) {
     std::string text = caseFileText(oilBuildup());
     text = text.substr(0, text.find(".5,2875.3"));
@@ -281,6 +292,7 @@ TEST(CaseFileRead, RefusesFilesThatDoNotFollowTheFormat) {
         {"lone_time.case",
          "Line 5: expected the pressure of test point 2 (a number), found the end of the file"},
         {"open_quote.case", "Line 1: expected a closing double quote"},
+        {"empty.case", "Line 1: expected the title, found the end of the file"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

@@ -122,6 +122,23 @@ TEST(GaugeImport, MinutesBecomeHours) {
     EXPECT_DOUBLE_EQ(points.value().t[2], 0.5);
 }
 
+// As Windows editors save it: the byte order mark before the first pair keeps that pair, on the
+// first data line or after a header.
+TEST(GaugeImport, SkipsAByteOrderMark) {
+    for (const char* text : {"\xEF\xBB\xBF"
+                             "0.5,2500\n1,2400\n",
+                             "\xEF\xBB\xBF"
+                             "Time Pressure\n0.5,2500\n1,2400\n"}) {
+        SCOPED_TRACE(text);
+        GaugeFile file(text);
+        auto points = importGaugeFile(file.path(), false);
+        ASSERT_TRUE(points.ok()) << points.error();
+        ASSERT_EQ(points.value().n, 2);
+        EXPECT_EQ(points.value().t[1], 0.5);
+        EXPECT_EQ(points.value().p[1], 2500);
+    }
+}
+
 TEST(GaugeImport, RefusesBrokenFilesNamingTheLine) {
     struct Row {
         const char* file;
