@@ -359,13 +359,13 @@ void Analysis::permeabilities() {
         perm_ = r_.qLast == 0 ? Value::of(0)
                               : phase(r_.qLast, r_.muo, r_.Bo, "oil viscosity", "oil FVF");
     }
-    if (code >= 5 && r_.qWater[n] != 0) {
+    if (isMultiphase(code) && hasWater(code) && r_.qWater[n] != 0) {
         kw_ = phase(r_.qWater[n], r_.muw, r_.Bw, "water viscosity", "water FVF");
     }
     double qGas = 0;
-    if (code == 6) {
+    if (fluidCodeOf(code) == FluidCode::GasWater) {
         qGas = r_.qGas[n];
-    } else if (code == 4 || code == 7) {
+    } else if (hasOil(code) && hasGas(code)) {
         qGas = r_.qGas[n] - r_.qOil[n] * r_.Rs;  // free gas
         if (!(qGas > 0)) {
             qGas = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "case/numbers.h"
+#include "case/units.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ namespace {
 constexpr double kDarcy = 141.2;
 // The same for gas in pseudopressure: pD = k h dm / (1422 q T), T in deg R, m(p) in psi^2/cp.
 constexpr double kGasDarcy = 1422;
-constexpr double kRankineOffset = 460;
-constexpr double kPseudopressureUnit = 1e6;  // psi^2/cp per plotted m(p) unit
+using units::kPseudopressureUnit;
+using units::kRankineOffset;
 // tD / CD = 0.0002637 k h t / (0.8936 mu C): C from a time match.
 constexpr double kStorageFromTimeMatch = 0.000295;
 // CD = 0.8936 C / (phi ct h rw^2), 0.8936 = 5.615 / (2 pi); its inverse rounded to 1.119.
