@@ -21,17 +21,40 @@ void writeAt(Canvas& canvas, double x, double y, const std::string& s) {
     canvas.text(s);
 }
 
+// Where a tick label goes, so that it sits at its tick at any surface size: the label's size is
+// in pixels while the plot's units grow with the window, so a fixed offset in plot units would
+// drift off the tick on a large window. X labels are centred under the tick (the leading blank
+// of a number text not counted); y labels end just left of the tick, centred on it.
+struct LabelPlace {
+    double x;
+    double y;
+};
+
+LabelPlace xLabelPlace(const Canvas& canvas, double c, const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    const double lead = first == std::string::npos ? 0 : canvas.textWidth(s.substr(0, first));
+    const double shown = canvas.textWidth(s) - lead;
+    return {c - lead - shown / 2, -1 - canvas.textHeight() / 4};
+}
+
+LabelPlace yLabelPlace(const Canvas& canvas, double c, const std::string& s) {
+    const double gap = canvas.textWidth(" ") / 2;
+    return {-1 - gap - canvas.textWidth(s), c + canvas.textHeight() / 2};
+}
+
 template <typename Label>
-void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, double yLabelX,
-               const Label& label) {
+void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, const Label& label) {
     for (const Tick& t : ticks) {
         const double c = t.position;
+        const std::string text = label(t.value);
         if (axis == Axis::X) {
             canvas.line(c, -1, c, 1);
-            writeAt(canvas, c - 2, -2, label(t.value));
+            const LabelPlace at = xLabelPlace(canvas, c, text);
+            writeAt(canvas, at.x, at.y, text);
         } else {
             canvas.line(-1, c, 1, c);
-            writeAt(canvas, yLabelX, c + 2, label(t.value));
+            const LabelPlace at = yLabelPlace(canvas, c, text);
+            writeAt(canvas, at.x, at.y, text);
         }
     }
 }
@@ -153,7 +176,7 @@ void drawFrame(Canvas& canvas) {
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label) {
     std::vector<Tick> ticks = decadeTicks(lo, range, scale);
-    drawTicks(canvas, axis, ticks, -10, [&](double n) {
+    drawTicks(canvas, axis, ticks, [&](double n) {
         // Decades of doubles lie within +-400; beyond that there is nothing to write.
         if (std::abs(n) > 400) {
             return std::string{};
@@ -168,7 +191,7 @@ StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, doub
                         const StepTickOptions& options) {
     StepTicks ticks =
         stepTicks(lo, range, scale, options.lowestExponent, options.base, options.firstIndex);
-    drawTicks(canvas, axis, ticks.ticks, -14, [&](double value) {
+    drawTicks(canvas, axis, ticks.ticks, [&](double value) {
         return options.label ? options.label(value) : numberText(value);
     });
     return ticks;

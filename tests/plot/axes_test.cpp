@@ -168,8 +168,8 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
             EXPECT_NEAR(lines[i].x2, at, kTol);
             EXPECT_EQ(lines[i].y1, -1);
             EXPECT_EQ(lines[i].y2, 1);
-            EXPECT_NEAR(texts[i].x, at - 2, kTol);
-            EXPECT_EQ(texts[i].y, -2);
+            EXPECT_NEAR(RecordingCanvas::xTickOf(texts[i]), at, kTol);
+            EXPECT_TRUE(RecordingCanvas::isXTickLabel(texts[i]));
         }
         if (c.decades.size() == 5) {
             EXPECT_GT(lines[4].x1, kFrameWidth);
@@ -187,8 +187,8 @@ TEST(DecadeTicks, YAxisPlacesSegmentsAndLabels) {
     EXPECT_EQ(lines[1].x1, -1);
     EXPECT_EQ(lines[1].x2, 1);
     EXPECT_NEAR(lines[1].y1, 75, kTol);
-    EXPECT_NEAR(texts[1].x, -10, kTol);
-    EXPECT_NEAR(texts[1].y, 77, kTol);
+    EXPECT_TRUE(RecordingCanvas::isYTickLabel(texts[1]));
+    EXPECT_NEAR(RecordingCanvas::yTickOf(texts[1]), 75, kTol);
 }
 
 TEST(DecadeTicks, LabelsAreTenToTheDecadeOrTheCallersText) {
@@ -223,8 +223,8 @@ TEST(StepTicks, DrawnLabelsAndPositions) {
         EXPECT_EQ(lines[i].x1, -1);
         EXPECT_EQ(lines[i].x2, 1);
         EXPECT_NEAR(lines[i].y1, at, kTol);
-        EXPECT_NEAR(texts[i].x, -14, kTol);
-        EXPECT_NEAR(texts[i].y, at + 2, kTol);
+        EXPECT_TRUE(RecordingCanvas::isYTickLabel(texts[i]));
+        EXPECT_NEAR(RecordingCanvas::yTickOf(texts[i]), at, kTol);
     }
     EXPECT_EQ(texts[0].text, " 2500");
     EXPECT_EQ(texts[2].text, " 2700");
@@ -232,8 +232,8 @@ TEST(StepTicks, DrawnLabelsAndPositions) {
     RecordingCanvas x;
     drawStepTicks(x, Axis::X, 1, 1, 100, {.lowestExponent = -3});
     ASSERT_EQ(x.texts().size(), 10u);
-    EXPECT_NEAR(x.texts()[0].x, 10 - 2, kTol);
-    EXPECT_EQ(x.texts()[0].y, -2);
+    EXPECT_NEAR(RecordingCanvas::xTickOf(x.texts()[0]), 10, kTol);
+    EXPECT_TRUE(RecordingCanvas::isXTickLabel(x.texts()[0]));
     EXPECT_EQ(x.texts()[0].text, " 1.1");
     EXPECT_EQ(x.texts()[9].text, " 2");
 }

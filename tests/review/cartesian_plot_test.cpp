@@ -26,11 +26,11 @@ CaseRecord pointsCase(const std::vector<double>& t, const std::vector<double>& p
     return r;
 }
 
-// Labels of the x axis (written at y = -2) and of the y axis (written at x = -14), as numbers.
+// Labels of the x axis and of the y axis, as numbers.
 std::vector<double> labels(const RecordingCanvas& c, bool xAxis) {
     std::vector<double> out;
     for (const Text& t : c.texts()) {
-        if ((xAxis && t.y == -2) || (!xAxis && t.x == -14)) {
+        if (xAxis ? RecordingCanvas::isXTickLabel(t) : RecordingCanvas::isYTickLabel(t)) {
             out.push_back(std::stod(t.text));
         }
     }
@@ -109,9 +109,9 @@ TEST(CartesianPlot, TickRule) {
         EXPECT_EQ(labels(canvas, false), c.yLabels);
         // Each label sits beside its tick.
         for (const Text& t : canvas.texts()) {
-            if (t.x == -14) {
+            if (RecordingCanvas::isYTickLabel(t)) {
                 const double yp = plot.yScale() * (std::stod(t.text) - r.pMin);
-                EXPECT_TRUE(hasText(canvas, t.text, -14, yp + 2)) << t.text;
+                EXPECT_NEAR(RecordingCanvas::yTickOf(t), yp, 1e-9) << t.text;
             }
         }
     }

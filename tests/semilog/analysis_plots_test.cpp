@@ -38,11 +38,11 @@ std::optional<Text> findText(const RecordingCanvas& c, const std::string& s) {
     return std::nullopt;
 }
 
-// Labels of the y axis of a step axis (written at x = -14), as numbers.
+// Labels of the y axis, as numbers.
 std::vector<double> yStepLabels(const RecordingCanvas& c) {
     std::vector<double> out;
     for (const Text& t : c.texts()) {
-        if (t.x == -14) {
+        if (RecordingCanvas::isYTickLabel(t)) {
             out.push_back(std::stod(t.text));
         }
     }
@@ -95,7 +95,14 @@ TEST(StoragePlot, OneScaleOnBothAxesDecadesAndSeries) {
     EXPECT_EQ(pointsIn(c, colours::kBlue), r.nTest);
     EXPECT_EQ(pointsIn(c, colours::kRed), r.nDer);
     // x decades from 0.01 h: the first whole decade above llXMin = -2 is -1.
-    EXPECT_EQ(textsAt(c, r.llScale * (-1 - r.llXMin) - 2, -2), std::vector<std::string>{" .1"});
+    std::vector<std::string> first;
+    for (const Text& t : c.texts()) {
+        if (RecordingCanvas::isXTickLabel(t) &&
+            std::abs(RecordingCanvas::xTickOf(t) - r.llScale * (-1 - r.llXMin)) < 1e-9) {
+            first.push_back(t.text);
+        }
+    }
+    EXPECT_EQ(first, std::vector<std::string>{" .1"});
     EXPECT_TRUE(findText(c, "Storage (Log-Log) Plot"));
 }
 
@@ -179,7 +186,7 @@ TEST(SemilogPlot, Ticks) {
         EXPECT_EQ(yStepLabels(c), k.yTicks) << k.lo;
         std::vector<std::string> x;
         for (const Text& t : c.texts()) {
-            if (t.y == -2) {
+            if (RecordingCanvas::isXTickLabel(t)) {
                 x.push_back(t.text);
             }
         }

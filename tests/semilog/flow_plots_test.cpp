@@ -36,7 +36,7 @@ bool hasText(const RecordingCanvas& c, const std::string& s, double x, double y)
 std::vector<std::string> xLabels(const RecordingCanvas& c) {
     std::vector<std::string> out;
     for (const Text& t : c.texts()) {
-        if (t.y == -2) {
+        if (RecordingCanvas::isXTickLabel(t)) {
             out.push_back(t.text);
         }
     }
@@ -85,7 +85,13 @@ TEST(FlowPlot, LinearPlotDrawing) {
     EXPECT_TRUE(hasText(c, "Linear Flow Plot", 20, 65));
     EXPECT_TRUE(hasText(c, "Square Root time", 40, -8));
     EXPECT_TRUE(hasText(c, "P", -18, 48));
-    EXPECT_TRUE(hasText(c, " 3030", -14, 42));  // whole-psi steps of 10 from base 3010
+    // Whole-psi steps of 10 from base 3010: 3030 sits at its tick.
+    bool tick3030 = false;
+    for (const RecordingCanvas::Text& t : c.texts()) {
+        tick3030 |= t.text == " 3030" && RecordingCanvas::isYTickLabel(t) &&
+                    std::abs(RecordingCanvas::yTickOf(t) - 40) < 1e-9;
+    }
+    EXPECT_TRUE(tick3030);
 }
 
 TEST(FlowPlot, AxisTitlesByFluid) {

@@ -38,6 +38,23 @@ class RecordingCanvas : public Canvas {
     };
     using Operation = std::variant<Clear, Keep, Scale, Line, Point, Text>;
 
+    // Axis tick labels sit at their ticks: x labels centred under the tick (a leading blank not
+    // counted) just below the axis, y labels centred on the tick and ending just left of the
+    // axis. These tell them apart from other texts and give the tick a label belongs to.
+    static constexpr double kXTickLabelY = -1 - kTextHeight / 4;
+    static constexpr double kYTickLabelEnd = -1 - kCharWidth / 2;
+    static bool isXTickLabel(const Text& t) { return t.y == kXTickLabelY; }
+    static bool isYTickLabel(const Text& t) {
+        return t.x + kCharWidth * static_cast<double>(t.text.size()) == kYTickLabelEnd;
+    }
+    static double xTickOf(const Text& t) {
+        const std::size_t lead = t.text.find_first_not_of(' ');
+        const double blanks = lead == std::string::npos ? 0 : static_cast<double>(lead);
+        const double shown = static_cast<double>(t.text.size()) - blanks;
+        return t.x + kCharWidth * (blanks + shown / 2);
+    }
+    static double yTickOf(const Text& t) { return t.y - kTextHeight / 2; }
+
     const std::vector<Operation>& operations() const { return ops_; }
     std::vector<Line> lines() const { return only<Line>(); }
     std::vector<Point> points() const { return only<Point>(); }
