@@ -1,8 +1,10 @@
 #include "review/test_tables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
+#include "case/case_file.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
 #include "kernels/pseudopressure.h"
@@ -57,7 +59,186 @@ void refreshProducingTime(CaseRecord& r) {
     r.tp = pt.tp;
 }
 
+int pictureDecimals(std::string_view picture) {
+    const auto point = picture.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(picture.size() - point - 1);
+}
+
+// Below this a time is written with an exponent rather than a run of zeros.
+constexpr double kSmallestPositionalTime = 1e-6;
+constexpr std::size_t kUndoSteps = 100;
+
+// The shortest text that reads back as exactly `v`, which every spreadsheet reads.
+std::string copiedNumber(double v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v + 0.0 : 0.0);
+    return std::string(buf, res.ptr);
+}
+
+// The value shown in a data cell (element e), or nothing for a blank cell.
+std::optional<double> cellValue(const CaseRecord& r, ReviewTable table, int e, int col) {
+    switch (table) {
+        case ReviewTable::TestPoints:
+            return col == 0 ? r.tTest[e] : col == 1 ? r.pTest[e] : r.mpTest[e];
+        case ReviewTable::Rates:
+            return col == 0 ? r.tRate[e] : r.qOil[e];
+        case ReviewTable::GasWater:
+            if (col == 0) {
+                return gasColumnShown(r) ? std::optional(r.qGas[e]) : std::nullopt;
+            }
+            return waterColumnShown(r) ? std::optional(r.qWater[e]) : std::nullopt;
+        case ReviewTable::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string_view> splitCells(std::string_view line, bool tabs) {
+    std::vector<std::string_view> cells;
+    if (tabs) {
+        std::size_t start = 0;
+        for (;;) {
+            const auto tab = line.find('\t', start);
+            cells.push_back(trimmed(line.substr(start, tab - start)));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            start = tab + 1;
+        }
+    } else {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\r')) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\r') {
+                ++i;
+            }
+            if (i > start) {
+                cells.push_back(line.substr(start, i - start));
+            }
+        }
+    }
+    return cells;
+}
+
+std::string quotedCell(std::string_view cell) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    out.append(cell.substr(0, kShown));
+    if (cell.size() > kShown) {
+        out.append("...");
+    }
+    return out + "\"";
+}
+
 }  // namespace
+
+std::string timeCellText(double hours, std::string_view picture) {
+    const double a = std::fabs(hours);
+    if (!std::isfinite(hours) || a == 0 || a >= 1) {
+        return formatPicture(hours, picture);
+    }
+    if (a < kSmallestPositionalTime) {
+        return formatPicture(hours, "#.##E-00");
+    }
+    const int decimals = 2 - static_cast<int>(std::floor(std::log10(a)));
+    if (decimals <= pictureDecimals(picture)) {
+        return formatPicture(hours, picture);
+    }
+    return formatPicture(hours, "###." + std::string(static_cast<std::size_t>(decimals), '#'));
+}
+
+std::string copyCells(const CaseRecord& r, ReviewTable table, CellRange range) {
+    const int top = std::max(range.top, kHeaderRows);
+    const int bottom = std::min(range.bottom, dataCount(r, table) + 1);
+    const int left = std::max(range.left, 0);
+    const int right = std::min(range.right, columnCount(r, table) - 1);
+    std::string out;
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            if (col > left) {
+                out += '\t';
+            }
+            if (const auto v = cellValue(r, table, row - 1, col)) {
+                out += copiedNumber(*v);
+            }
+        }
+        if (left <= right) {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+Result<PastedRows> parsePastedRows(std::string_view text) {
+    const bool tabs = text.find('\t') != std::string_view::npos;
+    PastedRows rows;
+    bool first = true;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        const auto cells = splitCells(line, tabs);
+        if (std::all_of(cells.begin(), cells.end(), [](auto c) { return c.empty(); })) {
+            continue;
+        }
+        double values[2] = {0, 0};
+        if (first) {
+            first = false;
+            double v = 0;
+            if (std::none_of(cells.begin(), cells.end(),
+                             [&](auto c) { return parseListNumber(c, v); })) {
+                continue;  // column headings
+            }
+        }
+        for (int col = 0; col < 2; ++col) {
+            const std::string cellName = "Row " + std::to_string(lineNumber) +
+                                         " of the pasted rows, column " + std::to_string(col + 1) +
+                                         (col == 0 ? " (time)" : " (pressure)");
+            const std::string_view cell = col < static_cast<int>(cells.size())
+                                              ? cells[static_cast<std::size_t>(col)]
+                                              : std::string_view();
+            if (cell.empty()) {
+                return Result<PastedRows>::failure(cellName + " is empty. Nothing was pasted.");
+            }
+            if (!parseListNumber(cell, values[col])) {
+                return Result<PastedRows>::failure(cellName + ": " + quotedCell(cell) +
+                                                   " is not a number. Nothing was pasted.");
+            }
+            if (!(values[col] > 0)) {
+                return Result<PastedRows>::failure(
+                    cellName + ": " + quotedCell(cell) +
+                    (col == 0 ? " is not above zero (the pressure at time zero is the "
+                                "Pressure @ start of the input screen)."
+                              : " is not above zero psia.") +
+                    " Nothing was pasted.");
+            }
+        }
+        rows.t.push_back(values[0]);
+        rows.p.push_back(values[1]);
+    }
+    if (rows.t.empty()) {
+        return Result<PastedRows>::failure(
+            "The clipboard holds no rows of time and pressure to paste.");
+    }
+    return Result<PastedRows>::success(std::move(rows));
+}
 
 GridContent testPointGrid(const CaseRecord& r) {
     GridContent g;
@@ -70,7 +251,7 @@ GridContent testPointGrid(const CaseRecord& r) {
         g.cells[1].push_back("psi*psi/cp");
     }
     for (int i = 1; i <= testCount(r); ++i) {
-        std::vector<std::string> row{formatPicture(r.tTest[i], "###.##"),
+        std::vector<std::string> row{timeCellText(r.tTest[i], "###.##"),
                                      formatPicture(r.pTest[i], "#####.#")};
         if (mp) {
             row.push_back(formatPicture(r.mpTest[i], "#####.##"));
@@ -87,7 +268,7 @@ GridContent rateGrid(const CaseRecord& r) {
     g.cells.push_back({" hrs.", gas ? "MCF/day" : "STB/day"});
     for (int i = 1; i <= rateCount(r); ++i) {
         g.cells.push_back(
-            {formatPicture(r.tRate[i], "####.##"), formatPicture(r.qOil[i], "####.#")});
+            {timeCellText(r.tRate[i], "####.##"), formatPicture(r.qOil[i], "####.#")});
     }
     return g;
 }
@@ -155,24 +336,26 @@ TestDataEditor::Accepted TestDataEditor::accept(CaseRecord& r) {
     }
     const int e = editRow_ - 1;
     const double v = editValue_;
+    const TestPoints before = pointsOf(r);
     out.table = activeTable_;
     out.row = editRow_;
     out.col = editCol_;
     switch (activeTable_) {
         case ReviewTable::TestPoints:
             if (editCol_ == 0) {
-                out.text = formatPicture(v, "###.##");
+                out.text = timeCellText(v, "###.##");
                 r.tTest[e] = v;
             } else {
                 out.text = formatPicture(v, "#####.#");
                 r.pTest[e] = v;
             }
             refreshPseudopressure(r);
+            remember(r, before);
             out.redraw = r.tTest[e] != 0 && r.pTest[e] != 0;
             break;
         case ReviewTable::Rates:
             if (editCol_ == 0) {
-                out.text = formatPicture(v, "####.#");
+                out.text = timeCellText(v, "####.#");
                 r.tRate[e] = v;
             } else {
                 out.text = formatPicture(v, "###.#");
@@ -218,6 +401,7 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
     KeyResult out;
     keysShown_ = false;
     promptShown_ = false;
+    const TestPoints before = pointsOf(r);
     if (keyCode == kDeleteKey) {
         frameShown_ = false;
         if (!selectedTestRow(r)) {
@@ -235,6 +419,7 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
         r.pTest[n] = 0;
         r.mpTest[n] = 0;
         r.nTest = static_cast<std::int16_t>(n - 1);
+        remember(r, before);
         out.changed = true;
         out.redraw = true;
     } else if (keyCode == kInsertKey) {
@@ -256,7 +441,91 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
         r.pTest[editRow_ - 1] = 0;
         r.mpTest[editRow_ - 1] = 0;  // computed once its pressure is entered
         r.nTest = static_cast<std::int16_t>(n + 1);
+        remember(r, before);
         out.changed = true;
     }
     return out;
+}
+
+TestDataEditor::KeyResult TestDataEditor::paste(CaseRecord& r, int firstRow,
+                                                std::string_view text) {
+    KeyResult out;
+    const auto rows = parsePastedRows(text);
+    if (!rows) {
+        out.refusal = rows.error();
+        out.inputError = true;
+        return out;
+    }
+    const int n = testCount(r);
+    const int first = firstRow >= kHeaderRows && firstRow <= n + 1 ? firstRow - 1 : n + 1;
+    const int count = static_cast<int>(rows.value().t.size());
+    if (first - 1 + count > kMaxTestPoints) {
+        out.refusal = kMaxTestPointsMessage;
+        return out;
+    }
+    const TestPoints before = pointsOf(r);
+    for (int k = 0; k < count; ++k) {
+        r.tTest[first + k] = rows.value().t[static_cast<std::size_t>(k)];
+        r.pTest[first + k] = rows.value().p[static_cast<std::size_t>(k)];
+        r.mpTest[first + k] = 0;
+    }
+    r.nTest = static_cast<std::int16_t>(std::max(n, first - 1 + count));
+    refreshPseudopressure(r);
+    remember(r, before);
+    closeEntry();
+    out.changed = true;
+    out.redraw = true;
+    return out;
+}
+
+bool TestDataEditor::canUndo(const CaseRecord& r) const {
+    return !history_.empty() && history_.back().generation == r.dataGeneration &&
+           history_.back().after == pointsOf(r);
+}
+
+TestDataEditor::KeyResult TestDataEditor::undo(CaseRecord& r) {
+    KeyResult out;
+    if (!canUndo(r)) {
+        // The points on record are not those the history ends with: its steps belong to
+        // other data.
+        history_.clear();
+        return out;
+    }
+    const TestPoints& before = history_.back().before;
+    r.nTest = before.n;
+    r.tTest = before.t;
+    r.pTest = before.p;
+    r.mpTest = before.mp;
+    history_.pop_back();
+    closeEntry();
+    out.changed = true;
+    out.redraw = true;
+    return out;
+}
+
+TestDataEditor::TestPoints TestDataEditor::pointsOf(const CaseRecord& r) {
+    return {r.nTest, r.tTest, r.pTest, r.mpTest};
+}
+
+void TestDataEditor::remember(const CaseRecord& r, const TestPoints& before) {
+    TestPoints after = pointsOf(r);
+    if (after == before) {
+        return;
+    }
+    if (!history_.empty() &&
+        (history_.back().generation != r.dataGeneration || history_.back().after != before)) {
+        history_.clear();  // the points were replaced elsewhere since the last step
+    }
+    if (history_.size() == kUndoSteps) {
+        history_.erase(history_.begin());
+    }
+    history_.push_back({before, std::move(after), r.dataGeneration});
+}
+
+// A paste or an undo ends any entry in progress, an insert sequence included.
+void TestDataEditor::closeEntry() {
+    insertState_ = 0;
+    frameShown_ = false;
+    promptShown_ = false;
+    keysShown_ = false;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "case/case_record.h"
+#include "case/result.h"
 
 // The three tables of the test data review and the editing of the record through them. Each
 // table has two header rows (quantity, unit); data row r >= 2 shows array element r - 1.
@@ -40,6 +42,35 @@ struct ColumnWidths {
 // Time column width / 2.5 and pressure column width / 2, rounded to whole units.
 ColumnWidths testPointColumnWidths(int tableWidth);
 
+// A time in a table's time column: the column's picture, with the decimals for three significant
+// digits where the picture would show fewer (early times of a test run to seconds).
+std::string timeCellText(double hours, std::string_view picture);
+
+// A block of cells, in table rows and columns, both ends included.
+struct CellRange {
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+};
+// The data cells of `range` as text for a spreadsheet: a tab between cells, a line end after
+// each row, every value at full precision (the cells show it rounded). Header rows and cells
+// past the data are left out; a blank cell of an absent phase copies as empty.
+std::string copyCells(const CaseRecord& r, ReviewTable table, CellRange range);
+
+// Time and pressure rows read from spreadsheet text.
+struct PastedRows {
+    std::vector<double> t;  // hours
+    std::vector<double> p;  // psia
+};
+// Rows are lines, cells are separated by tabs (by blanks when the text holds no tab). The first
+// two columns are time in hours and pressure in psia; further columns are ignored, so a table
+// copied with its m(p) column pastes back. Empty lines are skipped, and so is a first line
+// without a single number (column headings). A cell that is not wholly a number, a time or a
+// pressure not above zero, or a missing cell refuses the whole block; the error names the row
+// of the block and the column.
+Result<PastedRows> parsePastedRows(std::string_view text);
+
 // Whether a cell shows a value the entry frame can change: a data row of the table's array, and
 // neither the derived m(p) column nor a blank phase column.
 bool editableCell(const CaseRecord& r, ReviewTable table, int row, int col);
@@ -56,9 +87,10 @@ class TestDataEditor {
         bool redraw = false;
     };
     struct KeyResult {
-        bool changed = false;  // the test points changed: refill the test table
-        bool redraw = false;   // and redraw plot and tables
-        std::string refusal;   // a limit message to show, or empty
+        bool changed = false;     // the test points changed: refill the test table
+        bool redraw = false;      // and redraw plot and tables
+        std::string refusal;      // a limit message to show, or empty
+        bool inputError = false;  // the refusal is about the pasted text, not the limit
     };
 
     bool frameShown() const { return frameShown_; }    // Frame1 with the entry box
@@ -87,10 +119,32 @@ class TestDataEditor {
     // empty point before it (refused at the limit); nothing unless the last click selected a
     // row of this table.
     KeyResult key(CaseRecord& r, int keyCode);
+    // Spreadsheet rows into the test table, overwriting the points from table row `firstRow`
+    // on and adding points past the last; a `firstRow` outside the data rows adds them after
+    // the last point. A bad cell or a block past the 500-point limit stores nothing.
+    KeyResult paste(CaseRecord& r, int firstRow, std::string_view text);
+    // Puts the test points back as they were before the last OK, DELETE, INSERT or paste on the
+    // test table. Nothing when the points were replaced elsewhere since (Open, import, entry).
+    KeyResult undo(CaseRecord& r);
+    bool canUndo(const CaseRecord& r) const;
 
   private:
+    struct TestPoints {
+        std::int16_t n = 0;
+        TestArray t{}, p{}, mp{};
+        bool operator==(const TestPoints&) const = default;
+    };
+    struct UndoStep {
+        TestPoints before, after;
+        std::uint32_t generation = 0;
+    };
+    static TestPoints pointsOf(const CaseRecord& r);
+    // Keeps `before` for undo when the change made since it altered the points.
+    void remember(const CaseRecord& r, const TestPoints& before);
+    void closeEntry();
     bool selectedTestRow(const CaseRecord& r) const;
 
+    std::vector<UndoStep> history_;
     double editValue_ = 0;
     int editCol_ = 0;
     int editRow_ = 0;

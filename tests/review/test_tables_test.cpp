@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case/case_record.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(ReviewTables, RateTablesByFluidCode) {
         EXPECT_EQ(rates.cells[0], c.rateHeader);
         EXPECT_EQ(rates.cells[1], c.rateUnit);
         EXPECT_EQ(rates.cells[2], (Row{"24.", "350."}));
-        EXPECT_EQ(rates.cells[3], (Row{".13", ".3"}));
+        EXPECT_EQ(rates.cells[3], (Row{".125", ".3"}));
         EXPECT_EQ(gasWaterGridShown(r), c.third);
         if (c.third) {
             const GridContent third = gasWaterGrid(r);
@@ -349,6 +350,272 @@ TEST_F(EditFixture, PseudopressureColumnStaysWithItsPoints) {
     CaseRecord fresh = r;
     pseudopressureTransform(fresh);
     EXPECT_EQ(r.mpTest[1], fresh.mpTest[1]);
+}
+
+// Buildup times start at seconds; the two decimals of the time picture showed 0.00417 h as "."
+// and everything from 0.005 to 0.0119 h as ".01".
+TEST(ReviewTables, EarlyTimesKeepThreeSignificantDigits) {
+    const CaseRecord r = pointsCase({{0.00417, 2817.7},
+                                     {0.005, 2818.04},
+                                     {0.0119, 2830},
+                                     {0.0125, 2841},
+                                     {0.05, 2900},
+                                     {0.123456, 2950},
+                                     {0.9996, 2990},
+                                     {1.2345, 3000},
+                                     {12.345678, 3010},
+                                     {4.2e-7, 0.5}});
+    const GridContent g = testPointGrid(r);
+    const std::vector<Row> want{{".00417", "2817.7"}, {".005", "2818."}, {".0119", "2830."},
+                                {".0125", "2841."},   {".05", "2900."},  {".123", "2950."},
+                                {"1.", "2990."},      {"1.23", "3000."}, {"12.35", "3010."},
+                                {"4.2E-07", ".5"}};
+    EXPECT_EQ(std::vector<Row>(g.cells.begin() + kHeaderRows, g.cells.end()), want);
+
+    struct Case {
+        double t;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "###.##", "."},               // an inserted row's empty time
+        {-0.00417, "###.##", "-.00417"},  // a mistyped sign stays visible
+        {1e-6, "###.##", ".000001"},
+        {0.0042, "####.#", ".0042"},  // the rate table's edit picture has one decimal
+        {0.5, "####.#", ".5"},
+        {2.25, "####.#", "2.3"},  // from 1 h on the picture is enough
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timeCellText(c.t, c.picture), c.text) << c.t << " in " << c.picture;
+    }
+
+    // The entry frame's OK writes the same text into the cell.
+    CaseRecord edited = pointsCase(threePoints());
+    TestDataEditor editor;
+    editor.click(edited, ReviewTable::TestPoints, 2, 0);
+    editor.setText("0.00417");
+    EXPECT_EQ(editor.accept(edited).text, ".00417");
+}
+
+TEST(ReviewTables, PastedRows) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<double> t, p;
+        const char* error;  // the refusal, or nullptr
+    };
+    const Case cases[] = {
+        {"three spreadsheet columns: time and pressure taken, the third ignored",
+         "0.1\t3000.5\t12\r\n.2\t2990\tx\r\n",
+         {0.1, 0.2},
+         {3000.5, 2990},
+         nullptr},
+        {"column headings skipped", "Time\tPressure\n1\t3000\n", {1}, {3000}, nullptr},
+        {"blanks separate without a tab", "1 3000\n 2   2990 \n", {1, 2}, {3000, 2990}, nullptr},
+        {"empty lines skipped", "1\t3000\n\t\n\n2\t2990", {1, 2}, {3000, 2990}, nullptr},
+        {"bad cell, counted with the headings",
+         "Time\tPressure\n1\t3000\n2\t29x0\n",
+         {},
+         {},
+         "Row 3 of the pasted rows, column 2 (pressure): \"29x0\" is not a number. Nothing "
+         "was pasted."},
+        {"decimal comma",
+         "1\t3000\n2,5\t2990",
+         {},
+         {},
+         "Row 2 of the pasted rows, column 1 (time): \"2,5\" is not a number. Nothing was pasted."},
+        {"missing pressure",
+         "1\t3000\n2\n",
+         {},
+         {},
+         "Row 2 of the pasted rows, column 2 (pressure) is empty. Nothing was pasted."},
+        {"empty pressure cell",
+         "1\t\t5\n",
+         {},
+         {},
+         "Row 1 of the pasted rows, column 2 (pressure) is empty. Nothing was pasted."},
+        {"time zero",
+         "0\t2817.7\n1\t3000",
+         {},
+         {},
+         "Row 1 of the pasted rows, column 1 (time): \"0\" is not above zero (the pressure at "
+         "time zero is the Pressure @ start of the input screen). Nothing was pasted."},
+        {"negative pressure",
+         "1\t-5",
+         {},
+         {},
+         "Row 1 of the pasted rows, column 2 (pressure): \"-5\" is not above zero psia. "
+         "Nothing was pasted."},
+        {"beyond any number",
+         "1\t1e400",
+         {},
+         {},
+         "Row 1 of the pasted rows, column 2 (pressure): \"1e400\" is not a number. Nothing "
+         "was pasted."},
+        {"empty clipboard",
+         "",
+         {},
+         {},
+         "The clipboard holds no rows of time and pressure to paste."},
+        {"headings only",
+         "Time\tPressure\r\n",
+         {},
+         {},
+         "The clipboard holds no rows of time and pressure to paste."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto rows = parsePastedRows(c.text);
+        if (c.error != nullptr) {
+            ASSERT_FALSE(rows);
+            EXPECT_EQ(rows.error(), c.error);
+        } else {
+            ASSERT_TRUE(rows) << rows.error();
+            EXPECT_EQ(rows.value().t, c.t);
+            EXPECT_EQ(rows.value().p, c.p);
+        }
+    }
+}
+
+TEST_F(EditFixture, PasteOverwritesFromTheSelectedRowOrAppends) {
+    struct Case {
+        const char* what;
+        int firstRow;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"from row 3: two points overwritten", 3, {1, 10, 20}},
+        {"from the last row: the table grows", 4, {1, 2, 10, 20}},
+        {"no row selected: after the last point", 0, {1, 2, 3, 10, 20}},
+        {"a header row counts as none", 1, {1, 2, 3, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = pointsCase(threePoints());
+        editor = TestDataEditor{};
+        const auto k = editor.paste(r, c.firstRow, "10\t2500\n20\t2400\n");
+        EXPECT_TRUE(k.changed);
+        EXPECT_TRUE(k.redraw);
+        ASSERT_EQ(r.nTest, static_cast<int>(c.times.size()));
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            EXPECT_EQ(r.tTest[i + 1], c.times[i]) << i;
+        }
+        EXPECT_EQ(r.pTest[static_cast<std::size_t>(r.nTest)], 2400);  // pressures come along
+    }
+
+    // Into an empty case.
+    r = CaseRecord{};
+    editor = TestDataEditor{};
+    EXPECT_TRUE(editor.paste(r, 0, "0.5\t3000").changed);
+    EXPECT_EQ(r.nTest, 1);
+    EXPECT_EQ(r.pTest[1], 3000);
+}
+
+TEST_F(EditFixture, RefusedPasteStoresNothing) {
+    r.nTest = kMaxTestPoints - 1;
+    const CaseRecord before = r;
+    auto k = editor.paste(r, 0, "600\t100\n601\t99\n");  // one point too many
+    EXPECT_FALSE(k.changed);
+    EXPECT_FALSE(k.inputError);
+    EXPECT_EQ(k.refusal, kMaxTestPointsMessage);
+    k = editor.paste(r, kMaxTestPoints, "600\t100\n601\t99\n");  // ends on the 500th
+    EXPECT_TRUE(k.changed);
+    EXPECT_EQ(r.nTest, kMaxTestPoints);
+    editor.undo(r);
+
+    k = editor.paste(r, 2, "5\t3000\n6\tabc\n");
+    EXPECT_FALSE(k.changed);
+    EXPECT_TRUE(k.inputError);
+    EXPECT_NE(k.refusal.find("\"abc\""), std::string::npos);
+    EXPECT_EQ(r.nTest, before.nTest);
+    EXPECT_EQ(r.tTest, before.tTest);
+    EXPECT_EQ(r.pTest, before.pTest);
+}
+
+// Each step of the test table comes off again, last first, down to the points as they were.
+TEST_F(EditFixture, UndoWalksBackEditInsertDeleteAndPaste) {
+    r = pointsCase(threePoints(), 0);
+    r.gasGravity = 0.7;
+    r.Tres = 180;
+    r.pInit = 3100;
+    pseudopressureTransform(r);
+    std::vector<CaseRecord> states{r};
+
+    enter(ReviewTable::TestPoints, 3, 1, "2950");
+    states.push_back(r);
+    editor.click(r, ReviewTable::TestPoints, 2, 0);
+    editor.key(r, kInsertKey);
+    states.push_back(r);
+    enter(ReviewTable::TestPoints, 2, 0, "0.5");  // first value of the inserted row
+    states.push_back(r);
+    editor.click(r, ReviewTable::TestPoints, 4, 0);
+    editor.key(r, kDeleteKey);
+    states.push_back(r);
+    editor.paste(r, 0, "9\t2000\t1\n");
+    ASSERT_EQ(r.nTest, 4);
+    EXPECT_GT(r.mpTest[4], 0);  // m(p) of the pasted pressure
+
+    for (auto state = states.rbegin(); state != states.rend(); ++state) {
+        EXPECT_TRUE(editor.canUndo(r));
+        const auto k = editor.undo(r);
+        EXPECT_TRUE(k.redraw);
+        EXPECT_EQ(editor.insertState(), 0);
+        EXPECT_FALSE(editor.frameShown());
+        EXPECT_EQ(r.nTest, state->nTest);
+        EXPECT_EQ(r.tTest, state->tTest);
+        EXPECT_EQ(r.pTest, state->pTest);
+        EXPECT_EQ(r.mpTest, state->mpTest);
+    }
+    EXPECT_FALSE(editor.canUndo(r));
+    EXPECT_FALSE(editor.undo(r).changed);
+
+    // An OK that leaves the value as it was is no step of its own.
+    enter(ReviewTable::TestPoints, 2, 0, "1");
+    EXPECT_FALSE(editor.canUndo(r));
+}
+
+// After Open, an import or the entry dialog, undo must not bring back the old case's points.
+TEST_F(EditFixture, UndoForgetsStepsOnReplacedPoints) {
+    editor.click(r, ReviewTable::TestPoints, 2, 0);
+    editor.key(r, kDeleteKey);
+    ASSERT_TRUE(editor.canUndo(r));
+
+    const CaseRecord other = pointsCase({{5, 1000}, {6, 990}});
+    r.nTest = other.nTest;
+    r.tTest = other.tTest;
+    r.pTest = other.pTest;
+    forgetResultsOfOldData(r, false);
+    EXPECT_FALSE(editor.canUndo(r));
+    EXPECT_FALSE(editor.undo(r).changed);
+    EXPECT_EQ(r.tTest, other.tTest);
+
+    // A new step on the new points undoes to the new points, not further.
+    editor.click(r, ReviewTable::TestPoints, 2, 0);
+    editor.key(r, kDeleteKey);
+    editor.undo(r);
+    EXPECT_EQ(r.tTest, other.tTest);
+    EXPECT_FALSE(editor.canUndo(r));
+}
+
+TEST(ReviewTables, CopyGivesFullPrecisionAndPastesBack) {
+    CaseRecord gas = pointsCase({{0.00417, 2817.75}, {12.345678, 2990.0625}}, 0);
+    gas.mpTest[1] = 310.256;
+    gas.mpTest[2] = 420.5;
+    // Headers and rows past the data are left out; the cells show rounded values.
+    EXPECT_EQ(copyCells(gas, ReviewTable::TestPoints, {0, 0, 9, 5}),
+              "0.00417\t2817.75\t310.256\n12.345678\t2990.0625\t420.5\n");
+    EXPECT_EQ(copyCells(gas, ReviewTable::TestPoints, {3, 1, 3, 1}), "2990.0625\n");
+
+    const auto back = parsePastedRows(copyCells(gas, ReviewTable::TestPoints, {2, 0, 3, 2}));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value().t, (std::vector<double>{0.00417, 12.345678}));
+    EXPECT_EQ(back.value().p, (std::vector<double>{2817.75, 2990.0625}));
+
+    // The blank gas column of an oil and water case copies as empty.
+    const CaseRecord rates = ratesCase(5);
+    EXPECT_EQ(copyCells(rates, ReviewTable::GasWater, {2, 0, 3, 1}), "\t15.06\n\t0\n");
+    EXPECT_EQ(copyCells(rates, ReviewTable::Rates, {2, 0, 3, 1}), "24\t350\n0.125\t0.25\n");
+    EXPECT_EQ(copyCells(rates, ReviewTable::Rates, {0, 0, 1, 1}), "");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "review/screens/inpsho.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "case/case_record.h"
 #include "ui/plot_surface.h"
@@ -29,6 +32,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("KORVANIX");
+const QString kInputErrorTitle = QStringLiteral("KORVANIX Input Error");
 
 // Width the two columns of the test table are sized from; an m(p) column is added beside them.
 constexpr int kTestTableWidth = 200;
@@ -76,7 +80,8 @@ QTableWidget* inpsho::makeGrid(const char* name, ReviewTable table) {
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be selected for copying.
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     grid->setColumnCount(2);
@@ -147,7 +152,9 @@ void inpsho::buildControls() {
     MSFlexGrid1 = makeGrid("MSFlexGrid1", ReviewTable::TestPoints);
     MSFlexGrid2 = makeGrid("MSFlexGrid2", ReviewTable::Rates);
     MSFlexGrid3 = makeGrid("MSFlexGrid3", ReviewTable::GasWater);
-    MSFlexGrid1->installEventFilter(this);
+    for (QTableWidget* grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3}) {
+        grid->installEventFilter(this);
+    }
     for (int c = 0; c < 2; ++c) {
         MSFlexGrid2->setColumnWidth(c, kRateColumnWidths[c]);
         MSFlexGrid3->setColumnWidth(c, kGasWaterColumnWidth);
@@ -272,6 +279,12 @@ void inpsho::activate() {
 }
 
 bool inpsho::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* grid = qobject_cast<QTableWidget*>(watched);
+        if (grid != nullptr && tableShortcut(grid, static_cast<QKeyEvent*>(e))) {
+            return true;
+        }
+    }
     if (watched == MSFlexGrid1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
@@ -285,6 +298,21 @@ bool inpsho::eventFilter(QObject* watched, QEvent* e) {
         if (press->key() == Qt::Key_Escape) {
             Command2->click();
             return true;
+        }
+        // Until the user types, the table's shortcuts work from the entry box too; a single
+        // value on the clipboard still pastes into the box.
+        if (entryUntouched_ && activeGrid() != nullptr) {
+            const QString clip = QGuiApplication::clipboard()->text().trimmed();
+            const bool block = clip.contains(QLatin1Char('\t')) || clip.contains(QLatin1Char('\n'));
+            if (press->matches(QKeySequence::Paste) && !block) {
+                // Without its line end, which a spreadsheet adds even to one cell.
+                entryUntouched_ = false;
+                Text1->insert(clip);
+                return true;
+            }
+            if (tableShortcut(activeGrid(), press)) {
+                return true;
+            }
         }
         const bool rowKey = press->key() == Qt::Key_Insert || press->key() == Qt::Key_Delete;
         if (rowKey && (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
@@ -427,10 +455,69 @@ void inpsho::onCancel() {
 }
 
 void inpsho::onTestTableKey(int keyCode) {
-    const TestDataEditor::KeyResult result = editor_.key(record_, keyCode);
+    showChange(editor_.key(record_, keyCode));
+}
+
+bool inpsho::tableShortcut(QTableWidget* grid, const QKeyEvent* press) {
+    if (press->matches(QKeySequence::Copy)) {
+        copySelection(grid);
+        return true;
+    }
+    if (grid != MSFlexGrid1) {
+        return false;
+    }
+    if (press->matches(QKeySequence::Paste)) {
+        pasteIntoTestTable();
+        return true;
+    }
+    if (press->matches(QKeySequence::Undo)) {
+        undoTestTable();
+        return true;
+    }
+    return false;
+}
+
+void inpsho::copySelection(QTableWidget* grid) {
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    if (ranges.isEmpty()) {
+        return;
+    }
+    CellRange box{ranges[0].topRow(), ranges[0].leftColumn(), ranges[0].bottomRow(),
+                  ranges[0].rightColumn()};
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        box.top = std::min(box.top, range.topRow());
+        box.left = std::min(box.left, range.leftColumn());
+        box.bottom = std::max(box.bottom, range.bottomRow());
+        box.right = std::max(box.right, range.rightColumn());
+    }
+    const auto table = grid == MSFlexGrid1   ? ReviewTable::TestPoints
+                       : grid == MSFlexGrid2 ? ReviewTable::Rates
+                                             : ReviewTable::GasWater;
+    const std::string text = copyCells(record_, table, box);
+    if (!text.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    }
+}
+
+void inpsho::pasteIntoTestTable() {
+    int firstRow = 0;  // after the last point
+    for (const QTableWidgetSelectionRange& range : MSFlexGrid1->selectedRanges()) {
+        const int top = std::max(range.topRow(), kHeaderRows);
+        firstRow = firstRow == 0 ? top : std::min(firstRow, top);
+    }
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    showChange(editor_.paste(record_, firstRow, text));
+}
+
+void inpsho::undoTestTable() {
+    showChange(editor_.undo(record_));
+}
+
+void inpsho::showChange(const TestDataEditor::KeyResult& result) {
     showEntryState();
     if (!result.refusal.empty()) {
-        screens_.services().message(this, kTitle, QString::fromStdString(result.refusal));
+        screens_.services().message(this, result.inputError ? kInputErrorTitle : kTitle,
+                                    QString::fromStdString(result.refusal));
     }
     if (result.redraw) {
         redrawReview();

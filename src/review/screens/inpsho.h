@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QEvent;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,12 @@ class inpsho : public QMainWindow, public Screen {
     void fillTestGrid();
     void showEntryState();
     void onTestTableKey(int keyCode);
+    // Ctrl+C, Ctrl+V and Ctrl+Z of the tables; true when `press` was one of them for `grid`.
+    bool tableShortcut(QTableWidget* grid, const QKeyEvent* press);
+    void copySelection(QTableWidget* grid);
+    void pasteIntoTestTable();
+    void undoTestTable();
+    void showChange(const TestDataEditor::KeyResult& result);
     void onCartoActivated(int index);
     void onCartDown(double x, double y);
     void onCartMoved(double x, double y);

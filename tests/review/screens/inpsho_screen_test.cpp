@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "case/screens/inp.h"
 #include "review/screens/inpsho.h"
@@ -83,9 +85,13 @@ class InpshoTest : public ScreenTest {
         grid(w, name)->setCurrentCell(row, col);
         emit grid(w, name)->cellClicked(row, col);
     }
-    void pressKey(QWidget* w, int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(grid(w, "MSFlexGrid1"), &press);
+    void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const char* target = "MSFlexGrid1") {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w->findChild<QWidget*>(QString::fromLatin1(target)), &press);
+    }
+    void ctrl(QWidget* w, int key, const char* target = "MSFlexGrid1") {
+        pressKey(w, key, Qt::ControlModifier, target);
     }
     void enter(QWidget* w, const char* table, int row, int col, const QString& text) {
         clickCell(w, table, row, col);
@@ -448,4 +454,109 @@ TEST_F(InpshoTest, PicksSurvivePrintingAndResizing) {
     EXPECT_GT(count(cart->image(), green), 0);
     EXPECT_GT(count(cart->image(), purple), 0);
     w->hide();
+}
+
+// The oil buildup example starts at 18 seconds; its first times showed as ".01", and 15 seconds
+// typed into the table as ".".
+TEST_F(InpshoTest, EarlyTimesOfTheExampleBuildup) {
+    const auto example =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        "examples" / "oil_buildup.case";
+    auto* input = make<inp>("inp");
+    services.queueFileName(QString::fromStdString(example.string()));
+    trigger(input, "mnuOpen");
+    ASSERT_GT(record.nTest, 30);
+    clickListEntry(input, "List1", "Show/Edit Test Data");
+    auto* w = qobject_cast<inpsho*>(screens.find("inpsho"));
+    ASSERT_NE(w, nullptr);
+    const QStringList times{".005", ".0067", ".0089", ".0119", ".0158", ".0211"};
+    for (int i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(cell(w, "MSFlexGrid1", i + 2, 0), times[i]) << i;
+    }
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "2830.5");  // the pressures keep their picture
+
+    clickCell(w, "MSFlexGrid1", 2, 0);
+    pressKey(w, Qt::Key_Insert);
+    enter(w, "MSFlexGrid1", 2, 0, "0.00417");
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), ".00417");
+    enter(w, "MSFlexGrid1", 2, 1, "2823.4");
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), ".00417");
+    w->show();
+    QApplication::processEvents();
+    saveScreenshot(w, "inpsho_early_times");
+    w->hide();
+    EXPECT_TRUE(services.messages().isEmpty());
+}
+
+// Ctrl+V takes the time and pressure columns of a spreadsheet block from the selected row on,
+// refuses a block with a bad cell whole, and Ctrl+Z takes back a delete and the paste.
+TEST_F(InpshoTest, PasteAndUndoByKeyboard) {
+    oilDrawdown();
+    inpsho* w = open();
+    auto* input = make<inp>("inp");
+    const CaseRecord original = record;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText("Time\tPressure\tTemperature\r\n0.5\t3510.25\t181.2\r\n1\t3505\t181.4\r\n");
+    clickCell(w, "MSFlexGrid1", 2, 0);
+    ctrl(w, Qt::Key_V);
+    EXPECT_TRUE(services.messages().isEmpty());
+    EXPECT_EQ(record.nTest, 30);
+    EXPECT_EQ(record.tTest[1], 0.5);
+    EXPECT_EQ(record.pTest[1], 3510.25);
+    EXPECT_EQ(record.tTest[2], 1);
+    EXPECT_EQ(record.tTest[3], 12);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), ".5");
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "3510.3");
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_TRUE(input->caseModified());
+    const CaseRecord pasted = record;
+
+    clipboard->setText("40\t3400\n44\tn/a\n");
+    clickCell(w, "MSFlexGrid1", 5, 1);
+    ctrl(w, Qt::Key_V, "Text1");  // from the entry box the cell click left untouched
+    ASSERT_EQ(services.messages().size(), 1);
+    EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
+    EXPECT_EQ(services.messages()[0].text,
+              "Row 2 of the pasted rows, column 2 (pressure): \"n/a\" is not a number. Nothing "
+              "was pasted.");
+    EXPECT_EQ(record.tTest, pasted.tTest);
+    EXPECT_EQ(record.pTest, pasted.pTest);
+
+    // A single value pastes into the entry box.
+    clipboard->setText("3333\n");
+    clickCell(w, "MSFlexGrid1", 5, 1);
+    ctrl(w, Qt::Key_V, "Text1");
+    EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), "3333");
+    click(w, "Command2");
+
+    clickCell(w, "MSFlexGrid1", 6, 0);
+    pressKey(w, Qt::Key_Delete);
+    ASSERT_EQ(record.nTest, 29);
+    ctrl(w, Qt::Key_Z);
+    EXPECT_EQ(record.nTest, 30);
+    EXPECT_EQ(record.tTest, pasted.tTest);
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 32);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 6, 0), "20.");
+    ctrl(w, Qt::Key_Z);
+    EXPECT_EQ(record.tTest, original.tTest);
+    EXPECT_EQ(record.pTest, original.pTest);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), "4.");
+    EXPECT_EQ(services.messages().size(), 1);
+}
+
+TEST_F(InpshoTest, CopyTakesTheSelectedCellsAtFullPrecision) {
+    oilDrawdown();
+    inpsho* w = open();
+    QTableWidget* tests = grid(w, "MSFlexGrid1");
+    tests->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 1), true);  // a header row too
+    ctrl(w, Qt::Key_C);
+    const auto rows = parsePastedRows(QGuiApplication::clipboard()->text().toStdString());
+    ASSERT_TRUE(rows) << rows.error();
+    EXPECT_EQ(rows.value().t, (std::vector<double>{4, 8}));
+    EXPECT_EQ(rows.value().p, (std::vector<double>{record.pTest[1], record.pTest[2]}));
+
+    grid(w, "MSFlexGrid2")->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 1), true);
+    ctrl(w, Qt::Key_C, "MSFlexGrid2");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "120\t450\n");
 }
