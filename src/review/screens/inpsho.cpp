@@ -154,6 +154,7 @@ void inpsho::buildControls() {
     MSFlexGrid3 = makeGrid("MSFlexGrid3", ReviewTable::GasWater);
     for (QTableWidget* grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3}) {
         grid->installEventFilter(this);
+        addTableMenu(grid);
     }
     for (int c = 0; c < 2; ++c) {
         MSFlexGrid2->setColumnWidth(c, kRateColumnWidths[c]);
@@ -279,6 +280,9 @@ void inpsho::activate() {
 }
 
 bool inpsho::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == MSFlexGrid1 && e->type() == QEvent::ContextMenu) {
+        undoAction_->setEnabled(editor_.canUndo(record_));
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* grid = qobject_cast<QTableWidget*>(watched);
         if (grid != nullptr && tableShortcut(grid, static_cast<QKeyEvent*>(e))) {
@@ -475,6 +479,27 @@ bool inpsho::tableShortcut(QTableWidget* grid, const QKeyEvent* press) {
         return true;
     }
     return false;
+}
+
+// The right-click menu names the shortcuts, which work only from the keyboard otherwise.
+void inpsho::addTableMenu(QTableWidget* grid) {
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto entry = [grid](const QString& text, QKeySequence::StandardKey key) {
+        auto* action = new QAction(
+            text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText), grid);
+        action->setObjectName(grid->objectName() + text);
+        grid->addAction(action);
+        return action;
+    };
+    connect(entry(QStringLiteral("Copy"), QKeySequence::Copy), &QAction::triggered, this,
+            [this, grid] { copySelection(grid); });
+    if (grid == MSFlexGrid1) {
+        connect(entry(QStringLiteral("Paste"), QKeySequence::Paste), &QAction::triggered, this,
+                &inpsho::pasteIntoTestTable);
+        QAction* undo = entry(QStringLiteral("Undo"), QKeySequence::Undo);
+        connect(undo, &QAction::triggered, this, &inpsho::undoTestTable);
+        undoAction_ = undo;
+    }
 }
 
 void inpsho::copySelection(QTableWidget* grid) {

@@ -9,6 +9,7 @@
 #include "review/test_tables.h"
 #include "ui/screen.h"
 
+class QAction;
 class QComboBox;
 class QEvent;
 class QKeyEvent;
@@ -69,6 +70,7 @@ class inpsho : public QMainWindow, public Screen {
     void onTestTableKey(int keyCode);
     // Ctrl+C, Ctrl+V and Ctrl+Z of the tables; true when `press` was one of them for `grid`.
     bool tableShortcut(QTableWidget* grid, const QKeyEvent* press);
+    void addTableMenu(QTableWidget* grid);
     void copySelection(QTableWidget* grid);
     void pasteIntoTestTable();
     void undoTestTable();
@@ -105,4 +107,5 @@ class inpsho : public QMainWindow, public Screen {
     QComboBox* carto = nullptr;
 
     QToolBar* Toolbar1 = nullptr;
+    QAction* undoAction_ = nullptr;  // in the test table's right-click menu
 };

@@ -556,7 +556,8 @@ TEST_F(InpshoTest, CopyTakesTheSelectedCellsAtFullPrecision) {
     EXPECT_EQ(rows.value().t, (std::vector<double>{4, 8}));
     EXPECT_EQ(rows.value().p, (std::vector<double>{record.pTest[1], record.pTest[2]}));
 
+    // The right-click menu of a rate table copies too.
     grid(w, "MSFlexGrid2")->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 1), true);
-    ctrl(w, Qt::Key_C, "MSFlexGrid2");
+    child<QAction>(w, "MSFlexGrid2Copy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "120\t450\n");
 }
