@@ -273,7 +273,7 @@ TEST_F(CaseFileScreenTest, RefusedOrCancelledImportKeepsTheTestPoints) {
     EXPECT_TRUE(services.messages().isEmpty());
 }
 
-TEST_F(CaseFileScreenTest, PicturesOfTheDialogs) {
+TEST_F(CaseFileScreenTest, ScreenshotsOfTheDialogs) {
     open(fixture("multiphase.case"));
     import(fixture("gauge_header.txt"));
     saveScreenshot(screens.find("datct"), "datct_import");

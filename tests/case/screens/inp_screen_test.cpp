@@ -645,8 +645,8 @@ void expectNothingClipped(QWidget* window, const char* state) {
     }
 }
 
-// The pictures are for people to look at (build folder, shots/).
-TEST_F(InpTest, Screenshots) {
+// The pictures are for people to look at (build folder, shots/); no box on them may be clipped.
+TEST_F(InpTest, PicturesShowEveryBoxUnclipped) {
     w->show();
     setText(w, "titl", "Buildup test, well 7");
     selectEntry(w, "test", "Buildup");

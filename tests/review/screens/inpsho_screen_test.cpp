@@ -311,7 +311,7 @@ TEST_F(InpshoTest, InputScreenOpensItWithPreparedData) {
     EXPECT_TRUE(w->plot().usable());
 }
 
-TEST_F(InpshoTest, PictureOfOilDrawdownWithPssLine) {
+TEST_F(InpshoTest, ScreenshotOilDrawdownWithPssLine) {
     oilDrawdown();
     inpsho* w = open();
     w->show();
@@ -328,7 +328,7 @@ TEST_F(InpshoTest, PictureOfOilDrawdownWithPssLine) {
     w->hide();
 }
 
-TEST_F(InpshoTest, PictureOfThreePhaseBuildup) {
+TEST_F(InpshoTest, ScreenshotThreePhaseBuildup) {
     threePhaseBuildup();
     inpsho* w = open();
     w->show();
