@@ -47,6 +47,29 @@ bool onSurface(double x, double y) {
     return std::isfinite(x) && std::isfinite(y) && std::abs(x) < kFarAway && std::abs(y) < kFarAway;
 }
 
+// FNV-1a over the log-log arrays the plot draws from.
+std::uint64_t logLogFingerprint(const CaseRecord& r) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    const auto n = static_cast<std::size_t>(std::clamp<int>(r.nTest, 0, kMaxTestPoints));
+    const auto nDer = static_cast<std::size_t>(std::clamp<int>(r.nDer, 0, kMaxTestPoints));
+    mix(&n, sizeof n);
+    mix(&nDer, sizeof nDer);
+    mix(&r.llXMin, sizeof r.llXMin);
+    mix(&r.llYMin, sizeof r.llYMin);
+    mix(r.logTeq.data() + 1, n * sizeof(double));
+    mix(r.logDp.data() + 1, n * sizeof(double));
+    mix(r.llValid.data() + 1, n);
+    mix(r.logTDer.data() + 1, nDer * sizeof(double));
+    mix(r.logDer.data() + 1, nDer * sizeof(double));
+    return h;
+}
+
 void appendLines(std::vector<std::string>& to, const std::vector<std::string>& lines) {
     to.insert(to.end(), lines.begin(), lines.end());
 }
@@ -89,6 +112,7 @@ void TypeCurvePlot::load(Canvas& canvas, CaseRecord& r) {
     if (r.tcFamily < 1 || r.tcFamily > 3) {
         r.tcFamily = 1;
     }
+    generation_ = r.dataGeneration;
     selectFamily(canvas, r, curveFamilyOf(r.tcFamily));
     transform_.shiftX = 0;
     transform_.shiftY = 0;
@@ -140,6 +164,25 @@ void TypeCurvePlot::setSpacing(Canvas& canvas, CaseRecord& r, double spacing) {
     drawTestData(canvas, r);
 }
 
+bool TypeCurvePlot::refresh(Canvas& canvas, CaseRecord& r) {
+    if (r.dataGeneration != generation_) {
+        generation_ = r.dataGeneration;
+        transform_.shiftX = transform_.shiftY = 0;
+        shiftPhase_ = 0;
+        matchState_ = 0;
+        selCurve_ = 0;
+        twoPick_ = 0;
+        transASet_ = transBSet_ = false;
+        prompts_ = {};
+    } else if (logLogFingerprint(r) == drawnData_) {
+        return false;
+    }
+    results_.clear();
+    drawTypeCurves(canvas, r);
+    drawTestData(canvas, r);
+    return true;
+}
+
 void TypeCurvePlot::addLayer(Canvas& canvas, Layer layer) {
     layer(canvas);
     layers_.push_back(std::move(layer));
@@ -181,6 +224,7 @@ void TypeCurvePlot::drawTestData(Canvas& canvas, const CaseRecord& r, Rgb pressu
         double x, y;
         Rgb colour;
     };
+    drawnData_ = logLogFingerprint(r);
     std::vector<Dot> dots;
     const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
     const int nDer = std::clamp<int>(r.nDer, 0, kMaxTestPoints);

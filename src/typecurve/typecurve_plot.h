@@ -77,6 +77,12 @@ class TypeCurvePlot {
     // A click on the plot in plot units, with the action list's current entry.
     void press(Canvas& canvas, CaseRecord& r, PlotAction action, double x, double y);
 
+    // Another look at the record (the screen shown again): when its log-log data are not those
+    // drawn (edited points, a new spacing elsewhere) the plot is drawn again; with data of a new
+    // case (dataGeneration) the shift, the selection and the match also start over. Returns
+    // whether it drew; the result lines go with the old data.
+    bool refresh(Canvas& canvas, CaseRecord& r);
+
     // The plot drawn again on a surface of a new size: everything since the last clear comes
     // back as it was, at the same shift, without reading the record again.
     void refit(Canvas& canvas) const;
@@ -131,7 +137,9 @@ class TypeCurvePlot {
     Prompts prompts_;
     std::vector<std::string> results_;
     std::optional<std::string> fileError_;
-    std::vector<Layer> layers_;  // what was drawn since the last clear, in order
+    std::vector<Layer> layers_;    // what was drawn since the last clear, in order
+    std::uint64_t drawnData_ = 0;  // fingerprint of the log-log data last drawn
+    std::uint32_t generation_ = 0;
 
     std::int16_t matchState_ = 0;
     std::int16_t shiftPhase_ = 0;

@@ -7,6 +7,7 @@
 #include "review/screens/inpsho.h"
 #include "semilog/screens/zn1.h"
 #include "skin/screens/skin.h"
+#include "typecurve/screens/zn2.h"
 #include "ui/screens.h"
 
 // One line per screen; the class declares its name (kScreenName).
@@ -20,4 +21,5 @@ void registerScreens(Screens& screens) {
     screens.registerScreen<mox>();
     screens.registerScreen<Corch>();
     screens.registerScreen<zn1>();
+    screens.registerScreen<zn2>();
 }

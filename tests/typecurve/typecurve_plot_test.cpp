@@ -263,6 +263,28 @@ TEST_F(TypeCurvePlotTest, ShiftAccumulatesAndSurvivesEveryRedraw) {
     EXPECT_EQ(firstDot().x, 16);
 }
 
+TEST_F(TypeCurvePlotTest, RefreshDrawsOnlyDataThatChanged) {
+    plot.load(canvas, r);
+    click(PlotAction::SelectTypeCurve, 50, 20.4);
+    click(PlotAction::ShiftData, 0, 0);
+    click(PlotAction::ShiftData, 5, 0);
+    canvas.forget();
+    EXPECT_FALSE(plot.refresh(canvas, r));
+    EXPECT_TRUE(canvas.operations().empty());
+
+    r.logDp[2] = 1.7;  // a point edited on the test data screen
+    EXPECT_TRUE(plot.refresh(canvas, r));
+    EXPECT_EQ(sinceLastClear<Point>(canvas)[1].y, 20 * 2.7);
+    EXPECT_EQ(plot.transform().shiftX, 5);
+    EXPECT_EQ(plot.selCurve(), 2);
+
+    ++r.dataGeneration;  // another case: its data start unshifted, nothing selected
+    EXPECT_TRUE(plot.refresh(canvas, r));
+    EXPECT_EQ(plot.transform().shiftX, 0);
+    EXPECT_EQ(plot.selCurve(), 0);
+    EXPECT_TRUE(plot.results().empty());
+}
+
 TEST_F(TypeCurvePlotTest, SpacingRebuildsTheDerivativeOnlyWhenPositive) {
     CaseRecord d;
     d.fluidCode = fluidCodeValue(FluidCode::Oil);

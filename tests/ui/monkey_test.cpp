@@ -50,8 +50,9 @@ class MonkeyServices : public ScriptedServices {
 };
 
 const QStringList kScreens{"Form1", "inp", "Datin", "datct", "inpsho",
-                           "skin",  "mox", "Corch", "zn1"};
-const QStringList kSweepOrder{"inp", "skin", "mox", "Corch", "inpsho", "zn1", "Datin", "datct"};
+                           "skin",  "mox", "Corch", "zn1",   "zn2"};
+const QStringList kSweepOrder{"inp", "skin", "mox",   "Corch", "inpsho",
+                              "zn1", "zn2",  "Datin", "datct"};
 
 // What a user may type into a number box.
 const QStringList kHostile{"",
@@ -291,35 +292,51 @@ class Monkey {
     }
 
     // With each entry of each list selected, presses on a grid over every plot (the same spot
-    // twice, too) and moves between them.
+    // twice, too) and moves between them. List boxes count only beside a plot: elsewhere their
+    // entries open other screens.
     void pickEverywhere(QWidget* w, const QString& name) {
+        const QList<PlotSurface*> plots = usable<PlotSurface>(w);
+        auto pressGrid = [&](const QString& entry) {
+            for (PlotSurface* plot : plots) {
+                // Single presses pair neighbouring spots into lines; then each spot twice.
+                for (int times = 1; times <= 2; ++times) {
+                    for (int g = 0; g < 25; ++g) {
+                        const int gx = g / 5;
+                        const int gy = (g % 5 + gx) % 5;
+                        const QPointF at = plot->toUser(
+                            QPointF(plot->width() * gx / 4.0, plot->height() * gy / 4.0));
+                        const QString what = QStringLiteral("%1 with %2: press %3,%4 on %5")
+                                                 .arg(name, entry)
+                                                 .arg(gx)
+                                                 .arg(gy)
+                                                 .arg(where(plot));
+                        for (int k = 0; k < times; ++k) {
+                            press(w, what, [plot, at] {
+                                emit plot->mouseMoved(at.x(), at.y());
+                                emit plot->mouseDown(at.x(), at.y());
+                            });
+                        }
+                    }
+                }
+            }
+        };
         for (QComboBox* box : usable<QComboBox>(w)) {
             for (int i = 0; i < box->count(); ++i) {
                 box->setCurrentIndex(i);
                 emit box->activated(i);
                 emit box->textActivated(box->itemText(i));
-                for (PlotSurface* plot : usable<PlotSurface>(w)) {
-                    // Single presses pair neighbouring spots into lines; then each spot twice.
-                    for (int times = 1; times <= 2; ++times) {
-                        for (int g = 0; g < 25; ++g) {
-                            const int gx = g / 5;
-                            const int gy = (g % 5 + gx) % 5;
-                            const QPointF at = plot->toUser(
-                                QPointF(plot->width() * gx / 4.0, plot->height() * gy / 4.0));
-                            const QString what = QStringLiteral("%1 with %2: press %3,%4 on %5")
-                                                     .arg(name, box->itemText(i))
-                                                     .arg(gx)
-                                                     .arg(gy)
-                                                     .arg(where(plot));
-                            for (int k = 0; k < times; ++k) {
-                                press(w, what, [plot, at] {
-                                    emit plot->mouseMoved(at.x(), at.y());
-                                    emit plot->mouseDown(at.x(), at.y());
-                                });
-                            }
-                        }
-                    }
-                }
+                pressGrid(box->itemText(i));
+            }
+        }
+        if (plots.isEmpty()) {
+            return;
+        }
+        for (QListWidget* list : usable<QListWidget>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                list->setCurrentItem(item);
+                emit list->itemClicked(item);
+                pressGrid(item->text());
             }
         }
     }

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QToolBar>
+#include <string>
+
+#include "case/screens/inp.h"
+#include "support/ui_fixture.h"
+#include "typecurve/screens/zn2.h"
+#include "ui/plot_surface.h"
+
+using namespace uitest;
+
+namespace {
+
+const QString kExamples = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../examples";
+
+class Zn2Test : public ScreenTest {
+  protected:
+    // The oil buildup example opened on the input screen, then (after the semilog screen's
+    // results when asked for) "Type Curve Analysis".
+    zn2* openExample(bool withSemilogResults = false) {
+        QWidget* input = screens.open("inp");
+        services.queueFileName(kExamples + "/oil_buildup.case");
+        trigger(input, "mnuOpen");
+        EXPECT_GT(record.nTest, 0) << "the example did not open";
+        if (withSemilogResults) {
+            semilogResults();
+        }
+        clickListEntry(input, "List1", "Type Curve Analysis");
+        auto* w = screens.find<zn2>();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    // The storage pick and the semilog results, as the semilog screen leaves them for the
+    // automatic selection (the example's well: C = 0.01 bbl/psi, skin 3).
+    void semilogResults() {
+        record.Cs = 0.01;
+        record.skinFactor = 3;
+        record.perm = 50;
+        record.tcPick = 1;
+    }
+    static void press(zn2* w, double x, double y) {
+        emit child<PlotSurface>(w, "tcrv")->mouseDown(x, y);
+    }
+    static std::string line(zn2* w, std::size_t i) {
+        return i < w->resultLines().size() ? w->resultLines()[i] : std::string();
+    }
+};
+
+TEST_F(Zn2Test, OpensFromTheInputScreenWithItsControls) {
+    zn2* w = openExample();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Type Curve Analysis");
+    EXPECT_EQ(record.tcFamily, 1);
+    auto entries = [w](const char* name) {
+        QStringList out;
+        auto* list = child<QListWidget>(w, name);
+        for (int i = 0; i < list->count(); ++i) {
+            out << list->item(i)->text();
+        }
+        return out;
+    };
+    EXPECT_EQ(entries("List1"),
+              (QStringList{"Shift Data", "Select Type Curve", "Select Match Point", "Redraw"}));
+    EXPECT_EQ(entries("List2"),
+              (QStringList{"Single Porosity", "Dual Porosity", "Vertical Fracture"}));
+    EXPECT_EQ(child<QListWidget>(w, "List2")->currentRow(), 0);
+    EXPECT_EQ(child<QLineEdit>(w, "spin")->text(), "0.2");
+    EXPECT_EQ(child<QLabel>(w, "Label1")->text(), "Derivative Spacing");
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), "Click on  Type Curve");
+    EXPECT_EQ(child<QLabel>(w, "Label3")->text(), "Click on Shift Point");
+    EXPECT_EQ(child<QLabel>(w, "Label4")->text(), "Move Mouse & Click to Shift");
+    EXPECT_EQ(child<QLabel>(w, "Label5")->text(), QString::fromStdString(record.title));
+    EXPECT_EQ(child<QLabel>(w, "Label6")->text(), "Well Test: Type Curve Results");
+    for (const char* hidden : {"Label2", "Label3", "Label4", "Label6"}) {
+        EXPECT_FALSE(shown(w, hidden)) << hidden;
+    }
+    const QStringList menus{"&Return", "&Print", "E&xit"};
+    const char* names[] = {"aa2", "aa1", "aa3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(action(w, names[i])->text(), menus[i]);
+    }
+    EXPECT_NE(w->findChild<QToolBar*>("Toolbar1"), nullptr);
+    EXPECT_FALSE(w->plot().fileError()) << *w->plot().fileError();
+    // The curves were drawn: the plot holds green.
+    const QImage img = child<PlotSurface>(w, "tcrv")->image();
+    bool green = false;
+    for (int y = 0; y < img.height() && !green; y += 2) {
+        for (int x = 0; x < img.width() && !green; x += 2) {
+            const QColor c = img.pixelColor(x, y);
+            green = c.green() > 200 && c.red() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_TRUE(green);
+
+    // Return hides it; the next opening shows the same screen.
+    trigger(w, "aa2");
+    EXPECT_FALSE(w->isVisible());
+    clickListEntry(screens.find("inp"), "List1", "Type Curve Analysis");
+    EXPECT_EQ(screens.find<zn2>(), w);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// The whole road on the example: automatic selection from the semilog results, the data shifted
+// onto the curve, a match point, the printout.
+TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
+    zn2* w = openExample(true);
+    ASSERT_NE(w, nullptr);
+    // e^6 0.894 0.01 / (0.18 15e-6 30 0.09) = 4.4e5 lies between the midpoints of 1e4 and 1e6.
+    EXPECT_EQ(w->plot().selCurve(), 8);
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+    saveScreenshot(w, "zn2_oil_automatic");
+
+    const PlotTransform& t = w->plot().transform();
+    clickListEntry(w, "List1", "Shift Data");
+    EXPECT_TRUE(shown(w, "Label3"));
+    press(w, 50, 30);
+    EXPECT_FALSE(shown(w, "Label3"));
+    EXPECT_TRUE(shown(w, "Label4"));
+    press(w, 52, 31);
+    EXPECT_FALSE(shown(w, "Label4"));
+    EXPECT_EQ(t.shiftX, 2);
+    EXPECT_EQ(t.shiftY, 1);
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");  // the selection is made again after the shift
+
+    clickListEntry(w, "List1", "Select Match Point");
+    press(w, 60, 40);
+    ASSERT_EQ(w->resultLines().size(), 3u);
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+    EXPECT_EQ(line(w, 1).rfind("Permeability =", 0), 0u) << line(w, 1);
+    EXPECT_EQ(line(w, 2).rfind("Skin Factor =", 0), 0u) << line(w, 2);
+    saveScreenshot(w, "zn2_oil_match");
+
+    trigger(w, "aa1");
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_FALSE(shown(w, "Label6"));
+    EXPECT_TRUE(shown(w, "Toolbar1"));
+    // The match is still there after the printout's layout.
+    EXPECT_EQ(w->resultLines().size(), 3u);
+}
+
+TEST_F(Zn2Test, PromptsOfTheListsAndFamilies) {
+    zn2* w = openExample();
+    ASSERT_NE(w, nullptr);
+    clickListEntry(w, "List1", "Select Type Curve");
+    EXPECT_TRUE(shown(w, "Label2"));
+    EXPECT_TRUE(child<QLabel>(w, "Label2")->styleSheet().contains("rgb(0, 255, 0)"));
+    press(w, 200, 200);  // off every curve: nothing chosen, the prompt stays
+    EXPECT_TRUE(shown(w, "Label2"));
+
+    clickListEntry(w, "List2", "Vertical Fracture");
+    EXPECT_EQ(record.tcFamily, 3);
+    EXPECT_EQ(w->plot().transform().tcX0, -2);
+    clickListEntry(w, "List2", "Dual Porosity");
+    EXPECT_EQ(record.tcFamily, 2);
+
+    // A spacing that is not a number is stored as 0 and changes nothing else.
+    const int derivatives = record.nDer;
+    setText(w, "spin", "abc");
+    EXPECT_EQ(record.derivSpacing, 0);
+    EXPECT_EQ(record.nDer, derivatives);
+    setText(w, "spin", "0.6");
+    EXPECT_EQ(record.derivSpacing, 0.6);
+    EXPECT_NE(record.nDer, derivatives);
+}
+
+TEST_F(Zn2Test, AResizeKeepsTheShiftedPlot) {
+    zn2* w = openExample(true);
+    ASSERT_NE(w, nullptr);
+    w->resize(1240, 720);
+    QApplication::processEvents();
+    clickListEntry(w, "List1", "Shift Data");
+    press(w, 50, 30);
+    press(w, 58, 26);
+    auto* tcrv = child<PlotSurface>(w, "tcrv");
+    const QImage before = tcrv->image().copy();
+    w->resize(700, 450);
+    QApplication::processEvents();
+    w->resize(1240, 720);
+    QApplication::processEvents();
+    EXPECT_EQ(tcrv->image(), before);
+    EXPECT_EQ(w->plot().transform().shiftX, 8);
+}
+
+TEST_F(Zn2Test, ToolbarKeysAndExit) {
+    zn2* w = openExample();
+    ASSERT_NE(w, nullptr);
+    w->dispatchKey("Nothing");
+    EXPECT_TRUE(w->isVisible());
+    w->dispatchKey("Print");
+    EXPECT_EQ(services.printedPages().size(), 1);
+    w->dispatchKey("Return");
+    EXPECT_FALSE(w->isVisible());
+    screens.open("zn2");
+    services.queueAnswer("Discard");
+    w->dispatchKey("Exit");
+    EXPECT_TRUE(services.ended());
+    EXPECT_TRUE(screens.closedScreens().contains("zn2"));
+}
+
+}  // namespace
