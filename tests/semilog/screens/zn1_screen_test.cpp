@@ -237,13 +237,12 @@ TEST_F(Zn1Test, TypeCurveRequestPicksTheStoragePoint) {
     pressStorage(w, te, dp);
     EXPECT_NEAR(record.Cs, 0.005, 1e-9);
     EXPECT_FALSE(shown(w, "Label4"));
-    EXPECT_EQ(screens.find("zn2"), nullptr) << "no type-curve screen yet";
+    ASSERT_NE(screens.find("zn2"), nullptr) << "the type-curve screen opens";
 
-    stubScreen("zn2");
+    screens.find("zn2")->hide();
     record.Cs = 0;
-    pressStorage(w, te, dp);  // tcPick stays 1
+    pressStorage(w, te, dp);  // tcPick stays 1: each pick gives Cs and shows zn2 again
     EXPECT_NEAR(record.Cs, 0.005, 1e-9);
-    ASSERT_NE(screens.find("zn2"), nullptr);
     EXPECT_FALSE(screens.find("zn2")->isHidden());
 }
 

@@ -8,9 +8,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QToolBar>
+#include <cmath>
 #include <string>
 
 #include "case/screens/inp.h"
+#include "semilog/screens/zn1.h"
 #include "support/ui_fixture.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/plot_surface.h"
@@ -145,6 +147,64 @@ TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     EXPECT_TRUE(shown(w, "Toolbar1"));
     // The match is still there after the printout's layout.
     EXPECT_EQ(w->resultLines().size(), 3u);
+}
+
+// The semilog screen's automatic matching: its storage pick gives Cs and opens zn2, which
+// selects the expected curve at its first drawing. Opened again it only shows itself; the new
+// request takes effect at the next drawing of the curves.
+TEST_F(Zn2Test, OpenedByTheStoragePickOfTheSemilogScreen) {
+    QWidget* input = screens.open("inp");
+    services.queueFileName(kExamples + "/oil_buildup.case");
+    trigger(input, "mnuOpen");
+    clickListEntry(input, "List1", "Semilog Analysis");
+    auto* semilog = screens.find<zn1>();
+    ASSERT_NE(semilog, nullptr);
+    record.skinFactor = 3;  // as the semilog results leave them
+    record.perm = 50;
+    click(semilog, "Command1");
+    ASSERT_EQ(record.tcPick, 1);
+    auto pressStorage = [semilog](double te, double dp) {
+        const LogLogScale& s = semilog->storagePlot().scale();
+        emit child<PlotSurface>(semilog, "Stor")
+            ->mouseDown(s.scale * (std::log10(te) - s.xMin), s.scale * (std::log10(dp) - s.yMin));
+    };
+    pressStorage(record.tEq[1], record.dp[1]);  // the first point lies on the storage line
+    auto* w = screens.find<zn2>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_GT(record.Cs, 0);
+    EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+
+    trigger(w, "aa2");
+    pressStorage(1, 10);  // far above the storage line: a much larger Cs
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->plot().selCurve(), 8) << "shown again, nothing drawn";
+    clickListEntry(w, "List1", "Redraw");
+    EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
+    EXPECT_NE(w->plot().selCurve(), 8);
+    // A manual pick ends the automatic selection.
+    clickListEntry(w, "List1", "Select Type Curve");
+    press(w, 50, 30);
+    EXPECT_EQ(record.tcPick, 0);
+}
+
+// With the fracture family (from a linear-flow analysis) the request opens zn2 at once.
+TEST_F(Zn2Test, FractureRequestOpensAtOnce) {
+    QWidget* input = screens.open("inp");
+    services.queueFileName(kExamples + "/oil_buildup.case");
+    trigger(input, "mnuOpen");
+    clickListEntry(input, "List1", "Semilog Analysis");
+    record.tcFamily = 3;
+    record.xe = 1000;
+    record.xf = 100;
+    click(screens.find<zn1>(), "Command1");
+    auto* w = screens.find<zn2>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QListWidget>(w, "List2")->currentRow(), 2);
+    EXPECT_EQ(w->plot().selCurve(), 7);
+    EXPECT_EQ(line(w, 0), "xe/xf =10.");
+    saveScreenshot(w, "zn2_fracture_automatic");
 }
 
 TEST_F(Zn2Test, PromptsOfTheListsAndFamilies) {
