@@ -316,11 +316,10 @@ Result<MatchMobility> matchMobility(const CaseRecord& r, double R) {
             return fail(*m);
         }
         if (code == F::GasPseudopressure) {
-            if (!positive(r.Tres + units::kRankineOffset)) {
+            if (!positive(r.Tres + kRankineOffset)) {
                 return fail("No permeability: the reservoir temperature is below absolute zero.");
             }
-            out.k = kGasDarcy * q * (r.Tres + units::kRankineOffset) / r.h * R /
-                    units::kPseudopressureUnit;
+            out.k = kGasDarcy * q * (r.Tres + kRankineOffset) / r.h * R / kPseudopressureUnit;
         } else {
             if (auto m = missingInput(what, r.Bo, "the formation volume factor")) {
                 return fail(*m);
