@@ -2,8 +2,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
+
+#include "case/box_reading.h"
 
 QLabel* plainTextLabel(const char* name, const char* caption, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
@@ -36,4 +39,29 @@ bool setComboEntry(QComboBox* box, const QString& entry) {
     }
     box->setCurrentIndex(index);
     return true;
+}
+
+namespace {
+
+void paintReading(QLineEdit* box, const BoxRange& range) {
+    const BoxReading reading = readBoxText(box->text().toStdString(), range);
+    const QString style = reading.marked ? QStringLiteral(
+                                               "QLineEdit { border: 2px solid "
+                                               "rgb(210, 0, 0); border-radius: 2px; }")
+                                         : QString();
+    // A new style sheet repolishes the box: only when the mark comes or goes.
+    if (box->styleSheet() != style) {
+        box->setStyleSheet(style);
+    }
+    box->setToolTip(QString::fromStdString(reading.note));
+}
+
+}  // namespace
+
+void markDoubtfulText(std::initializer_list<RangedBox> boxes) {
+    for (const RangedBox& b : boxes) {
+        QObject::connect(b.box, &QLineEdit::textChanged, b.box,
+                         [box = b.box, range = b.range] { paintReading(box, range); });
+        paintReading(b.box, b.range);
+    }
 }

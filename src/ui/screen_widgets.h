@@ -2,8 +2,11 @@
 
 #include <initializer_list>
 
+#include "case/box_reading.h"
+
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -22,3 +25,13 @@ void setShown(std::initializer_list<QWidget*> widgets, bool visible);
 // caller runs the handler the pick runs. False, and nothing changes, when there is no box or no
 // such entry.
 bool setComboEntry(QComboBox* box, const QString& entry);
+
+// A value box and the physical range of what it holds.
+struct RangedBox {
+    QLineEdit* box;
+    BoxRange range;
+};
+
+// Marks each box, at every change of its text, whose text readBoxText marks: a red frame and the
+// note as tool tip. The box's value rule is untouched; this only paints.
+void markDoubtfulText(std::initializer_list<RangedBox> boxes);

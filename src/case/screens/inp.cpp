@@ -338,6 +338,24 @@ void inp::buildControls() {
         record_.Rs = v;
         checkUndersaturation();
     });
+    {
+        using namespace box_ranges;
+        markDoubtfulText({{muin, kPositive},
+                          {boin, kPositive},
+                          {hin, kPositive},
+                          {psin, kPositive},
+                          {trin, kPositive},
+                          {ggin, kPositive},
+                          {bwin, kPositive},
+                          {mwin, kPositive},
+                          {bgin, kPositive},
+                          {mgin, kPositive},
+                          {rwin, kPositive},
+                          {phin, kPorosityPercent},
+                          {ctin, kPositive},
+                          {rein, kPositive},
+                          {rsin, kNonNegative}});
+    }
 
     for (QCheckBox* box : {Check1, Check2, Check3}) {
         connect(box, &QCheckBox::toggled, this, [this](bool) { fluidSelection(); });

@@ -109,6 +109,19 @@ void mox::buildControls() {
     worx = entry("worx");
     bpx = entry("bpx");
     saltx = entry("saltx");
+    {
+        using namespace box_ranges;
+        // Zero gravities and ratios are allowed: they switch their block off.
+        markDoubtfulText({{apix, kNonNegative},
+                          {ggx, kNonNegative},
+                          {px, kPositive},
+                          {tx, kPositive},
+                          {phix, kPorosityPercent},
+                          {swcx, kSaturationPercent},
+                          {worx, kNonNegative},
+                          {bpx, kNonNegative},
+                          {saltx, kNonNegative}});
+    }
 
     auto selector = [&](const char* name, const QStringList& items, const QString& prompt) {
         auto* box = new QComboBox(central);

@@ -91,6 +91,20 @@ void skin::buildControls() {
     rpin = valueBox("rpin", &SkinInputs::rp);
     spfin = valueBox("spfin", &SkinInputs::n);
     partin = valueBox("partin", &SkinInputs::hc);
+    {
+        using namespace box_ranges;
+        // A skin factor may be negative (a stimulated well).
+        markDoubtfulText({{skinin, kAny},
+                          {rwsin, kPositive},
+                          {ratioin, kPositive},
+                          {angin, kDeviationDegrees},
+                          {hsin, kPositive},
+                          {hpin, kPositive},
+                          {lpin, kPositive},
+                          {rpin, kPositive},
+                          {spfin, kPositive},
+                          {partin, kPositive}});
+    }
 
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(10);
