@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Where the settings (the recent case files) are kept.
+    QApplication::setOrganizationName(QStringLiteral("KORVANIX"));
+    QApplication::setApplicationName(QStringLiteral("KORVANIX"));
     CaseRecord record;
     QtServices services;
     Screens screens(record, services);

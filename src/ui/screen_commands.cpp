@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QWidget>
@@ -24,6 +25,24 @@ QToolBar* addKeyedToolbar(QMainWindow* window, std::initializer_list<ToolButton>
         QObject::connect(action, &QAction::triggered, toolbar, [dispatch, key] { dispatch(key); });
     }
     return toolbar;
+}
+
+void setCommandKey(QAction* entry) {
+    // Explicit keys, not the platform's standard ones: Quit has none on some systems.
+    static const struct {
+        const char* caption;
+        QKeyCombination key;
+    } keys[] = {
+        {"&New", Qt::CTRL | Qt::Key_N},  {"&Open", Qt::CTRL | Qt::Key_O},
+        {"&Save", Qt::CTRL | Qt::Key_S}, {"&Print", Qt::CTRL | Qt::Key_P},
+        {"E&xit", Qt::CTRL | Qt::Key_Q},
+    };
+    for (const auto& k : keys) {
+        if (entry->text() == QLatin1String(k.caption)) {
+            entry->setShortcut(QKeySequence(k.key));
+            return;
+        }
+    }
 }
 
 ScreenReturnWatcher::ScreenReturnWatcher(QWidget* window, std::function<void()> refresh,

@@ -54,12 +54,18 @@ struct MenuEntry {
     void (W::*slot)() = nullptr;
 };
 
-// Adds the entries to the menu (a QMenu or the QMenuBar) in order.
+// Gives the entry of a common command its usual key: "&New" Ctrl+N, "&Open" Ctrl+O, "&Save"
+// Ctrl+S, "&Print" Ctrl+P, "E&xit" Ctrl+Q. Other captions get none.
+void setCommandKey(QAction* entry);
+
+// Adds the entries to the menu (a QMenu or the QMenuBar) in order; common commands get their
+// keys (setCommandKey).
 template <class W>
 void addMenuEntries(QWidget* menu, W* receiver, std::initializer_list<MenuEntry<W>> entries) {
     for (const MenuEntry<W>& e : entries) {
         QAction* a = menu->addAction(QString::fromLatin1(e.caption));
         a->setObjectName(QString::fromLatin1(e.name));
+        setCommandKey(a);
         if (e.slot != nullptr) {
             QObject::connect(a, &QAction::triggered, receiver, e.slot);
         }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ui/screen.h"
+#include "ui/screen_help.h"
 
 Screens::Screens(CaseRecord& record, Services& services) : record_(record), services_(services) {
     registerScreens(*this);
@@ -30,6 +31,7 @@ QWidget* Screens::ensure(const QString& name) {
     if (widget != nullptr) {
         widget->setObjectName(name);
         screens_[name] = widget;
+        addHelpKey(widget, services_, name);
     }
     return widget;
 }

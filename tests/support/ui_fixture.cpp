@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -130,6 +131,12 @@ QString saveScreenshot(QWidget* widget, const QString& name) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     EXPECT_TRUE(widget->grab().save(path)) << "cannot write " << path.toStdString();
     return path;
+}
+
+QString exampleFile(const char* name) {
+    const QDir support = QFileInfo(QStringLiteral(__FILE__)).dir();
+    return QDir::cleanPath(support.filePath(QStringLiteral("../../examples/")) +
+                           QString::fromLatin1(name));
 }
 
 }  // namespace uitest

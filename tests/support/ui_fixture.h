@@ -78,6 +78,9 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 // fails.
 QString saveScreenshot(QWidget* widget, const QString& name);
 
+// A file of the examples/ folder of the source tree.
+QString exampleFile(const char* name);
+
 }  // namespace uitest
 
 // A fresh case record, scripted services and screen registry for each test.
@@ -96,6 +99,11 @@ class ScreenTest : public ::testing::Test {
             throw std::runtime_error("screen not registered");
         }
         return screen;
+    }
+    // Triggers a file command (mnuOpen, mnuSave, ...) whose dialog answers with the file.
+    void fileCommand(QWidget* screen, const QString& action, const QString& file) {
+        services.queueFileName(file);
+        uitest::trigger(screen, action);
     }
     // Registers a plain stand-in window under a screen name, so navigation can be observed
     // before (or without) the real screen.

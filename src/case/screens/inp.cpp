@@ -31,6 +31,7 @@
 #include "kernels/plot_data.h"
 #include "pvt/pvt_calculation.h"
 #include "ui/print.h"
+#include "ui/recent_files.h"
 #include "ui/screen_commands.h"
 #include "ui/screen_widgets.h"
 #include "ui/screens.h"
@@ -390,12 +391,17 @@ void inp::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    fileMenu_ = file;
     addMenuEntries<inp>(file, this,
                         {
+                            {"mnuNew", "&New", &inp::onNew},
                             {"mnuOpen", "&Open", &inp::onOpen},
                             {"mnuSave", "&Save", &inp::onSave},
                             {"mnuImport", "&Import", &inp::onImport},
                         });
+    // Another run of the program may have changed the list meanwhile.
+    connect(file, &QMenu::aboutToShow, this, &inp::refreshRecentFiles);
+    addRecentFileEntries();
     addMenuEntries<inp>(bar, this, {{"mnuPrint", "&Print", &inp::onPrint}});
     QMenu* version = bar->addMenu(QStringLiteral("&Version"));
     version->setObjectName(QStringLiteral("mnuVersion"));
@@ -420,15 +426,11 @@ void inp::load() {
     record_.startDir = QDir::currentPath().toStdString();
     setWindowTitle(QStringLiteral("KORVANIX -- Input Data"));
 
-    auto fill = [](QComboBox* box, const QStringList& entries, const QString& prompt) {
-        box->addItems(entries);
-        box->setCurrentIndex(-1);
-        box->setEditText(prompt);
-    };
-    fill(test, {"Buildup", "Drawdown", "Injectivity", "Falloff"}, QStringLiteral("Test Type"));
-    fill(ttime, {"Test Times: min.", "Test Times: hrs."}, QStringLiteral("Test Time Units"));
-    fill(rtime, {"Flow Times: hrs.", "Flow Times: days"}, QStringLiteral("Rate Time Units"));
-    fill(gaspk, {kPseudopressure, kPressure}, QStringLiteral("Gas Analysis"));
+    test->addItems({"Buildup", "Drawdown", "Injectivity", "Falloff"});
+    ttime->addItems({"Test Times: min.", "Test Times: hrs."});
+    rtime->addItems({"Flow Times: hrs.", "Flow Times: days"});
+    gaspk->addItems({kPseudopressure, kPressure});
+    showComboPrompts();
 
     List1->addItems({"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis"});
     List2->addItem(QStringLiteral("Skin Factor Evaluation"));
@@ -445,13 +447,27 @@ void inp::load() {
                            (list->sizeHintForRow(0) + 2) * list->count() + frame + 2);
     }
 
+    hideUntilFilledIn();
+    record_.reCart = 0;
+    resize(sizeHint().expandedTo(QSize(900, 0)));
+}
+
+void inp::showComboPrompts() {
+    for (auto [box, prompt] : {std::pair{test, "Test Type"},
+                               {ttime, "Test Time Units"},
+                               {rtime, "Rate Time Units"},
+                               {gaspk, "Gas Analysis"}}) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString::fromLatin1(prompt));
+    }
+}
+
+void inp::hideUntilFilledIn() {
     setShown({ggin, Label2, trin, Label3, List1, gaspk, Command3, Command2}, false);
     // Until a fluid is ticked there is nothing to enter in the fluid-dependent boxes.
     setShown({Label14, bwin, mwin, Label15, Label16, bgin, mgin, Label13, boin, muin, Label17, rsin,
               Label9, ctin, Label5, Label6, Command1, Label18, Label4},
              false);
-    record_.reCart = 0;
-    resize(sizeHint().expandedTo(QSize(900, 0)));
 }
 
 bool inp::selectEntry(const QString& combo, const QString& entry) {
@@ -666,15 +682,18 @@ void inp::onOpen() {
     const QString name =
         screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle),
                                          FileKind::Case, QString::fromStdString(record_.fileName));
-    if (name.isEmpty()) {
-        return;
+    if (!name.isEmpty()) {
+        openCaseFile(name);
     }
+}
+
+bool inp::openCaseFile(const QString& name) {
     // Read into a record of its own: a refused file leaves the case and the screen as they were.
     auto file = readCaseFile(name.toStdString());
     if (!file) {
         screens_.services().message(this, QStringLiteral("KORVANIX Input Error"),
                                     QString::fromStdString(file.error()));
-        return;
+        return false;
     }
     record_.fileName = name.toStdString();
     assignPersistedFields(record_, file.value().record);
@@ -694,6 +713,9 @@ void inp::onOpen() {
         screens_.services().message(this, QStringLiteral("KORVANIX"),
                                     QString::fromStdString(file.value().warning));
     }
+    recent_files::add(name);
+    refreshRecentFiles();
+    return true;
 }
 
 void inp::onSave() {
@@ -715,6 +737,8 @@ bool inp::saveCase() {
         return false;
     }
     markCaseSaved(name);
+    recent_files::add(name);
+    refreshRecentFiles();
     return true;
 }
 

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QWidget;
@@ -65,6 +66,7 @@ class inp : public QMainWindow, public Screen {
     void dispatchKey(const QString& key);
 
   public slots:
+    void onNew();
     void onOpen();
     void onSave();
     void onImport();
@@ -81,6 +83,13 @@ class inp : public QMainWindow, public Screen {
     void load();
     bool saveCase();
     void markCaseSaved(const QString& caseFile);
+    bool openCaseFile(const QString& name);
+    void newCase();
+    void hideUntilFilledIn();
+    void showComboPrompts();
+    void addRecentFileEntries();
+    void refreshRecentFiles();
+    void openRecentFile(const QString& name);
 
     void onTestType();
     void onTestTimeUnit();
@@ -158,4 +167,7 @@ class inp : public QMainWindow, public Screen {
     QListWidget* List1 = nullptr;
     QListWidget* List2 = nullptr;
     QToolBar* Toolbar1 = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    // The separator and the entries of the recent case files at the foot of the File menu.
+    QList<QAction*> recentEntries_;
 };

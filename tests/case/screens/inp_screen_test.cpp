@@ -513,7 +513,8 @@ TEST_F(InpTest, MenusAndToolbar) {
     for (QAction* a : w->menuBar()->actions().at(0)->menu()->actions()) {
         file << a->text();
     }
-    EXPECT_EQ(file, QStringList({"&Open", "&Save", "&Import"}));
+    // The recent case files follow.
+    EXPECT_EQ(file.mid(0, 4), QStringList({"&New", "&Open", "&Save", "&Import"}));
     const auto version = w->menuBar()->actions().at(2)->menu()->actions();
     ASSERT_EQ(version.size(), 1);
     EXPECT_EQ(version[0]->text(), "04313");
