@@ -31,6 +31,7 @@ TEST(CommandKeys, EachScreenRunsItsCommandsFromTheKeyboard) {
         {"mox", Qt::CTRL | Qt::Key_P, Prints},       {"mox", Qt::CTRL | Qt::Key_Q, Ends},
         {"skin", Qt::CTRL | Qt::Key_P, Prints},      {"skin", Qt::CTRL | Qt::Key_Q, Ends},
         {"inpsho", Qt::CTRL | Qt::Key_P, Prints},    {"inpsho", Qt::CTRL | Qt::Key_Q, Ends},
+        {"zn1", Qt::CTRL | Qt::Key_P, Prints},       {"zn1", Qt::CTRL | Qt::Key_Q, Ends},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.screen) + " " +
@@ -49,7 +50,7 @@ TEST(CommandKeys, EachScreenRunsItsCommandsFromTheKeyboard) {
 }
 
 TEST(CommandKeys, F1ShowsTheScreensHelpWithItsKeys) {
-    for (const char* screen : {"inp", "Datin", "datct", "inpsho", "mox", "Corch", "skin"}) {
+    for (const char* screen : {"inp", "Datin", "datct", "inpsho", "mox", "Corch", "skin", "zn1"}) {
         SCOPED_TRACE(screen);
         CaseRecord record;
         ScriptedServices services;
