@@ -32,6 +32,7 @@ TEST(CommandKeys, EachScreenRunsItsCommandsFromTheKeyboard) {
         {"skin", Qt::CTRL | Qt::Key_P, Prints},      {"skin", Qt::CTRL | Qt::Key_Q, Ends},
         {"inpsho", Qt::CTRL | Qt::Key_P, Prints},    {"inpsho", Qt::CTRL | Qt::Key_Q, Ends},
         {"zn1", Qt::CTRL | Qt::Key_P, Prints},       {"zn1", Qt::CTRL | Qt::Key_Q, Ends},
+        {"zn2", Qt::CTRL | Qt::Key_P, Prints},       {"zn2", Qt::CTRL | Qt::Key_Q, Ends},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.screen) + " " +
@@ -50,7 +51,8 @@ TEST(CommandKeys, EachScreenRunsItsCommandsFromTheKeyboard) {
 }
 
 TEST(CommandKeys, F1ShowsTheScreensHelpWithItsKeys) {
-    for (const char* screen : {"inp", "Datin", "datct", "inpsho", "mox", "Corch", "skin", "zn1"}) {
+    for (const char* screen :
+         {"inp", "Datin", "datct", "inpsho", "mox", "Corch", "skin", "zn1", "zn2"}) {
         SCOPED_TRACE(screen);
         CaseRecord record;
         ScriptedServices services;
