@@ -437,6 +437,14 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
     ASSERT_TRUE(press.resultLine);
     EXPECT_EQ(*press.resultLine, "Radius Investigated =716 ft.");
 
+    // Where the plot has no time for a position the marker stays and the radius has no digits.
+    CaseRecord multirate = p.r;
+    multirate.nRate = 2;
+    const SemilogPress noTime =
+        pressSemilog(p.semi, p.semilog, multirate, SemilogOption::EndOfTransient, {x100, 30});
+    EXPECT_EQ(noTime.resultLine, "Radius Investigated = ft.");
+    EXPECT_FALSE(noTime.why.empty());
+
     // Redrawn at a new size the plot keeps the new marker, not the erased one.
     p.semi.forget();
     p.semilog.refit(p.semi, p.r);
@@ -446,7 +454,7 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
             overlays.push_back(l.colour);
         }
     }
-    EXPECT_EQ(overlays, std::vector<Rgb>{kTransientMarkerColour});
+    EXPECT_EQ(overlays, std::vector<Rgb>(2, kTransientMarkerColour));
 }
 
 TEST(AnalysisPicks, StraightLineSurvivesRefitAndItsFirstEndARedraw) {

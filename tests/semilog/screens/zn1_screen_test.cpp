@@ -132,10 +132,18 @@ TEST_F(Zn1Test, LoadFillsTheListsAndActivationResets) {
     clickListEntry(w, "sqrpk", "Select Half Slope");
     pressStorage(w, 2, 0.5);
     EXPECT_EQ(w->storagePicks().halfPickPhase, 1);
+    selectEntry(w, "storpk", "Redraw");
+    selectEntry(w, "storpk", "Quarter Slope");
+    pressStorage(w, 1, 0.5);
+    EXPECT_FALSE(shown(w, "sqrpk"));
+    clickListEntry(w, "qtrpk", "Select Quarter Slope");
+    pressStorage(w, 0.1, 0.2);
+    EXPECT_EQ(w->storagePicks().quarterPickPhase, 1);
     click(w, "Command1");
     EXPECT_EQ(record.tcPick, 1);
     navigate();
     EXPECT_EQ(w->storagePicks().halfPickPhase, 0);
+    EXPECT_EQ(w->storagePicks().quarterPickPhase, 0);
     EXPECT_EQ(record.tcPick, 0);
     EXPECT_FALSE(shown(w, "sqrpk"));
     EXPECT_EQ(screens.find("zn1"), w) << "the same screen again";
