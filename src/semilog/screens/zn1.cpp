@@ -17,6 +17,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "kernels/plot_data.h"
+#include "typecurve/screens/zn2.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
@@ -400,7 +401,7 @@ void zn1::onSemipk(int index) {
 void zn1::onCommand1() {
     record_.tcPick = 1;
     if (record_.tcFamily == 3) {
-        screens_.open(QStringLiteral("zn2"));  // the fracture family needs no storage pick
+        screens_.open<zn2>();  // the fracture family needs no storage pick
     } else {
         Label4->show();
     }
@@ -459,8 +460,7 @@ void zn1::onStorDown(double x, double y) {
         showBilinearFlowPlot();
     }
     if (press.openTypeCurves) {
-        // Until the type-curve screen exists nothing opens; the coefficient is stored all the same.
-        screens_.open(QStringLiteral("zn2"));
+        screens_.open<zn2>();
     }
 }
 
