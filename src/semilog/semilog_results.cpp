@@ -8,7 +8,6 @@
 #include "case/numbers.h"
 #include "case/units.h"
 #include "kernels/gas.h"
-#include "plot/markers.h"
 
 namespace {
 
@@ -675,14 +674,15 @@ void storeSemilogResults(CaseRecord& r, const SemilogResults& results) {
     }
 }
 
-void drawSemilogResultMarkers(Canvas& canvas, const SemilogResults& results) {
+std::vector<Marker> semilogResultMarkers(const SemilogResults& results) {
+    std::vector<Marker> markers;
     if (results.startMarkerX) {
-        drawMarker(canvas, {*results.startMarkerX, 53, 57, kLineMarkerColour, "start", 6, 61});
+        markers.push_back({*results.startMarkerX, 53, 57, kLineMarkerColour, "start", 6, 61});
     }
     if (results.endMarkerX) {
-        drawMarker(canvas, {*results.endMarkerX, 53, 57, kLineMarkerColour, "end", 6, 61});
+        markers.push_back({*results.endMarkerX, 53, 57, kLineMarkerColour, "end", 6, 61});
     }
-    canvas.setPenColour(colours::kBlack);
+    return markers;
 }
 
 std::optional<double> pressureFromPseudopressure(const CaseRecord& r, double m) {

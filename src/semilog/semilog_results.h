@@ -7,6 +7,7 @@
 
 #include "case/case_record.h"
 #include "plot/canvas.h"
+#include "plot/markers.h"
 #include "plot/rubber_band.h"
 #include "semilog/flow_plots.h"
 #include "semilog/semilog_geometry.h"
@@ -61,8 +62,9 @@ SemilogResults semilogAnalysis(const CaseRecord& r, const SemilogLine& line,
 // Writes perm, skinFactor, xe, xf and tcFamily where the analysis computed them.
 void storeSemilogResults(CaseRecord& r, const SemilogResults& results);
 
-// The red "start" and "end" marks above the data on the semilog plot; the pen is black after.
-void drawSemilogResultMarkers(Canvas& canvas, const SemilogResults& results);
+// The red "start" and "end" marks above the data on the semilog plot, where the analysis placed
+// them: (x, 53)-(x, 57) with the text at (x - 6, 61).
+std::vector<Marker> semilogResultMarkers(const SemilogResults& results);
 
 // The pressure (psia) whose m(p) (1e6 psi^2/cp) is m, from a table that starts at the last test
 // point and climbs in steps of 50 psi for at most 50 rows, with the gas properties of the record;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernels/pseudopressure.h"
+#include "plot/markers.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -317,7 +318,9 @@ TEST(SemilogResults, LineMarkers) {
     EXPECT_NEAR(*res.endMarkerX, (std::log10((100 + 20 * ta) / (20 * ta)) - 0.5) * 25, 1e-6);
 
     RecordingCanvas c;
-    drawSemilogResultMarkers(c, res);
+    for (const Marker& m : semilogResultMarkers(res)) {
+        drawMarker(c, m);
+    }
     const auto lines = c.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].colour, (Rgb{255, 0, 0}));
