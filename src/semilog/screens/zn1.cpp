@@ -531,25 +531,3 @@ std::uint64_t zn1::plotDataFingerprint() const {
     h = mix(h, r.semiValid.data(), n);
     return h;
 }
-
-// Seams of the linear and bilinear flow plots and the semilog results; they do nothing yet.
-
-void zn1::showLinearFlowPlot() {}  // draws sqrslp from storagePicks().tLinStart..tLinEnd
-
-void zn1::showBilinearFlowPlot() {}  // draws qtrslp from storagePicks().tBilStart..tBilEnd
-
-void zn1::runSemilogAnalysis() {}  // results of semiLineStart_..semiLineEnd_ into Picture1
-
-void zn1::sqrpkCommand(const QString&) {}  // "Select Half Slope", "Redraw", "Quit"
-
-void zn1::qtrpkCommand(const QString&) {}  // "Select Quarter Slope", "Redraw", "Quit"
-
-void zn1::onSqrslpDown(double, double) {}  // line picking on the linear-flow plot
-
-void zn1::onSqrslpMoved(double, double) {}
-
-void zn1::onQtrslpDown(double, double) {}  // line picking on the bilinear-flow plot
-
-void zn1::onQtrslpMoved(double, double) {}
-
-void zn1::refitFlowPlots() {}  // both flow plots at their new sizes

@@ -8,6 +8,7 @@
 
 #include "plot/rubber_band.h"
 #include "semilog/analysis_picks.h"
+#include "semilog/flow_plots.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/storage_plot.h"
 #include "ui/screen.h"
@@ -59,6 +60,12 @@ class zn1 : public QMainWindow, public Screen {
     void clearResults();
     void addResultLine(const std::string& line);
 
+    // The linear-flow and bilinear-flow plots and the lines picked on them, which the next
+    // semilog analysis uses (zn1_results.cpp).
+    const FlowPlot& linearFlowPlot() const { return linearPlot_; }
+    const FlowPlot& bilinearFlowPlot() const { return bilinearPlot_; }
+    const FractureLines& fractureLines() const { return fracture_; }
+
   public slots:
     void onReturn();
     void onPrint();
@@ -107,6 +114,9 @@ class zn1 : public QMainWindow, public Screen {
     PlotPoint semiLineStart_;
     PlotPoint semiLineEnd_;
     std::vector<std::string> resultLines_;
+    FlowPlot linearPlot_{FlowRegime::Linear};
+    FlowPlot bilinearPlot_{FlowRegime::Bilinear};
+    FractureLines fracture_;
     ScreenReturnWatcher* returnWatcher_ = nullptr;
     std::uint64_t drawnData_ = 0;  // plotDataFingerprint() of the last drawing
     bool expanded_ = false;

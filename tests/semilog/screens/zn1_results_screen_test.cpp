@@ -1,0 +1,259 @@
+// The analysis screen's results: the linear-flow and bilinear-flow plots picked from windows on
+// the storage plot, and the semilog analysis written into Picture1.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "case/screens/inp.h"
+#include "semilog/screens/zn1.h"
+#include "support/line_source.h"
+#include "support/ui_fixture.h"
+#include "ui/plot_surface.h"
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Zn1ResultsTest : public ScreenTest {
+  protected:
+    zn1* openExample(const char* name) {
+        auto* input = screens.open(QStringLiteral("inp"));
+        const fs::path examples =
+            fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
+        services.queueFileName(QString::fromStdString((examples / name).string()));
+        trigger(input, "mnuOpen");
+        EXPECT_TRUE(services.messages().isEmpty());
+        return navigate();
+    }
+    zn1* navigate() {
+        clickListEntry(make<inp>("inp"), "List1", "Semilog Analysis");
+        auto* w = qobject_cast<zn1*>(screens.find("zn1"));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static PlotSurface* surface(zn1* w, const char* name) { return child<PlotSurface>(w, name); }
+
+    // A press on the storage plot at equivalent time te (the pressure change does not matter to
+    // the window picks).
+    static void pressStorage(zn1* w, double te) {
+        const LogLogScale& s = w->storagePlot().scale();
+        emit surface(w, "Stor")->mouseDown(s.scale * (std::log10(te) - s.xMin), 30);
+    }
+    // The straight line through the semilog points nearest two times.
+    void pickSemilogLine(zn1* w, double t1, double t2) {
+        selectEntry(w, "semipk", "Straight Line");
+        for (const double t : {t1, t2}) {
+            const int i = nearest(t);
+            const SemilogScale& s = w->semilogPlot().scale();
+            emit surface(w, "semi")->mouseMoved(s.xOf(record.xSemi[i]), s.yOf(record.ySemi[i]));
+            emit surface(w, "semi")->mouseDown(s.xOf(record.xSemi[i]), s.yOf(record.ySemi[i]));
+        }
+    }
+    int nearest(double t) const {
+        int best = 1;
+        for (int i = 1; i <= record.nTest; ++i) {
+            if (std::abs(std::log(record.tTest[i] / t)) <
+                std::abs(std::log(record.tTest[best] / t))) {
+                best = i;
+            }
+        }
+        return best;
+    }
+    // The window, through the guide and the list as the engineer goes, then a line through the
+    // plotted points nearest two times.
+    void pickFlowLine(zn1* w, bool linear, double windowStart, double windowEnd, double t1,
+                      double t2) {
+        const char* list = linear ? "sqrpk" : "qtrpk";
+        selectEntry(w, "storpk", linear ? "Half Slope" : "Quarter Slope");
+        pressStorage(w, windowStart);
+        EXPECT_TRUE(shown(w, list));
+        clickListEntry(w, list, linear ? "Select Half Slope" : "Select Quarter Slope");
+        EXPECT_TRUE(shown(w, "Label2"));
+        pressStorage(w, windowStart);
+        pressStorage(w, windowEnd);
+        const FlowPlot& plot = linear ? w->linearFlowPlot() : w->bilinearFlowPlot();
+        PlotSurface* s = surface(w, linear ? "sqrslp" : "qtrslp");
+        EXPECT_TRUE(shown(w, linear ? "sqrslp" : "qtrslp"));
+        ASSERT_TRUE(plot.usable());
+        for (const double t : {t1, t2}) {
+            const double root = linear ? std::sqrt(t) : std::pow(t, 0.25);
+            std::size_t k = 0;
+            for (std::size_t j = 0; j < plot.xs().size(); ++j) {
+                if (std::abs(plot.xs()[j] - root) < std::abs(plot.xs()[k] - root)) {
+                    k = j;
+                }
+            }
+            const double x = (plot.xs()[k] - plot.xMin()) * plot.xScale();
+            const double y = (plot.ys()[k] - plot.yMin()) * plot.yScale();
+            emit s->mouseMoved(x, y);
+            emit s->mouseDown(x, y);
+        }
+        EXPECT_FALSE(shown(w, list));
+        EXPECT_FALSE(shown(w, "Label2"));
+    }
+    // A drawdown of a well with a uniform-flux fracture of 150 ft in 40 acres.
+    static constexpr UniformFluxFracture kFracture{400, 1.3, 0.8, 5, 40, 0.1, 1.5e-5, 150};
+    void fracturedDrawdown() {
+        const UniformFluxFracture& f = kFracture;
+        record.title = "Fractured drawdown, well F-1";
+        record.fluidCode = 1;
+        record.muo = f.mu;
+        record.Bo = f.B;
+        record.h = f.h;
+        record.phi = f.phi;
+        record.ct = f.ct;
+        record.rw = 0.3;
+        record.area = 40 * 43560;
+        record.re = std::sqrt(record.area / 3.1416);
+        record.pInit = 5000;
+        record.nRate = 1;
+        record.qOil[1] = f.q;
+        record.tRate[1] = 2000;
+        record.qLast = f.q;
+        record.derivSpacing = 0.2;
+        record.nTest = 120;
+        for (int i = 1; i <= record.nTest; ++i) {
+            const double t = 0.002 * std::pow(1e6, (i - 1) / 119.0);
+            record.tTest[i] = t;
+            record.pTest[i] = record.pInit - f.drawdown(t);
+        }
+    }
+};
+
+int countNear(const QImage& image, QColor near) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - near.red()) + std::abs(c.green() - near.green()) +
+                     std::abs(c.blue() - near.blue()) <
+                 40;
+        }
+    }
+    return n;
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The oil buildup example (k 50 md, skin 3, 40 acres): the line on the radial-flow part writes the
+// results, stores permeability and skin, marks the line's expected start and end, and offers
+// type-curve matching; a resize and the printout keep all of it.
+TEST_F(Zn1ResultsTest, OilBuildupResults) {
+    zn1* w = openExample("oil_buildup.case");
+    w->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown(w, "Command1"));
+    pickSemilogLine(w, 30, 72);
+    const auto& lines = w->resultLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_TRUE(startsWith(lines[0], "Permeability =")) << lines[0];
+    EXPECT_TRUE(startsWith(lines[1], "Skin Factor =")) << lines[1];
+    EXPECT_TRUE(startsWith(lines[2], "MBH Avg. Pressure =")) << lines[2];
+    EXPECT_TRUE(startsWith(lines.back(), "Flow Efficiency =")) << lines.back();
+    EXPECT_NEAR(record.perm, 50, 1.5);
+    EXPECT_NEAR(record.skinFactor, 3, 0.3);
+    EXPECT_DOUBLE_EQ(record.xe, 660);
+    EXPECT_TRUE(shown(w, "Command1"));
+
+    const QColor red(255, 0, 0);
+    const int marks = countNear(surface(w, "semi")->image(), red);
+    EXPECT_GT(marks, 0);
+    const int ink = countNear(surface(w, "Picture1")->image(), Qt::black);
+    w->resize(w->width() + 160, w->height() + 80);
+    QApplication::processEvents();
+    EXPECT_GT(countNear(surface(w, "semi")->image(), red), 0) << "the marks survive a resize";
+    EXPECT_GE(countNear(surface(w, "Picture1")->image(), Qt::black), ink * 3 / 4);
+    trigger(w, "Print");
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_GT(countNear(services.printedPages()[0], red), 0);
+    saveScreenshot(w, "zn1_oil_buildup_results");
+
+    // Back on the screen later: the button waits for the next analysis, the results stay.
+    navigate();
+    EXPECT_FALSE(shown(w, "Command1"));
+    EXPECT_EQ(w->resultLines(), lines);
+    w->hide();
+}
+
+// A fractured well: the half-slope and quarter-slope windows draw the two flow plots, their lines
+// keep their slopes, and the semilog analysis turns them into half-length, capacity and fracture
+// skin and chooses the fracture type curves.
+TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
+    fracturedDrawdown();
+    zn1* w = navigate();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown(w, "sqrslp"));
+    selectEntry(w, "storpk", "Half Slope");
+    pressStorage(w, 0.01);
+    clickListEntry(w, "sqrpk", "Redraw");  // no line yet: nothing to redraw
+    EXPECT_FALSE(shown(w, "sqrslp"));
+
+    pickFlowLine(w, true, 0.001, 0.2, 0.005, 0.15);
+    const UniformFluxFracture& f = kFracture;
+    const double linearSlope =
+        4.064 * f.q * f.B / (f.h * f.xf) * std::sqrt(f.mu / (f.phi * f.ct * f.k));
+    EXPECT_NEAR(w->fractureLines().linSlope, linearSlope, 0.01 * linearSlope);
+    EXPECT_NEAR(w->fractureLines().linIntercept, record.pInit, 0.5);
+
+    pickFlowLine(w, false, 0.05, 2, 0.1, 1.5);
+    EXPECT_GT(w->fractureLines().bilSlope, 0);
+    EXPECT_GT(w->fractureLines().bilDpEnd, 0);
+
+    pickSemilogLine(w, 600, 1800);
+    const auto& lines = w->resultLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(startsWith(lines[0], "Fracture Half-Length =")) << lines[0];
+    EXPECT_NEAR(record.xf, 150, 3);
+    EXPECT_EQ(record.tcFamily, 3);
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& l) { return startsWith(l, "Fracture Capacity ="); }),
+        lines.end());
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return startsWith(l, "Fracture Skin ="); }),
+              lines.end());
+    saveScreenshot(w, "zn1_fractured");
+
+    // Redraw keeps the line's values; Quit hides the list.
+    selectEntry(w, "storpk", "Half Slope");
+    pressStorage(w, 0.01);
+    const double slope = w->fractureLines().linSlope;
+    clickListEntry(w, "sqrpk", "Redraw");
+    EXPECT_EQ(w->fractureLines().linSlope, slope);
+    EXPECT_TRUE(shown(w, "sqrslp"));
+    clickListEntry(w, "sqrpk", "Quit");
+    EXPECT_FALSE(shown(w, "sqrpk"));
+
+    // A flat line on the linear-flow plot leaves no slope behind and says so.
+    emit surface(w, "sqrslp")->mouseDown(10, 30);
+    emit surface(w, "sqrslp")->mouseDown(60, 30);
+    EXPECT_EQ(w->fractureLines().linSlope, 0);
+    EXPECT_TRUE(shown(w, "pickNote"));
+    w->hide();
+}
+
+TEST_F(Zn1ResultsTest, GasPseudopressureResults) {
+    zn1* w = openExample("gas_drawdown_pseudopressure.case");
+    w->show();
+    QApplication::processEvents();
+    pickSemilogLine(w, 5, 40);
+    ASSERT_FALSE(w->resultLines().empty());
+    EXPECT_TRUE(startsWith(w->resultLines()[0], "Permeability =")) << w->resultLines()[0];
+    EXPECT_NEAR(record.perm, 5, 0.25);
+    EXPECT_NEAR(record.skinFactor, 2, 0.3);
+    saveScreenshot(w, "zn1_gas_results");
+    w->hide();
+}
+
+}  // namespace
