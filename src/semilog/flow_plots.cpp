@@ -33,6 +33,9 @@ double rootOfTime(FlowRegime regime, double t) {
 
 WindowPoints windowPoints(const CaseRecord& r, FlowRegime regime, double tStart, double tEnd) {
     WindowPoints w;
+    if (tStart > tEnd) {
+        std::swap(tStart, tEnd);  // the window's ends picked right to left
+    }
     const bool pseudopressure = isGasPseudopressure(r.fluidCode);
     const double start = pseudopressure ? r.mpInit : r.pInit;
     for (int i = 1; i <= pointCount(r); ++i) {

@@ -86,7 +86,8 @@ class FlowPlot {
 };
 
 // The window points of a plot: (root of time, value) of every test point with
-// tStart < tTest < tEnd and a finite value; times at or below 0 are left out.
+// tStart < tTest < tEnd (the ends in either order) and a finite value; times at or below 0 are
+// left out.
 struct WindowPoints {
     std::vector<double> x;
     std::vector<double> y;

@@ -53,6 +53,7 @@ TEST(FlowPlot, WindowPoints) {
     const WindowPoints lin = windowPoints(oil, FlowRegime::Linear, 1, 5);
     EXPECT_EQ(lin.x, (std::vector<double>{std::sqrt(2.0), std::sqrt(3.0), 2}));
     EXPECT_EQ(lin.y, (std::vector<double>{2910, 2920, 2930}));
+    EXPECT_EQ(windowPoints(oil, FlowRegime::Linear, 5, 1).y, lin.y) << "ends picked right to left";
     const WindowPoints bil = windowPoints(oil, FlowRegime::Bilinear, 1, 5);
     EXPECT_DOUBLE_EQ(bil.x[2], std::sqrt(2.0));
     EXPECT_EQ(bil.y, (std::vector<double>{110, 120, 130}));
