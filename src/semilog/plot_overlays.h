@@ -13,8 +13,9 @@
 // printout) shows them again.
 class PlotOverlays {
   public:
-    // Tags let a screen take back one kind of overlay (the Cartesian transient marker).
-    enum class Tag { None, CartesianTransient };
+    // Tags let a screen take back one kind of overlay (the Cartesian transient marker, the marks
+    // of the last semilog analysis).
+    enum class Tag { None, CartesianTransient, SemilogResult };
 
     void addMarker(Canvas& canvas, const Marker& marker, Tag tag = Tag::None);
     // A line in the given colour; the pen is black afterwards.

@@ -36,8 +36,14 @@ void zn1::runSemilogAnalysis() {
     storeSemilogResults(record_, results);
     resultLines_ = results.lines;
     drawResults();
+    // Only this analysis's marks: the plot is drawn again without those of the last one.
+    PlotOverlays& overlays = semilogPlot_.overlays();
+    if (overlays.markerX(PlotOverlays::Tag::SemilogResult)) {
+        overlays.erase(*semi, PlotOverlays::Tag::SemilogResult, colours::kWhite);
+        semilogPlot_.refit(*semi, record_);
+    }
     for (const Marker& marker : semilogResultMarkers(results)) {
-        semilogPlot_.overlays().addMarker(*semi, marker);
+        overlays.addMarker(*semi, marker, PlotOverlays::Tag::SemilogResult);
     }
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);

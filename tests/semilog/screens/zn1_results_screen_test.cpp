@@ -154,7 +154,7 @@ TEST_F(Zn1ResultsTest, OilBuildupResults) {
     QApplication::processEvents();
     EXPECT_FALSE(shown(w, "Command1"));
     pickSemilogLine(w, 30, 72);
-    const auto& lines = w->resultLines();
+    const std::vector<std::string> lines = w->resultLines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_TRUE(startsWith(lines[0], "Permeability =")) << lines[0];
     EXPECT_TRUE(startsWith(lines[1], "Skin Factor =")) << lines[1];
@@ -173,6 +173,13 @@ TEST_F(Zn1ResultsTest, OilBuildupResults) {
     QApplication::processEvents();
     EXPECT_GT(countNear(surface(w, "semi")->image(), red), 0) << "the marks survive a resize";
     EXPECT_GE(countNear(surface(w, "Picture1")->image(), Qt::black), ink * 3 / 4);
+    // A second line replaces the marks of the first.
+    pickSemilogLine(w, 5, 20);
+    const int again = countNear(surface(w, "semi")->image(), red);
+    EXPECT_GT(again, 0);
+    EXPECT_LT(again, marks * 3 / 2);
+    pickSemilogLine(w, 30, 72);
+    EXPECT_EQ(w->resultLines(), lines);
     trigger(w, "Print");
     ASSERT_EQ(services.printedPages().size(), 1);
     EXPECT_GT(countNear(services.printedPages()[0], red), 0);
