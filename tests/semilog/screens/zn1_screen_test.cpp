@@ -353,7 +353,7 @@ TEST_F(Zn1Test, ScreenshotOilBuildup) {
     selectEntry(w, "semipk", "End of Transient");
     pressOnPoint(w, 60);
     saveScreenshot(w, "zn1_oil_buildup");
-    w->showMaximized();
+    w->resize(1920, 1040);  // a maximised window on a full-HD screen (offscreen has none)
     QApplication::processEvents();
     saveScreenshot(w, "zn1_oil_buildup_maximised");
     w->hide();
@@ -364,7 +364,7 @@ TEST_F(Zn1Test, ScreenshotThreeRateSuperposition) {
     w->show();
     QApplication::processEvents();
     saveScreenshot(w, "zn1_three_rate");
-    w->showMaximized();
+    w->resize(1920, 1040);  // a maximised window on a full-HD screen (offscreen has none)
     QApplication::processEvents();
     saveScreenshot(w, "zn1_three_rate_maximised");
     w->hide();
@@ -375,7 +375,7 @@ TEST_F(Zn1Test, ScreenshotGasPseudopressure) {
     w->show();
     QApplication::processEvents();
     saveScreenshot(w, "zn1_gas");
-    w->showMaximized();
+    w->resize(1920, 1040);  // a maximised window on a full-HD screen (offscreen has none)
     QApplication::processEvents();
     saveScreenshot(w, "zn1_gas_maximised");
     w->hide();
