@@ -24,9 +24,9 @@
 namespace {
 
 constexpr double kResultMargin = 6;  // pixels between the result area's edge and its text
-constexpr int kResultWidth = 330;
-constexpr int kPlotMinimumWidth = 560;
-constexpr int kPlotMinimumHeight = 400;
+constexpr int kResultWidth = 260;
+constexpr int kPlotMinimumWidth = 460;
+constexpr int kPlotMinimumHeight = 360;
 
 QString promptStyle(Rgb background) {
     return QStringLiteral("color: white; padding: 3px; background-color: rgb(%1, %2, %3);")

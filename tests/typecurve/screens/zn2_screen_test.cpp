@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "semilog/screens/zn1.h"
 #include "support/ui_fixture.h"
 #include "typecurve/screens/zn2.h"
+#include "typecurve/typecurve_file.h"
 #include "ui/plot_surface.h"
 
 using namespace uitest;
@@ -264,6 +266,36 @@ TEST_F(Zn2Test, ToolbarKeysAndExit) {
     w->dispatchKey("Exit");
     EXPECT_TRUE(services.ended());
     EXPECT_TRUE(screens.closedScreens().contains("zn2"));
+}
+
+// Pictures: a dual-porosity match between its two transition picks, and a single-porosity match
+// on a large window.
+TEST_F(Zn2Test, ScreenshotDualPorosityAndMaximised) {
+    zn2* w = openExample(true);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::processEvents();
+    clickListEntry(w, "List2", "Dual Porosity");
+    clickListEntry(w, "List1", "Select Match Point");
+    press(w, 60, 40);
+    ASSERT_EQ(w->plot().matchState(), 1);
+    saveScreenshot(w, "zn2_dual_transitions");
+    // A pick on the middle of pressure transition 3.
+    const Result<TypeCurveSet> two =
+        loadTypeCurveFile((QCoreApplication::applicationDirPath() + "/TWOTYPE").toStdString(),
+                          TypeCurveFile::TwoType);
+    ASSERT_TRUE(two.ok()) << two.error();
+    const CurvePoint mid = two.value().curves[2].points[two.value().curves[2].points.size() / 2];
+    const PlotTransform& t = w->plot().transform();
+    press(w, t.curveX(mid.x), t.curveY(mid.y));
+    EXPECT_EQ(w->plot().matchState(), 2);
+    saveScreenshot(w, "zn2_dual_second_pick");
+
+    clickListEntry(w, "List2", "Single Porosity");
+    press(w, 60, 40);
+    w->resize(1900, 1040);
+    QApplication::processEvents();
+    saveScreenshot(w, "zn2_match_large");
 }
 
 }  // namespace
