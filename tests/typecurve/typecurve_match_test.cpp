@@ -232,6 +232,8 @@ TEST(TypeCurveMatch, RateNormalisedDataTakeNoRate) {
     // The single-rate method (its fallback too) plotted dp itself: the last rate, no division.
     r.llRateNormalised = 0;
     EXPECT_NEAR(matchMobility(r, 0.01).value().k, 0.0706 * 900, 1e-6);
+    r.qLast = -900;  // an injection rate typed negative counts by its size
+    EXPECT_NEAR(matchMobility(r, 0.01).value().k, 0.0706 * 900, 1e-6);
 }
 
 TEST(TypeCurveMatch, MissingInputsAreNamedInsteadOfNumbers) {
