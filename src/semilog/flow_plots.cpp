@@ -56,6 +56,7 @@ WindowPoints windowPoints(const CaseRecord& r, FlowRegime regime, double tStart,
 void FlowPlot::redraw(Canvas& canvas, const CaseRecord& r, double tStart, double tEnd) {
     const bool linear = regime_ == FlowRegime::Linear;
     drawn_ = true;
+    generation_ = r.dataGeneration;
     tStart_ = tStart;
     tEnd_ = tEnd;
     band_.reset();
@@ -187,4 +188,16 @@ bool FlowPlot::move(Canvas& canvas, PlotPoint at) {
         return false;
     }
     return band_.mouseMove(canvas, at, [&] { replotPoints(canvas); });
+}
+
+void forgetLinesOfOldData(FractureLines& lines, const FlowPlot& linear, const FlowPlot& bilinear,
+                          const CaseRecord& r) {
+    if (!linear.showsDataOf(r)) {
+        lines.linSlope = 0;
+        lines.linIntercept = 0;
+    }
+    if (!bilinear.showsDataOf(r)) {
+        lines.bilSlope = 0;
+        lines.bilDpEnd = 0;
+    }
 }

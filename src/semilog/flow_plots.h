@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ class FlowPlot {
     bool move(Canvas& canvas, PlotPoint at);
 
     bool drawn() const { return drawn_; }
+    // Drawn from the case's present rates and test points (not from data replaced since).
+    bool showsDataOf(const CaseRecord& r) const {
+        return drawn_ && generation_ == r.dataGeneration;
+    }
     bool usable() const { return xScale_ > 0 && yScale_ > 0; }
     FlowRegime regime() const { return regime_; }
     double xScale() const { return xScale_; }  // plot units per root of an hour
@@ -73,6 +78,7 @@ class FlowPlot {
   private:
     FlowRegime regime_;
     bool drawn_ = false;
+    std::uint32_t generation_ = 0;  // dataGeneration of the drawing
     double tStart_ = 0;
     double tEnd_ = 0;
     double xMin_ = 0;
@@ -84,6 +90,11 @@ class FlowPlot {
     RubberBand band_;
     std::optional<RubberBand::Line> line_;  // the picked line since the last redraw
 };
+
+// A line picked on data that have since been replaced (another case opened, points imported)
+// belongs to another well: its values go back to 0.
+void forgetLinesOfOldData(FractureLines& lines, const FlowPlot& linear, const FlowPlot& bilinear,
+                          const CaseRecord& r);
 
 // The window points of a plot: (root of time, value) of every test point with
 // tStart < tTest < tEnd (the ends in either order) and a finite value; times at or below 0 are

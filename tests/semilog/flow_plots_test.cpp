@@ -186,6 +186,27 @@ TEST(FlowPlot, UnusableLinesAndWindows) {
     }
 }
 
+// Lines picked before the case's data were replaced are not used on the new data.
+TEST(FlowPlot, LinesOfReplacedDataAreForgotten) {
+    CaseRecord r = pointsCase({1, 4, 9}, {3000, 3050, 3100});
+    FlowPlot linear(FlowRegime::Linear);
+    FlowPlot bilinear(FlowRegime::Bilinear);
+    RecordingCanvas c;
+    linear.redraw(c, r, 0, 100);
+    FractureLines lines{50, 3100, 0, 0};
+    forgetLinesOfOldData(lines, linear, bilinear, r);
+    EXPECT_EQ(lines.linSlope, 50);
+    ++r.dataGeneration;
+    bilinear.redraw(c, r, 0, 100);
+    lines.bilSlope = 20;
+    lines.bilDpEnd = 80;
+    forgetLinesOfOldData(lines, linear, bilinear, r);
+    EXPECT_EQ(lines.linSlope, 0);
+    EXPECT_EQ(lines.linIntercept, 0);
+    EXPECT_EQ(lines.bilSlope, 20);
+    EXPECT_EQ(lines.bilDpEnd, 80);
+}
+
 // A new surface size draws the picked line and the band again.
 TEST(FlowPlot, RefitKeepsTheLine) {
     const CaseRecord r = pointsCase({1, 4, 9}, {3000, 3050, 3100});

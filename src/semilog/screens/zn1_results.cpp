@@ -31,6 +31,7 @@ void zn1::showBilinearFlowPlot() {
 }
 
 void zn1::runSemilogAnalysis() {
+    forgetLinesOfOldData(fracture_, linearPlot_, bilinearPlot_, record_);
     const SemilogLine line{semiLineStart_, semiLineEnd_, semilogPlot_.scale()};
     const SemilogResults results = semilogAnalysis(record_, line, fracture_);
     storeSemilogResults(record_, results);
@@ -53,6 +54,7 @@ void zn1::sqrpkCommand(const QString& entry) {
     if (isEntry(entry, "Select Half Slope")) {
         Label2->show();
     } else if (isEntry(entry, "Redraw")) {
+        forgetLinesOfOldData(fracture_, linearPlot_, bilinearPlot_, record_);
         if (fracture_.linSlope != 0) {
             showLinearFlowPlot();
         }
@@ -65,6 +67,7 @@ void zn1::qtrpkCommand(const QString& entry) {
     if (isEntry(entry, "Select Quarter Slope")) {
         Label2->show();
     } else if (isEntry(entry, "Redraw")) {
+        forgetLinesOfOldData(fracture_, linearPlot_, bilinearPlot_, record_);
         if (fracture_.bilSlope != 0) {
             showBilinearFlowPlot();
         }

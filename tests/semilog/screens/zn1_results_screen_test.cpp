@@ -232,6 +232,15 @@ TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
               lines.end());
     saveScreenshot(w, "zn1_fractured");
 
+    // A new size keeps both flow plots with their lines.
+    const QColor magenta(255, 0, 255);
+    const int linearInk = countNear(surface(w, "sqrslp")->image(), Qt::black);
+    w->resize(w->width() + 120, w->height() + 60);
+    QApplication::processEvents();
+    EXPECT_GT(countNear(surface(w, "sqrslp")->image(), magenta), 0);
+    EXPECT_GT(countNear(surface(w, "qtrslp")->image(), magenta), 0);
+    EXPECT_GE(countNear(surface(w, "sqrslp")->image(), Qt::black), linearInk * 3 / 4);
+
     // Redraw keeps the line's values; Quit hides the list.
     selectEntry(w, "storpk", "Half Slope");
     pressStorage(w, 0.01);
@@ -248,6 +257,21 @@ TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
     EXPECT_EQ(w->fractureLines().linSlope, 0);
     EXPECT_TRUE(shown(w, "pickNote"));
     w->hide();
+}
+
+// The lines of one well are not used on the next case.
+TEST_F(Zn1ResultsTest, FlowLinesStayWithTheirCase) {
+    fracturedDrawdown();
+    zn1* w = navigate();
+    pickFlowLine(w, true, 0.001, 0.2, 0.005, 0.15);
+    ASSERT_GT(w->fractureLines().linSlope, 0);
+    openExample("oil_buildup.case");
+    pickSemilogLine(w, 30, 72);
+    for (const std::string& line : w->resultLines()) {
+        EXPECT_FALSE(startsWith(line, "Fracture")) << line;
+    }
+    EXPECT_EQ(w->fractureLines().linSlope, 0);
+    EXPECT_NE(record.tcFamily, 3);
 }
 
 TEST_F(Zn1ResultsTest, GasPseudopressureResults) {
