@@ -514,8 +514,9 @@ void zn1::showPickNote(const std::string& why) {
 std::uint64_t zn1::plotDataFingerprint() const {
     const CaseRecord& r = record_;
     std::uint64_t h = 14695981039346656037ULL;
+    // Not tEndTrans: a new Cartesian transient replaces its marker without a redraw.
     for (const double v : {r.llXMin, r.llXMax, r.llYMin, r.llYMax, r.semXMin, r.semXMax, r.semYMin,
-                           r.semYMax, r.tp, r.tEndTrans}) {
+                           r.semYMax, r.tp}) {
         h = mixValue(h, v);
     }
     for (const int v :

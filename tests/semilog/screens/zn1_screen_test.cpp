@@ -330,6 +330,9 @@ TEST_F(Zn1Test, ActivationRedrawsOtherDataAtTheSameSpacing) {
     });
     navigate();
     EXPECT_EQ(drawings, 0) << "the same data keep the drawing and its picks";
+    record.tEndTrans = 7;  // a new Cartesian pick only moves its own marker
+    navigate();
+    EXPECT_EQ(drawings, 0);
     record.pTest[5] += 3;
     navigate();
     EXPECT_EQ(drawings, 1);
