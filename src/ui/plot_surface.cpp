@@ -1,14 +1,23 @@
 #include "ui/plot_surface.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
+#include <QSvgGenerator>
 #include <QTimer>
 #include <algorithm>
+
 #include <cmath>
+
+#include "ui/services.h"
 
 namespace {
 
@@ -77,6 +86,8 @@ void PlotSurface::clear() {
     ensureImage();
     picture_ = QImage();
     image_.fill(Qt::white);
+    operations_.clear();
+    replayable_ = true;
     textX_ = 0;
     textY_ = 0;
     update();
@@ -171,19 +182,20 @@ void PlotSurface::drawLine(double x1, double y1, double x2, double y2, Rgb colou
             pen.setCapStyle(Qt::FlatCap);
             break;
     }
-    QPainter painter;
-    if (!beginPainting(painter)) {
-        return;
-    }
     if (erasing) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
         pen.setStyle(Qt::SolidLine);
         pen.setCapStyle(Qt::RoundCap);
     }
-    painter.setPen(pen);
-    painter.drawLine(a, b);
-    painter.end();
-    update();
+    paint([a, b, pen, erasing](QPainter& painter) {
+        if (erasing) {
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+        painter.setPen(pen);
+        painter.drawLine(a, b);
+        if (erasing) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+        }
+    });
 }
 
 void PlotSurface::point(double x, double y, Rgb colour) {
@@ -194,22 +206,21 @@ void PlotSurface::point(double x, double y, Rgb colour) {
     if (!drawableArea().contains(p)) {
         return;
     }
-    QPainter painter;
-    if (!beginPainting(painter)) {
-        return;
-    }
+    const QColor c = toColour(colour);
     if (drawWidth_ <= 1) {
-        painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), toColour(colour));
+        const QRectF dot(std::floor(p.x()), std::floor(p.y()), 1, 1);
+        paint([dot, c](QPainter& painter) { painter.fillRect(dot, c); });
     } else {
         // A dot of the draw width alone reads as a faint speck on today's screens; twice
         // the width keeps data points legible without hiding their neighbours.
         const double r = drawWidth_;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toColour(colour));
-        painter.drawEllipse(QPointF(snap(p.x(), drawWidth_), snap(p.y(), drawWidth_)), r, r);
+        const QPointF centre(snap(p.x(), drawWidth_), snap(p.y(), drawWidth_));
+        paint([centre, r, c](QPainter& painter) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c);
+            painter.drawEllipse(centre, r, r);
+        });
     }
-    painter.end();
-    update();
 }
 
 void PlotSurface::setTextPosition(double x, double y) {
@@ -228,17 +239,44 @@ void PlotSurface::drawText(std::string_view s) {
     if (!drawableArea().contains(p)) {
         return;
     }
+    const QFontMetricsF metrics(font(), &image_);
+    const QPointF at(p.x(), p.y() + metrics.ascent());
+    const QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    paint([at, text, f = font(), c = toColour(pen_)](QPainter& painter) {
+        painter.setFont(f);
+        painter.setPen(c);
+        painter.drawText(at, text);
+    });
+}
+
+void PlotSurface::paint(Operation op) {
     QPainter painter;
     if (!beginPainting(painter)) {
         return;
     }
-    painter.setFont(font());
-    painter.setPen(toColour(pen_));
-    const QFontMetricsF metrics(font(), &image_);
-    painter.drawText(QPointF(p.x(), p.y() + metrics.ascent()),
-                     QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    op(painter);
     painter.end();
+    if (operations_.size() < kMaxOperations) {
+        operations_.push_back(std::move(op));
+    } else {
+        replayable_ = false;  // too long to keep: printing falls back to the image
+    }
     update();
+}
+
+bool PlotSurface::replay(QPainter& painter) const {
+    if (!replayable_) {
+        return false;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(imageSize_)), Qt::white);
+    for (const Operation& op : operations_) {
+        op(painter);
+    }
+    painter.restore();
+    return true;
 }
 
 void PlotSurface::text(std::string_view s) {
@@ -305,11 +343,19 @@ bool PlotSurface::ensureImage() const {
 }
 
 void PlotSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // Rendered for a page, at a finer resolution than the screen's: the drawing is painted anew
+    // there, so lines and text are sharp, instead of the screen image enlarged.
+    if (paintingForPage_) {
+        painter.setClipRect(event->rect());
+        if (replay(painter)) {
+            return;
+        }
+    }
     if (ensureImage()) {
         // Moved to a screen of another pixel ratio: a new image, and the owner redraws soon.
         QTimer::singleShot(0, this, [this] { emit resized(); });
     }
-    QPainter painter(this);
     painter.drawImage(event->rect(), image_,
                       QRectF(event->rect().topLeft() * image_.devicePixelRatio(),
                              event->rect().size() * image_.devicePixelRatio()));
@@ -330,4 +376,63 @@ void PlotSurface::mousePressEvent(QMouseEvent* event) {
 void PlotSurface::mouseMoveEvent(QMouseEvent* event) {
     const QPointF u = toUser(event->position());
     emit mouseMoved(u.x(), u.y());
+}
+
+QImage PlotSurface::renderedImage(double ratio) const {
+    ensureImage();
+    const qreal r = std::clamp(ratio, 1.0, 8.0);
+    QImage out(QSize(static_cast<int>(std::ceil(imageSize_.width() * r)),
+                     static_cast<int>(std::ceil(imageSize_.height() * r))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(r);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    if (!replay(painter)) {
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(imageSize_)), image_);
+    }
+    painter.end();
+    return out;
+}
+
+bool PlotSurface::saveImage(const QString& fileName) const {
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setFileName(fileName);
+        svg.setSize(imageSize_);
+        svg.setViewBox(QRect(QPoint(0, 0), imageSize_));
+        svg.setTitle(QStringLiteral("KORVANIX plot"));
+        QPainter painter;
+        if (!painter.begin(&svg)) {
+            return false;
+        }
+        if (!replay(painter)) {
+            painter.drawImage(QPointF(0, 0), image_);
+        }
+        return painter.end();
+    }
+    return renderedImage(2).save(fileName, "PNG");
+}
+
+void PlotSurface::copyImage() const {
+    if (QClipboard* clipboard = QApplication::clipboard()) {
+        clipboard->setImage(renderedImage(2));
+    }
+}
+
+void PlotSurface::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy image"));
+    QAction* save = menu.addAction(QStringLiteral("Save image as..."));
+    save->setEnabled(services_ != nullptr);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copy) {
+        copyImage();
+    } else if (chosen == save && services_ != nullptr) {
+        const QString name = services_->saveFileName(this, QStringLiteral("Save image as"),
+                                                     FileKind::Image, QString());
+        if (!name.isEmpty() && !saveImage(name)) {
+            services_->message(this, QStringLiteral("KORVANIX"),
+                               QStringLiteral("The image could not be written.\n") + name);
+        }
+    }
 }

@@ -3,10 +3,14 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "plot/canvas.h"
 
+class QContextMenuEvent;
 class QPainter;
+class Services;
 
 // A drawing surface addressed in user units. Everything is drawn on an image that the widget
 // only blits, so the drawing survives being covered. The image has the widget's size (times its
@@ -48,6 +52,22 @@ class PlotSurface : public QWidget, public Canvas {
     // The stored picture made by keep(); null when there is none.
     const QImage& picture() const { return picture_; }
 
+    // Paints the drawing since the last clear() anew on the painter, in widget pixels (a page
+    // or an SVG file at any resolution); false, painting nothing, when it was too long to keep.
+    bool replay(QPainter& painter) const;
+    // While set, painting the widget (QWidget::render for a page) replays the drawing instead
+    // of copying the screen image.
+    void setPaintingForPage(bool on) { paintingForPage_ = on; }
+
+    // The context menu's "Save image as..." asks for the file through these (the registry
+    // sets them for every surface of a screen); without them only "Copy image" is offered.
+    void setServices(Services* services) { services_ = services; }
+    // The drawing as an image at `ratio` times the screen's pixels, drawn anew.
+    QImage renderedImage(double ratio) const;
+    // Writes the drawing to a PNG or (by the name's extension) an SVG file; false on failure.
+    bool saveImage(const QString& fileName) const;
+    void copyImage() const;
+
     // User units to widget pixels (device independent) and back, with the current size.
     QPointF toPixel(double x, double y) const;
     QPointF toUser(QPointF pixel) const;
@@ -68,8 +88,15 @@ class PlotSurface : public QWidget, public Canvas {
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    using Operation = std::function<void(QPainter&)>;
+    // Enough for every plot and a long rubber-band pick; beyond it only the image is kept.
+    static constexpr std::size_t kMaxOperations = 200000;
+
+    // Paints one drawing operation on the image and keeps it for replay().
+    void paint(Operation op);
     // Reallocates the image when the widget's size or pixel ratio changed (a hidden widget
     // gets no resize event until it is shown); true when it did.
     bool ensureImage() const;
@@ -93,4 +120,8 @@ class PlotSurface : public QWidget, public Canvas {
     Rgb pen_ = colours::kBlack;
     int drawWidth_ = 1;
     LineStyle style_ = LineStyle::Solid;
+    std::vector<Operation> operations_;
+    bool replayable_ = true;
+    bool paintingForPage_ = false;
+    Services* services_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/plot_surface.h"
 #include "ui/services.h"
@@ -31,6 +32,34 @@ void settleLayout(QWidget* window, QWidget* changed) {
 }
 
 }  // namespace
+
+QImage renderForPage(QWidget* window, double ratio) {
+    const qreal r = std::clamp(ratio, 1.0, 8.0);
+    QImage page(window->size() * r, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(r);
+    page.fill(window->palette().window().color());
+    const QList<PlotSurface*> surfaces = window->findChildren<PlotSurface*>();
+    for (PlotSurface* surface : surfaces) {
+        surface->setPaintingForPage(true);
+    }
+    if (auto* surface = qobject_cast<PlotSurface*>(window)) {
+        surface->setPaintingForPage(true);
+    }
+    window->render(&page);
+    for (PlotSurface* surface : surfaces) {
+        surface->setPaintingForPage(false);
+    }
+    if (auto* surface = qobject_cast<PlotSurface*>(window)) {
+        surface->setPaintingForPage(false);
+    }
+    return page;
+}
+
+double pageRatio(const QWidget* window) {
+    // About 300 dpi across the long side of a letter page (11 in), whatever the window's size.
+    const int longSide = std::max(window->width(), window->height());
+    return longSide > 0 ? std::clamp(3300.0 / longSide, 1.0, 4.0) : 1.0;
+}
 
 void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& services) {
     if (window == nullptr) {
@@ -59,7 +88,7 @@ void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& 
         settleLayout(window, heading);
     }
 
-    const QImage page = window->grab().toImage();
+    const QImage page = renderForPage(window, pageRatio(window));
 
     // The screen is back as it was before the printer (or the PDF file dialog) is asked.
     if (heading != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QImage;
 class QWidget;
 class Services;
 
@@ -8,3 +9,9 @@ class Services;
 // heading back as they were. Toolbar and heading may be null. The program goes on whatever the
 // printer does.
 void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& services);
+
+// The window drawn at `ratio` device pixels per pixel (clamped to 1..8): widgets and plots are
+// painted anew at that resolution, so text on a page is sharp.
+QImage renderForPage(QWidget* window, double ratio);
+// The ratio that gives a page about 300 dpi.
+double pageRatio(const QWidget* window);

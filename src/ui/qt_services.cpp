@@ -68,12 +68,22 @@ QString fileFilter(FileKind kind) {
             return QStringLiteral("KORVANIX case (*.case)") + any;
         case FileKind::Gauge:
             return QStringLiteral("Gauge data (*.txt *.csv *.dat *.asc)") + any;
+        case FileKind::Image:
+            return QStringLiteral("PNG image (*.png);;SVG image (*.svg)") + any;
     }
     return any.mid(2);
 }
 
 QString defaultSuffix(FileKind kind) {
-    return kind == FileKind::Case ? QStringLiteral("case") : QStringLiteral("txt");
+    switch (kind) {
+        case FileKind::Case:
+            return QStringLiteral("case");
+        case FileKind::Gauge:
+            return QStringLiteral("txt");
+        case FileKind::Image:
+            return QStringLiteral("png");
+    }
+    return {};
 }
 
 }  // namespace

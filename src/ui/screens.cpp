@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/plot_surface.h"
 #include "ui/screen.h"
 #include "ui/screen_help.h"
 
@@ -32,6 +33,9 @@ QWidget* Screens::ensure(const QString& name) {
         widget->setObjectName(name);
         screens_[name] = widget;
         addHelpKey(widget, services_, name);
+        for (PlotSurface* surface : widget->findChildren<PlotSurface*>()) {
+            surface->setServices(&services_);
+        }
     }
     return widget;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
@@ -238,6 +240,42 @@ TEST_F(SurfaceFixture, ABandRedrawnInWhiteLeavesNoTrace) {
         surface.line(b.x1, b.y1, b.x2, b.y2, colours::kWhite);
         EXPECT_TRUE(allWhite(surface.image())) << b.x1 << "," << b.y1 << " width " << b.width;
     }
+}
+
+// "Save image as..." writes what the surface shows: a PNG at twice the screen's pixels, or an
+// SVG with the lines and texts as drawing operations; a clear() starts the drawing afresh.
+TEST_F(SurfaceFixture, SavedImagesHoldTheDrawing) {
+    surface.line(0, 0, 100, 60, colours::kBlue);
+    surface.setTextPosition(10, 50);
+    surface.text("Semilog Plot");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("plot.png");
+    ASSERT_TRUE(surface.saveImage(png));
+    QImage read(png);
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.size(), surface.size() * 2);
+    int bluePixels = 0;
+    for (int y = 0; y < read.height(); ++y) {
+        for (int x = 0; x < read.width(); ++x) {
+            bluePixels += blue(read.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bluePixels, 200);
+
+    const QString svg = dir.filePath("plot.svg");
+    ASSERT_TRUE(surface.saveImage(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Semilog Plot"));
+    EXPECT_TRUE(text.contains("#0000ff"));
+
+    surface.clear();
+    ASSERT_TRUE(surface.saveImage(svg));
+    QFile cleared(svg);
+    ASSERT_TRUE(cleared.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cleared.readAll().contains("Semilog Plot"));
 }
 
 }  // namespace

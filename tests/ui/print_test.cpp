@@ -104,7 +104,7 @@ TEST_F(PrintFixture, PageMatchesTheSettledWindowWithoutToolbar) {
     window.menuBar()->hide();
     heading->show();
     QApplication::processEvents();
-    const QImage settled = window.grab().toImage();
+    const QImage settled = renderForPage(&window, pageRatio(&window));
     window.menuBar()->show();
     toolbar->show();
     heading->hide();
@@ -113,6 +113,27 @@ TEST_F(PrintFixture, PageMatchesTheSettledWindowWithoutToolbar) {
     printScreen(&window, toolbar, heading, services);
     ASSERT_EQ(services.printedPages().size(), 1);
     EXPECT_EQ(services.printedPages().front(), settled);
+}
+
+// A page is drawn anew at print resolution, not the screen image enlarged: a diagonal line
+// enlarged four times is made of uniform 4 x 4 blocks; drawn anew, its edges are finer.
+TEST_F(PrintFixture, PagesArePaintedAtPrintResolution) {
+    const QImage page = renderForPage(plot, 4);
+    ASSERT_EQ(page.width(), plot->width() * 4);
+    int mixed = 0;
+    for (int y = 0; y + 4 <= page.height(); y += 4) {
+        for (int x = 0; x + 4 <= page.width(); x += 4) {
+            const QRgb first = page.pixel(x, y);
+            bool uniform = true;
+            for (int dy = 0; dy < 4 && uniform; ++dy) {
+                for (int dx = 0; dx < 4 && uniform; ++dx) {
+                    uniform = page.pixel(x + dx, y + dy) == first;
+                }
+            }
+            mixed += uniform ? 0 : 1;
+        }
+    }
+    EXPECT_GT(mixed, 50);
 }
 
 }  // namespace
