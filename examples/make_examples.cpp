@@ -3,12 +3,12 @@
 // The pressures are those of a vertical well in an infinite homogeneous reservoir with skin and
 // wellbore storage: the classic Laplace-space solution of radial flow with a skin and a storage
 // coefficient, inverted numerically (Stehfest, 12 terms), in oilfield units. Rate changes are
-// superposed. The gas case uses real-gas pseudopressure with the program's own z-factor and
+// superposed. The fractured drawdown is the closed-form solution of a uniform-flux fracture. The gas case uses real-gas pseudopressure with the program's own z-factor and
 // viscosity, so its pressures read back consistently in a pseudopressure analysis.
 //
 // Build and run from the repository root:
 //   g++ -std=c++20 -O2 -Isrc examples/make_examples.cpp src/case/case_file.cpp
-//       src/case/numbers.cpp src/kernels/gas.cpp -o /tmp/make_examples
+//       src/case/fluid_rules.cpp src/case/numbers.cpp src/kernels/gas.cpp -o /tmp/make_examples
 //   /tmp/make_examples examples
 
 #include <cmath>
@@ -284,6 +284,38 @@ CaseRecord gasDrawdown() {
     return r;
 }
 
+// A drawdown of a well with a uniform-flux vertical fracture of half-length xf (ft), no storage:
+// pD = sqrt(pi tD) erf(1 / (2 sqrt tD)) + E1(1 / (4 tD)) / 2 with tD on xf, linear flow early
+// (pressure straight against the square root of time) and radial flow late.
+CaseRecord fracturedDrawdown() {
+    CaseRecord r;
+    r.title = "Fractured drawdown, well F-1";
+    r.fluidCode = 1;
+    r.muo = 0.8;
+    r.Bo = 1.3;
+    r.h = 40;
+    setProperties(r, 3.6, 10, 15, 640);
+    const double pi = 5000;
+    r.pInit = pi;
+    r.nRate = 1;
+    r.qOil[1] = 400;
+    r.tRate[1] = 240;
+    const double k = 10;
+    const double xf = 200;
+    const double unit = 141.2 * 400 * r.Bo * r.muo / (k * r.h);
+    int n = 0;
+    for (double t : logTimes(0.002, 240, 8)) {
+        const double tD = 0.0002637 * k * t / (r.phi * r.muo * r.ct * xf * xf);
+        const double pD = std::sqrt(M_PI * tD) * std::erf(1 / (2 * std::sqrt(tD))) -
+                          0.5 * std::expint(-1 / (4 * tD));
+        ++n;
+        r.tTest[n] = t;
+        r.pTest[n] = roundTo(pi - unit * pD, 0.01);
+    }
+    r.nTest = static_cast<std::int16_t>(n);
+    return r;
+}
+
 // The first 10 hours of the oil buildup as a gauge records them: every 10 s, 0.01 psi
 // resolution, a header line.
 bool gaugeFile(const std::string& folder, const Reservoir& res, double pi) {
@@ -317,6 +349,7 @@ int main(int argc, char** argv) {
     bool ok = save(folder, "oil_buildup.case", oilBuildup(oil, 3600)) &&
               save(folder, "three_rate_drawdown.case", threeRateDrawdown(threeRate, 4100)) &&
               save(folder, "gas_drawdown_pseudopressure.case", gasDrawdown()) &&
+              save(folder, "fractured_drawdown.case", fracturedDrawdown()) &&
               gaugeFile(folder, oil, 3600);
     return ok ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 
 #include "case/screens/inp.h"
 #include "semilog/screens/zn1.h"
-#include "support/line_source.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
 
@@ -99,33 +98,6 @@ class Zn1ResultsTest : public ScreenTest {
         EXPECT_FALSE(shown(w, list));
         EXPECT_FALSE(shown(w, "Label2"));
     }
-    // A drawdown of a well with a uniform-flux fracture of 150 ft in 40 acres.
-    static constexpr UniformFluxFracture kFracture{400, 1.3, 0.8, 5, 40, 0.1, 1.5e-5, 150};
-    void fracturedDrawdown() {
-        const UniformFluxFracture& f = kFracture;
-        record.title = "Fractured drawdown, well F-1";
-        record.fluidCode = 1;
-        record.muo = f.mu;
-        record.Bo = f.B;
-        record.h = f.h;
-        record.phi = f.phi;
-        record.ct = f.ct;
-        record.rw = 0.3;
-        record.area = 40 * 43560;
-        record.re = std::sqrt(record.area / 3.1416);
-        record.pInit = 5000;
-        record.nRate = 1;
-        record.qOil[1] = f.q;
-        record.tRate[1] = 2000;
-        record.qLast = f.q;
-        record.derivSpacing = 0.2;
-        record.nTest = 120;
-        for (int i = 1; i <= record.nTest; ++i) {
-            const double t = 0.002 * std::pow(1e6, (i - 1) / 119.0);
-            record.tTest[i] = t;
-            record.pTest[i] = record.pInit - f.drawdown(t);
-        }
-    }
 };
 
 int countNear(const QImage& image, QColor near) {
@@ -192,12 +164,12 @@ TEST_F(Zn1ResultsTest, OilBuildupResults) {
     w->hide();
 }
 
-// A fractured well: the half-slope and quarter-slope windows draw the two flow plots, their lines
-// keep their slopes, and the semilog analysis turns them into half-length, capacity and fracture
-// skin and chooses the fracture type curves.
+// The fractured example (uniform-flux fracture of 200 ft, k 10 md): the half-slope and
+// quarter-slope windows draw the two flow plots, their lines keep their slopes, and the semilog
+// analysis turns them into half-length, capacity and fracture skin and chooses the fracture type
+// curves.
 TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
-    fracturedDrawdown();
-    zn1* w = navigate();
+    zn1* w = openExample("fractured_drawdown.case");
     w->show();
     QApplication::processEvents();
     EXPECT_FALSE(shown(w, "sqrslp"));
@@ -207,9 +179,8 @@ TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
     EXPECT_FALSE(shown(w, "sqrslp"));
 
     pickFlowLine(w, true, 0.001, 0.2, 0.005, 0.15);
-    const UniformFluxFracture& f = kFracture;
-    const double linearSlope =
-        4.064 * f.q * f.B / (f.h * f.xf) * std::sqrt(f.mu / (f.phi * f.ct * f.k));
+    // 4.064 q B / (h xf) sqrt(mu / (phi ct k))
+    const double linearSlope = 4.064 * 400 * 1.3 / (40 * 200) * std::sqrt(0.8 / (0.1 * 15e-6 * 10));
     EXPECT_NEAR(w->fractureLines().linSlope, linearSlope, 0.01 * linearSlope);
     EXPECT_NEAR(w->fractureLines().linIntercept, record.pInit, 0.5);
 
@@ -217,11 +188,12 @@ TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
     EXPECT_GT(w->fractureLines().bilSlope, 0);
     EXPECT_GT(w->fractureLines().bilDpEnd, 0);
 
-    pickSemilogLine(w, 600, 1800);
+    pickSemilogLine(w, 120, 240);
     const auto& lines = w->resultLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(startsWith(lines[0], "Fracture Half-Length =")) << lines[0];
-    EXPECT_NEAR(record.xf, 150, 3);
+    EXPECT_NEAR(record.perm, 10, 0.3);
+    EXPECT_NEAR(record.xf, 200, 6);
     EXPECT_EQ(record.tcFamily, 3);
     EXPECT_NE(
         std::find_if(lines.begin(), lines.end(),
@@ -261,8 +233,7 @@ TEST_F(Zn1ResultsTest, FracturedWellFlowPlots) {
 
 // The lines of one well are not used on the next case.
 TEST_F(Zn1ResultsTest, FlowLinesStayWithTheirCase) {
-    fracturedDrawdown();
-    zn1* w = navigate();
+    zn1* w = openExample("fractured_drawdown.case");
     pickFlowLine(w, true, 0.001, 0.2, 0.005, 0.15);
     ASSERT_GT(w->fractureLines().linSlope, 0);
     openExample("oil_buildup.case");
