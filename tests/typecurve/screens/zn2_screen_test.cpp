@@ -270,7 +270,7 @@ TEST_F(Zn2Test, ToolbarKeysAndExit) {
 
 // Pictures: a dual-porosity match between its two transition picks, and a single-porosity match
 // on a large window.
-TEST_F(Zn2Test, ScreenshotDualPorosityAndMaximised) {
+TEST_F(Zn2Test, ScreenshotDualPorosityAndLargeWindow) {
     zn2* w = openExample(true);
     ASSERT_NE(w, nullptr);
     w->show();
