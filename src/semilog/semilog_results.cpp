@@ -187,7 +187,6 @@ class Analysis {
     bool linearRan_ = false;
     Value perm_, kw_, kg_, lam_, dp1_, skin_;
     double dpi_ = 0;
-    std::string fractureWhy_;
 };
 
 void Analysis::write(const char* label, const Value& value, const char* picture, const char* unit) {
@@ -283,7 +282,6 @@ void Analysis::linearFlow() {
             ? unusable({{r_.phi, "porosity"}, {r_.ct, "total compressibility"}, {r_.h, "net pay"}})
             : std::optional<std::string>(terms.why);
     if (why) {
-        fractureWhy_ = *why;
         explain(label, *why);
         return;
     }
@@ -303,9 +301,8 @@ void Analysis::linearFlow() {
             } else if (ratio > kFactorRatioBreak && ratio <= 1) {
                 next = kLongFractureFactor;
             } else {
-                fractureWhy_ = "xf/xe of " + formatPicture(ratio, "##.##") +
-                               " is beyond 1, no fracture factor";
-                explain(label, fractureWhy_);
+                explain(label, "xf/xe of " + formatPicture(ratio, "##.##") +
+                                   " is beyond 1, no fracture factor");
                 return;
             }
             const bool settled = std::abs(F - next) < kFactorTolerance;
@@ -322,8 +319,6 @@ void Analysis::linearFlow() {
         F_ = F;
         out_.xf = *xf;
         out_.fractureFamily = true;
-    } else {
-        fractureWhy_ = xf.why;
     }
 }
 
