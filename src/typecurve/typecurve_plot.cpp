@@ -165,6 +165,11 @@ void TypeCurvePlot::setSpacing(Canvas& canvas, CaseRecord& r, double spacing) {
 }
 
 bool TypeCurvePlot::refresh(Canvas& canvas, CaseRecord& r) {
+    if (r.tcFamily < 1 || r.tcFamily > 3) {
+        r.tcFamily = static_cast<std::int16_t>(family_);
+    }
+    // Another screen chose the family (the linear-flow analysis chooses the fracture family).
+    const bool otherFamily = curveFamilyOf(r.tcFamily) != family_;
     if (r.dataGeneration != generation_) {
         generation_ = r.dataGeneration;
         transform_.shiftX = transform_.shiftY = 0;
@@ -174,10 +179,14 @@ bool TypeCurvePlot::refresh(Canvas& canvas, CaseRecord& r) {
         twoPick_ = 0;
         transASet_ = transBSet_ = false;
         prompts_ = {};
-    } else if (logLogFingerprint(r) == drawnData_) {
+    } else if (!otherFamily && logLogFingerprint(r) == drawnData_) {
         return false;
     }
     results_.clear();
+    if (otherFamily) {
+        selectFamily(canvas, r, curveFamilyOf(r.tcFamily));
+        return true;
+    }
     drawTypeCurves(canvas, r);
     drawTestData(canvas, r);
     return true;

@@ -78,9 +78,10 @@ class TypeCurvePlot {
     void press(Canvas& canvas, CaseRecord& r, PlotAction action, double x, double y);
 
     // Another look at the record (the screen shown again): when its log-log data are not those
-    // drawn (edited points, a new spacing elsewhere) the plot is drawn again; with data of a new
-    // case (dataGeneration) the shift, the selection and the match also start over. Returns
-    // whether it drew; the result lines go with the old data.
+    // drawn (edited points, a new spacing elsewhere) or tcFamily names another family, the plot
+    // is drawn again (the family as a pick in the family list would); with data of a new case
+    // (dataGeneration) the shift, the selection and the match also start over. Returns whether
+    // it drew; the result lines go with the old picture.
     bool refresh(Canvas& canvas, CaseRecord& r);
 
     // The plot drawn again on a surface of a new size: everything since the last clear comes

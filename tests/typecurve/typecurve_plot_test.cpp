@@ -278,6 +278,11 @@ TEST_F(TypeCurvePlotTest, RefreshDrawsOnlyDataThatChanged) {
     EXPECT_EQ(plot.transform().shiftX, 5);
     EXPECT_EQ(plot.selCurve(), 2);
 
+    r.tcFamily = 3;  // chosen by the linear-flow analysis meanwhile
+    EXPECT_TRUE(plot.refresh(canvas, r));
+    EXPECT_TRUE(contains(textsOf(canvas), "log tDxf"));
+    EXPECT_EQ(plot.transform().shiftX, 5);
+
     ++r.dataGeneration;  // another case: its data start unshifted, nothing selected
     EXPECT_TRUE(plot.refresh(canvas, r));
     EXPECT_EQ(plot.transform().shiftX, 0);

@@ -224,7 +224,9 @@ void zn2::activate() {
     plot_.hidePrompts();
     // A changed text runs the spacing handling, which draws the plot again.
     spin->setText(QString::fromStdString(formatPicture(record_.derivSpacing, "0.##")));
-    plot_.refresh(*tcrv, record_);
+    if (plot_.refresh(*tcrv, record_)) {
+        List2->setCurrentRow(record_.tcFamily - 1);
+    }
     showState();
 }
 

@@ -191,11 +191,12 @@ TEST_F(Zn2Test, OpenedByTheStoragePickOfTheSemilogScreen) {
     EXPECT_EQ(record.tcPick, 0);
 }
 
-// With the fracture family (from a linear-flow analysis) the request opens zn2 at once.
+// With the fracture family (from a linear-flow analysis) the request opens zn2 at once, in that
+// family also when zn2 was showing another one.
 TEST_F(Zn2Test, FractureRequestOpensAtOnce) {
-    QWidget* input = screens.open("inp");
-    services.queueFileName(kExamples + "/oil_buildup.case");
-    trigger(input, "mnuOpen");
+    ASSERT_NE(openExample(), nullptr);
+    EXPECT_EQ(record.tcFamily, 1);
+    QWidget* input = screens.find("inp");
     clickListEntry(input, "List1", "Semilog Analysis");
     record.tcFamily = 3;
     record.xe = 1000;
