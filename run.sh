@@ -10,6 +10,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-# The type-curve files are read from the folder the program starts in.
-cd build/bin
-exec ./korvanix
+# Started from the project folder, so examples/ is at hand in the file dialogs; the type-curve
+# files are found beside the executable.
+exec build/bin/korvanix

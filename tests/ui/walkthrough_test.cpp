@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "case/case_record.h"
+#include "case/screens/inp.h"
 #include "review/screens/inpsho.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
@@ -24,6 +25,9 @@ class WalkthroughTest : public ScreenTest {
   protected:
     QWidget* input() { return screens.open(QStringLiteral("inp")); }
     void openCase(const char* name) {
+        if (screens.open<inp>()->caseModified()) {
+            services.queueAnswer(QStringLiteral("Discard"));  // the edits of the last step go
+        }
         services.queueFileName(example(name));
         trigger(input(), "mnuOpen");
         ASSERT_TRUE(services.messages().isEmpty())

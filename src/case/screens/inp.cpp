@@ -678,6 +678,10 @@ void inp::dispatchKey(const QString& key) {
 }
 
 void inp::onOpen() {
+    // Open replaces the case as Exit ends it: unsaved changes get the same question.
+    if (!confirmCaseMayGo()) {
+        return;
+    }
     showAnalysisList();
     const QString name =
         screens_.services().openFileName(this, QString::fromLatin1(kFileDialogTitle),

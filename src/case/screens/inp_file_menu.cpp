@@ -86,6 +86,9 @@ void inp::openRecentFile(const QString& name) {
         refreshRecentFiles();
         return;
     }
+    if (!confirmCaseMayGo()) {
+        return;
+    }
     showAnalysisList();
     openCaseFile(name);
 }

@@ -159,6 +159,7 @@ TEST_F(CaseFileScreenTest, RefusedFilesLeaveCaseAndScreenAsTheyWere) {
           "lone_time.case", "open_quote.case", "no_such_file.case"}) {
         SCOPED_TRACE(name);
         services.clearMessages();
+        services.queueAnswer(QStringLiteral("Discard"));  // the unit change is not saved
         open(fixture(name));
         ASSERT_EQ(services.messages().size(), 1);
         EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");

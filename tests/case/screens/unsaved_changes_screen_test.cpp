@@ -100,3 +100,23 @@ TEST_F(UnsavedChangesTest, NothingChangedExitsWithoutAQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open replaces the case as Exit ends it: Cancel keeps the edits and opens nothing.
+TEST_F(UnsavedChangesTest, OpenAsksBeforeReplacingUnsavedChanges) {
+    edit();
+    services.queueAnswer("Cancel");
+    services.queueFileName(example("three_rate_drawdown.case"));
+    trigger(input, "Open");
+    ASSERT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(record.h, 55);
+    EXPECT_EQ(record.nRate, 1);
+
+    services.queueAnswer("Discard");
+    trigger(input, "Open");
+    EXPECT_EQ(services.questions().size(), 2);
+    EXPECT_EQ(record.nRate, 3);
+}
+
+}  // namespace
