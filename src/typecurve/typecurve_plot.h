@@ -88,8 +88,13 @@ class TypeCurvePlot {
     // back as it was, at the same shift, without reading the record again.
     void refit(Canvas& canvas) const;
 
-    // The activation of the screen hides every prompt.
-    void hidePrompts() { prompts_ = {}; }
+    // The activation of the screen hides the prompts, except the one of a dual-porosity match
+    // that still waits for its pick (every click goes to that pick).
+    void hidePrompts() {
+        const CurvePrompt waiting = matchState_ != 0 ? prompts_.curve : CurvePrompt::Hidden;
+        prompts_ = {};
+        prompts_.curve = waiting;
+    }
 
     const PlotTransform& transform() const { return transform_; }
     const Prompts& prompts() const { return prompts_; }

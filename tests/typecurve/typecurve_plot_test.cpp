@@ -393,6 +393,8 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
     click(PlotAction::SelectMatchPoint, 50, 30);
     EXPECT_EQ(plot.matchState(), 1);
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::Transition);
+    plot.hidePrompts();  // a visit to another screen: the waiting pick keeps its prompt
+    EXPECT_EQ(plot.prompts().curve, CurvePrompt::Transition);
     EXPECT_EQ(plot.results().front(), "CDe2s(frac) =1.0E00");
     const std::vector<Line> transitions = linesIn(canvas, tccolours::kTransitions);
     ASSERT_EQ(transitions.size(), 3u);
