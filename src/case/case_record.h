@@ -177,5 +177,7 @@ inline void forgetResultsOfOldData(CaseRecord& r, bool wholeCase) {
         r.xe = 0;
         r.xf = 0;
         r.llScale = 0;
+        // The fracture family a linear-flow analysis chose belongs to that well.
+        r.tcFamily = 0;
     }
 }

@@ -236,7 +236,10 @@ TEST_F(Zn1ResultsTest, FlowLinesStayWithTheirCase) {
     zn1* w = openExample("fractured_drawdown.case");
     pickFlowLine(w, true, 0.001, 0.2, 0.005, 0.15);
     ASSERT_GT(w->fractureLines().linSlope, 0);
+    pickSemilogLine(w, 120, 240);
+    ASSERT_EQ(record.tcFamily, 3);
     openExample("oil_buildup.case");
+    EXPECT_EQ(record.tcFamily, 0) << "the next well starts without the fracture family";
     pickSemilogLine(w, 30, 72);
     for (const std::string& line : w->resultLines()) {
         EXPECT_FALSE(startsWith(line, "Fracture")) << line;
