@@ -2,30 +2,89 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "case/case_record.h"
 #include "case/result.h"
 
-// Gauge files: (time, pressure) pairs, items separated by commas, blanks, tabs or line ends.
-// Leading lines holding anything that is not a number are a header and are skipped; blank lines
-// are ignored anywhere. Both passes read the file in fixed-size blocks, so memory does not grow
-// with the file.
+// Gauge files: (time, pressure) pairs. Leading lines holding anything that is not a number are
+// a header and are skipped; blank lines are ignored anywhere; a UTF-8 byte order mark is
+// skipped. Two layouts are read:
+// - point decimals: items separated by commas, blanks, tabs, semicolons or line ends, pairs
+//   may run across lines;
+// - decimal commas: one pair a line, its two items separated by blanks, tabs or semicolons,
+//   each number with a comma as its decimal mark.
+// The time is a number (hours or minutes) or a date-time: ISO 8601 ("2024-03-01T12:00:05",
+// or a blank instead of the "T") or day first ("01/03/2024 12:00:05"), read as seconds on the
+// file's clock. Every pass reads the file in fixed-size blocks, so memory does not grow with
+// the file.
+
+enum class GaugeClock { Number, IsoDate, DayFirstDate };
+enum class GaugeThinning { LogTime, EveryStep };
+
+struct GaugeOptions {
+    // Start of the test on the file's clock: a time in the file's unit, or for date-time files
+    // seconds since 1970-01-01 (gaugeTimeText and parseGaugeTime convert). Readings before it
+    // are skipped.
+    double origin = 0;
+    bool minutes = false;  // numeric times are minutes
+    GaugeThinning thinning = GaugeThinning::LogTime;
+};
+
+struct GaugeReading {
+    double time = 0;  // file's clock
+    double p = 0;
+};
+
+// Where pair `pair` (from 0) starts in the file.
+struct GaugeMark {
+    std::int64_t pair = 0;
+    std::int64_t offset = 0;
+    std::int64_t line = 1;
+};
 
 struct GaugeScan {
     std::int64_t pairs = 0;
     int headerLines = 0;          // non-blank lines skipped before the data
     std::int64_t dataOffset = 0;  // byte offset of the first data line
     std::int64_t dataLine = 1;    // its line number, from 1
+    bool decimalComma = false;
+    GaugeClock clock = GaugeClock::Number;
+    std::vector<std::string> firstLines;  // the first lines of the file, as text to show
+
+    GaugeOptions options;             // what the counts below were made with
+    std::int64_t beforeOrigin = 0;    // readings with a time before the origin
+    GaugeReading first;               // first and last reading of the file
+    GaugeReading last;
+    double minTime = 0;
+    double maxTime = 0;
+    double interval = 0;                      // smallest positive step of the first readings
+    std::optional<GaugeReading> atOrigin;     // the latest reading at or before the origin
+    std::int64_t timeGoesBackLine = 0;        // first line whose time is below the one before
+
+    // Log-time candidates after the origin: the first reading of each cell of a fine grid in
+    // log(elapsed), in file order, with the reading of the largest elapsed time last.
+    std::vector<GaugeReading> candidates;
+    // The start of every markEvery-th pair, so that a later pass goes straight to a pair.
+    std::vector<GaugeMark> marks;
+    std::int64_t markEvery = 1;
 };
 
 // Called during the counting pass with the pairs counted so far: at most once every `every`
 // pairs, and once more at the end with the exact count.
 using GaugeProgress = std::function<void(std::int64_t pairs)>;
 
-// Counting pass. Refuses an item that is not a number once the data have started, an odd
-// number of items (both with a message naming the file and the line), and a file of text lines
-// without any number. An empty file has no pairs.
+// Counting pass: layout, counts and log-time candidates for the origin of `options`. Refuses
+// an item that is not a number (or date-time) once the data have started, an odd number of
+// items, a line where a comma could be a decimal mark as well as a separator, and a file of
+// text lines without any number; each message names the file and the line. An empty file has
+// no pairs.
+Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& options,
+                                const GaugeProgress& progress = {}, std::int64_t every = 100000);
+// The same with the origin at 0.
 Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& progress = {},
                                   std::int64_t every = 100000);
 
@@ -34,17 +93,35 @@ std::int64_t thinningStep(std::int64_t pairs);
 
 struct GaugePoints {
     int n = 0;
-    TestArray t{};  // hours, slots 1..n
+    TestArray t{};  // hours since the origin, slots 1..n
     TestArray p{};  // psia
 };
 
-// Loading pass over the data found by the counting pass: the s-th, 2s-th, ... pairs, at most
-// 500; times in minutes are converted to hours.
+// Every s-th pair of those at or after the scan's origin (the s-th, 2s-th, ...), s from their
+// count, at most 500; a second pass over the file.
 Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& scan, bool minutes);
 
-// Both passes; the case is not touched.
+// At most 500 points spaced evenly in the logarithm of the time since the origin, on the
+// finest such grid: the first reading after the origin and the one of the largest time always,
+// every reading where the record is sparser than the grid; times only increase. Needs no pass.
+GaugePoints logTimePoints(const GaugeScan& scan, bool minutes);
+
+// The points of the scan by the thinning of `options`.
+Result<GaugePoints> thinGauge(const std::string& path, const GaugeScan& scan,
+                              const GaugeOptions& options);
+
+// Counting pass and every s-th pair with the origin at 0; the case is not touched.
 Result<GaugePoints> importGaugeFile(const std::string& path, bool minutes,
                                     const GaugeProgress& progress = {});
+
+// Hours per unit of the file's clock.
+double gaugeHoursPerUnit(GaugeClock clock, bool minutes);
+
+// Text of a time on the file's clock, as the origin box shows it, and back. A date-time is
+// written "2024-03-01 12:00:05" (fraction of a second when there is one); no value for text
+// that is not a time of that clock.
+std::string gaugeTimeText(double time, GaugeClock clock);
+std::optional<double> parseGaugeTime(std::string_view text, GaugeClock clock);
 
 // Replaces the test points of `r` by the imported ones; later slots keep their old values.
 void assignTestPoints(CaseRecord& r, const GaugePoints& points);
