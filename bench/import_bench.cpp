@@ -131,8 +131,7 @@ void BM_ImportTenMillionPairs(benchmark::State& state) {
                 }
                 auto points = thinGauge(path, scan.value(), options);
                 const double s =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 if (!points) {
                     state.SkipWithError(points.error().c_str());
                     return;

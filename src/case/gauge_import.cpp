@@ -1229,6 +1229,28 @@ Result<GaugePoints> importGaugeFile(const std::string& path, bool minutes,
     return loadGaugePairs(path, scan.value(), minutes);
 }
 
+bool likelyTotalTime(const GaugeScan& scan) {
+    constexpr double kIntervals = 10;
+    return scan.pairs >= 2 && scan.interval > 0 &&
+           scan.first.time - scan.options.origin >= kIntervals * scan.interval;
+}
+
+std::string gaugeColumnsText(const GaugeScan& scan, bool minutes) {
+    std::string time;
+    switch (scan.clock) {
+        case GaugeClock::Number:
+            time = minutes ? "time in minutes" : "time in hours";
+            break;
+        case GaugeClock::IsoDate:
+            time = "date and time (yyyy-mm-dd hh:mm:ss)";
+            break;
+        case GaugeClock::DayFirstDate:
+            time = "date and time (dd/mm/yyyy hh:mm:ss)";
+            break;
+    }
+    return time + ", pressure in psia" + (scan.decimalComma ? "; decimal commas" : "");
+}
+
 std::string gaugeTimeText(double time, GaugeClock clock) {
     if (clock == GaugeClock::Number) {
         char buf[64];

@@ -55,15 +55,15 @@ struct GaugeScan {
     GaugeClock clock = GaugeClock::Number;
     std::vector<std::string> firstLines;  // the first lines of the file, as text to show
 
-    GaugeOptions options;             // what the counts below were made with
-    std::int64_t beforeOrigin = 0;    // readings with a time before the origin
-    GaugeReading first;               // first and last reading of the file
+    GaugeOptions options;           // what the counts below were made with
+    std::int64_t beforeOrigin = 0;  // readings with a time before the origin
+    GaugeReading first;             // first and last reading of the file
     GaugeReading last;
     double minTime = 0;
     double maxTime = 0;
-    double interval = 0;                      // smallest positive step of the first readings
-    std::optional<GaugeReading> atOrigin;     // the latest reading at or before the origin
-    std::int64_t timeGoesBackLine = 0;        // first line whose time is below the one before
+    double interval = 0;                   // smallest positive step of the first readings
+    std::optional<GaugeReading> atOrigin;  // the latest reading at or before the origin
+    std::int64_t timeGoesBackLine = 0;     // first line whose time is below the one before
 
     // Log-time candidates after the origin: the first reading of each cell of a fine grid in
     // log(elapsed), in file order, with the reading of the largest elapsed time last.
@@ -113,6 +113,13 @@ Result<GaugePoints> thinGauge(const std::string& path, const GaugeScan& scan,
 // Counting pass and every s-th pair with the origin at 0; the case is not touched.
 Result<GaugePoints> importGaugeFile(const std::string& path, bool minutes,
                                     const GaugeProgress& progress = {});
+
+// The first reading lies ten reading intervals or more after the origin: the times are likely
+// total time, and the test starts later than the origin says.
+bool likelyTotalTime(const GaugeScan& scan);
+
+// What the columns were read as, e.g. "time in hours, pressure in psia".
+std::string gaugeColumnsText(const GaugeScan& scan, bool minutes);
 
 // Hours per unit of the file's clock.
 double gaugeHoursPerUnit(GaugeClock clock, bool minutes);

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "case/case_file.h"
 #include "case/gauge_import.h"
+#include "support/line_source.h"
 
 namespace fs = std::filesystem;
 
@@ -214,4 +222,372 @@ TEST(GaugeImport, AssignReplacesOnlyTheCountedPoints) {
     EXPECT_DOUBLE_EQ(r.tTest[3], 103);  // beyond the count: old value, not counted
     EXPECT_DOUBLE_EQ(r.pInit, 3000);
     EXPECT_DOUBLE_EQ(r.derivSpacing, 0.3);
+}
+
+namespace {
+
+GaugeOptions logTime(double origin = 0) {
+    GaugeOptions o;
+    o.origin = origin;
+    return o;
+}
+
+GaugeOptions everyStep(double origin = 0) {
+    GaugeOptions o = logTime(origin);
+    o.thinning = GaugeThinning::EveryStep;
+    return o;
+}
+
+GaugePoints thinned(const std::string& path, const GaugeOptions& options) {
+    auto scan = scanGaugeFile(path, options);
+    EXPECT_TRUE(scan.ok()) << scan.error();
+    if (!scan) {
+        return {};
+    }
+    auto points = thinGauge(path, scan.value(), options);
+    EXPECT_TRUE(points.ok()) << points.error();
+    return points ? points.value() : GaugePoints{};
+}
+
+// A buildup of an oil well with storage and skin after 200 h of flow, read by a gauge every
+// 10 s for 3,000,000 readings (347 days): the record of the kind that lost its early transient.
+class ModelBuildup {
+  public:
+    static constexpr std::int64_t kReadings = 3'000'000;
+    static constexpr double kSeconds = 10;
+
+    ModelBuildup() {
+        const LineSourceWell well{500, 1.25, 1.2, 25, 30, 0.18, 15e-6, 0.3, 4};
+        const double c = 0.02;  // bbl/psi
+        const double tp = 200;
+        // pD on a log grid, interpolated in log time: the inversion is too slow per reading.
+        for (int i = 0; i <= kGrid; ++i) {
+            const double t = std::pow(10.0, kLo + (kHi - kLo) * i / kGrid);
+            grid_[i] = well.drawdownWithStorage(t, c);
+        }
+        pwf_ = 3500 - drawdown(tp);
+        path_ = (fs::temp_directory_path() / ("kx_model_" + std::to_string(::getpid()))).string();
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        std::string buf;
+        for (std::int64_t i = 1; i <= kReadings; ++i) {
+            char line[64];
+            const double t = hours(i);
+            char* e = timeText(i, line);
+            *e++ = ',';
+            e = std::to_chars(e, line + sizeof line, pressure(t, tp), std::chars_format::fixed, 3)
+                    .ptr;
+            *e++ = '\n';
+            buf.append(line, e);
+            if (buf.size() > (1 << 20)) {
+                std::fwrite(buf.data(), 1, buf.size(), f);
+                buf.clear();
+            }
+        }
+        std::fwrite(buf.data(), 1, buf.size(), f);
+        std::fclose(f);
+    }
+    ~ModelBuildup() {
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    // The time of a reading as the file holds it, and as read back.
+    static char* timeText(std::int64_t reading, char* out) {
+        const double t = static_cast<double>(reading) * kSeconds / 3600;
+        return std::to_chars(out, out + 32, t, std::chars_format::fixed, 8).ptr;
+    }
+    static double hours(std::int64_t reading) {
+        char text[32];
+        double t = 0;
+        std::from_chars(text, timeText(reading, text), t);
+        return t;
+    }
+    double pressure(double dt, double tp) const {
+        return pwf_ + drawdown(dt) + drawdown(tp) - drawdown(tp + dt);
+    }
+
+  private:
+    static constexpr int kGrid = 400;
+    static constexpr double kLo = -4;
+    static constexpr double kHi = 5;
+    double drawdown(double t) const {
+        const double x = (std::log10(t) - kLo) / (kHi - kLo) * kGrid;
+        const int i = std::clamp(static_cast<int>(x), 0, kGrid - 1);
+        return grid_[i] + (x - i) * (grid_[i + 1] - grid_[i]);
+    }
+    std::array<double, kGrid + 1> grid_{};
+    double pwf_ = 0;
+    std::string path_;
+};
+
+int keptBetween(const GaugePoints& g, double from, double to) {
+    int n = 0;
+    for (int i = 1; i <= g.n; ++i) {
+        n += g.t[i] >= from && g.t[i] < to ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Every s-th pair keeps 499 points from 16.7 h on; log time keeps the early transient, each
+// decade about as densely as the next, and every reading where there are fewer than that.
+TEST(GaugeImport, LogTimeKeepsTheEarlyTransientOfALongRecord) {
+    const ModelBuildup model;
+    auto scan = scanGaugeFile(model.path(), logTime());
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    EXPECT_EQ(scan.value().pairs, ModelBuildup::kReadings);
+
+    auto step = thinGauge(model.path(), scan.value(), everyStep());
+    ASSERT_TRUE(step.ok()) << step.error();
+    const GaugePoints& s = step.value();
+    ASSERT_EQ(s.n, 499);
+    for (int k = 1; k <= s.n; ++k) {
+        ASSERT_DOUBLE_EQ(s.t[k], ModelBuildup::hours(6001LL * k)) << k;
+    }
+    EXPECT_NEAR(s.t[1], 16.67, 0.01);
+
+    const GaugePoints g = logTimePoints(scan.value(), false);
+    ASSERT_GE(g.n, 480);
+    ASSERT_LE(g.n, 500);
+    const double first = ModelBuildup::hours(1);
+    EXPECT_DOUBLE_EQ(g.t[1], first);
+    EXPECT_DOUBLE_EQ(g.t[g.n], ModelBuildup::hours(ModelBuildup::kReadings));
+    for (int i = 2; i <= g.n; ++i) {
+        ASSERT_GT(g.t[i], g.t[i - 1]) << i;
+    }
+    // The first decade holds only ten readings (10 s to 100 s): all of them are kept.
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_DOUBLE_EQ(g.t[i], ModelBuildup::hours(i)) << i;
+    }
+    using M = ModelBuildup;
+    EXPECT_GE(keptBetween(g, M::hours(10), M::hours(100)), 40);
+    // Decades read more densely than the grid have nearly the same count.
+    const int decade = keptBetween(g, M::hours(1000), M::hours(10000));
+    EXPECT_GE(decade, 60);
+    EXPECT_NEAR(keptBetween(g, M::hours(10000), M::hours(100000)), decade, 2);
+    // The points are the file's readings.
+    for (int i : {1, 2, 100, g.n}) {
+        const double p = model.pressure(g.t[i], 200);
+        EXPECT_NEAR(g.p[i], p, 0.0006) << i;
+    }
+    EXPECT_GT(g.p[40] - g.p[1], 100);  // the storage hump is in the data
+}
+
+TEST(GaugeImport, LogTimeOnSparseOrUnorderedRecords) {
+    struct Row {
+        const char* what;
+        const char* text;
+        std::vector<double> t;
+    };
+    const Row rows[] = {
+        {"every reading of a short record, the one at the origin left out",
+         "0,3000\n0.5,3100\n1,3150\n4,3200\n",
+         {0.5, 1, 4}},
+        {"times that go back are left out", "1,3000\n3,3100\n2,3050\n4,3200\n", {1, 3, 4}},
+        {"readings before the origin are left out", "-2,3000\n-1,3000\n2,3100\n", {2}},
+        {"nothing after the origin", "-2,3000\n0,3000\n", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        const GaugePoints g = thinned(file.path(), logTime());
+        ASSERT_EQ(g.n, static_cast<int>(row.t.size()));
+        for (int i = 1; i <= g.n; ++i) {
+            EXPECT_DOUBLE_EQ(g.t[i], row.t[i - 1]);
+        }
+    }
+}
+
+// The gauge ran during the flow period: times are total time, the test starts at 48 h.
+TEST(GaugeImport, TotalTimeRecordWithAnOrigin) {
+    std::string text;
+    for (int i = 0; i <= 9600; ++i) {
+        text += std::to_string(i * 0.01) + " " +
+                std::to_string(i <= 4800 ? 3000 - i * 0.01 : 3100) + "\n";
+    }
+    GaugeFile file(text);
+    auto zero = scanGaugeFile(file.path(), logTime());
+    ASSERT_TRUE(zero.ok());
+    EXPECT_FALSE(likelyTotalTime(zero.value()));  // the first reading is at the origin
+
+    auto scan = scanGaugeFile(file.path(), logTime(48));
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    const GaugeScan& s = scan.value();
+    EXPECT_EQ(s.pairs, 9601);
+    EXPECT_EQ(s.beforeOrigin, 4800);
+    ASSERT_TRUE(s.atOrigin.has_value());
+    EXPECT_NEAR(s.atOrigin->p, 2952, 1e-9);
+
+    const GaugePoints g = logTimePoints(s, false);
+    EXPECT_NEAR(g.t[1], 0.01, 1e-9);
+    EXPECT_NEAR(g.t[g.n], 48, 1e-9);
+    EXPECT_DOUBLE_EQ(g.p[1], 3100);
+
+    // Every s-th pair counts only the pairs from the origin on: 4801 pairs, s = 11.
+    auto step = thinGauge(file.path(), s, everyStep(48));
+    ASSERT_TRUE(step.ok());
+    ASSERT_EQ(step.value().n, 436);
+    EXPECT_NEAR(step.value().t[1], 0.10, 1e-9);  // the 11th pair from the origin's
+    EXPECT_NEAR(step.value().t[436], 47.95, 1e-9);
+
+    // The same record without its first 48 h of flow, times still total time.
+    GaugeFile late(text.substr(text.find("\n48.01") + 1));
+    auto lateScan = scanGaugeFile(late.path(), logTime());
+    ASSERT_TRUE(lateScan.ok());
+    EXPECT_TRUE(likelyTotalTime(lateScan.value()));
+    EXPECT_NEAR(lateScan.value().interval, 0.01, 1e-9);
+    EXPECT_FALSE(lateScan.value().atOrigin.has_value());
+}
+
+TEST(GaugeImport, DateTimeColumns) {
+    struct Row {
+        const char* what;
+        const char* text;
+        GaugeClock clock;
+        bool decimalComma;
+    };
+    const Row rows[] = {
+        {"ISO 8601",
+         "Date,P\n2024-03-01T12:00:05,2500.5\n2024-03-01T12:30:05,2510\n"
+         "2024-03-02T00:00:05,2520\n",
+         GaugeClock::IsoDate, false},
+        {"ISO with a blank and a zone",
+         "2024-03-01 13:00:05+01:00 2500.5\n"
+         "2024-03-01 12:30:05Z 2510\n2024-03-02 00:00:05 2520\n",
+         GaugeClock::IsoDate, false},
+        {"day first",
+         "01/03/2024 12:00:05;2500,5\n01/03/2024 12:30:05;2510,0\n"
+         "02/03/2024 00:00:05;2520,0\n",
+         GaugeClock::DayFirstDate, true},
+        {"day first across a leap day",
+         "28/02/2024 12:00:05 2500.5\n28/02/2024 12:30:05 2510\n"
+         "29/02/2024 00:00:05 2520\n",
+         GaugeClock::DayFirstDate, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        auto first = scanGaugeFile(file.path(), logTime());
+        ASSERT_TRUE(first.ok()) << first.error();
+        EXPECT_EQ(first.value().clock, row.clock);
+        EXPECT_EQ(first.value().decimalComma, row.decimalComma);
+        const double origin = first.value().first.time;
+        for (const GaugeOptions& o : {logTime(origin), everyStep(origin)}) {
+            const GaugePoints g = thinned(file.path(), o);
+            const int skip = o.thinning == GaugeThinning::EveryStep ? 1 : 0;
+            ASSERT_EQ(g.n, 2 + skip);
+            EXPECT_DOUBLE_EQ(g.t[1 + skip], 0.5);
+            EXPECT_DOUBLE_EQ(g.t[2 + skip], 12);
+            EXPECT_DOUBLE_EQ(g.p[2 + skip], 2520);
+        }
+        // The origin box shows a date-time of the file's clock and reads it back.
+        const std::string shown = gaugeTimeText(origin + 0.25, row.clock);
+        EXPECT_EQ(parseGaugeTime(shown, row.clock), origin + 0.25) << shown;
+    }
+    EXPECT_EQ(gaugeTimeText(0, GaugeClock::IsoDate), "1970-01-01 00:00:00");
+    EXPECT_EQ(gaugeTimeText(86400 * 60 + 5, GaugeClock::DayFirstDate), "02/03/1970 00:00:05");
+    EXPECT_EQ(parseGaugeTime("2024-03-01T12:00:05", GaugeClock::IsoDate),
+              parseGaugeTime("2024-03-01 12:00:05", GaugeClock::IsoDate));
+    EXPECT_FALSE(parseGaugeTime("01/03/2024 12:00", GaugeClock::IsoDate).has_value());
+    EXPECT_EQ(parseGaugeTime(" 2,5 ", GaugeClock::Number), 2.5);
+    EXPECT_FALSE(parseGaugeTime("abc", GaugeClock::Number).has_value());
+
+    for (const char* bad :
+         {"2024-03-01T12:00:05,2500\n2024-02-30T12:00:05,2510\n",  // no 30 February
+          "2024-03-01T12:00:05,2500\n2024-03-01T25:00:05,2510\n",  // no hour 25
+          "2024-03-01 12:00:05 2500\n2024-03-01 2510\n",           // no time of day
+          "2024-03-01T12:00:05,2500\n5.5,2510\n"}) {               // a number among dates
+        GaugeFile file(bad);
+        auto scan = scanGaugeFile(file.path(), logTime());
+        ASSERT_FALSE(scan.ok()) << bad;
+        EXPECT_NE(scan.error().find(", line 2: expected a"), std::string::npos) << scan.error();
+    }
+}
+
+TEST(GaugeImport, DecimalCommas) {
+    struct Row {
+        const char* what;
+        const char* text;
+    };
+    const Row read[] = {
+        {"blanks", "0,5 2489,44\n1,0 2490,5\n"},
+        {"tabs and a header", "Zeit\tDruck\n0,5\t2489,44\n1,0\t2490,5\n"},
+        {"semicolons", "0,5;2489,44\r\n1,0;2490,5\r\n"},
+        {"a whole number among them", "0,5 2489,44\n1 2490,5\n"},
+    };
+    for (const Row& row : read) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        auto scan = scanGaugeFile(file.path(), logTime());
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        EXPECT_TRUE(scan.value().decimalComma);
+        EXPECT_EQ(gaugeColumnsText(scan.value(), false),
+                  "time in hours, pressure in psia; decimal commas");
+        const GaugePoints g = logTimePoints(scan.value(), false);
+        ASSERT_EQ(g.n, 2);
+        EXPECT_DOUBLE_EQ(g.t[1], 0.5);
+        EXPECT_DOUBLE_EQ(g.p[1], 2489.44);
+        EXPECT_DOUBLE_EQ(g.t[2], 1);
+        EXPECT_DOUBLE_EQ(g.p[2], 2490.5);
+    }
+    struct Refused {
+        const char* what;
+        const char* text;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"a pressure without its comma", "0,5 2489\n1,0 2490\n",
+         ", line 1: a comma in \"0,5 2489\" may be a decimal mark or a separator"},
+        {"three items", "0,5 2489,44 180,2\n", ", line 1: a comma in"},
+        {"a comma line in a point file", "0.5 2489.4\n0,6 2489,5\n",
+         ", line 2: a comma here may be a decimal mark or a separator"},
+        {"a point in a comma file", "0,5 2489,44\n1.5 2490.1\n",
+         ", line 2: expected a number, found \"1.5\""},
+        {"two pairs on a comma line", "0,5 2489,44\n1,0 2490,5 1,5 2491\n",
+         ", line 2: expected one time and one pressure on the line"},
+        {"a pair across lines", "0,5 2489,44\n1,0\n2490,5\n",
+         ", line 2: expected one time and one pressure on the line"},
+    };
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        auto scan = scanGaugeFile(file.path(), logTime());
+        ASSERT_FALSE(scan.ok());
+        EXPECT_EQ(scan.error().find(file.path() + row.message), 0u) << scan.error();
+    }
+}
+
+// The quick reading of plain decimals gives the very double of the general one.
+TEST(GaugeImport, PlainDecimalsReadExactly) {
+    const std::vector<std::string> items = {"0.1",
+                                            "2489.44",
+                                            "-0",
+                                            "-0.000001",
+                                            ".5",
+                                            "5.",
+                                            "123456789012345",
+                                            "0.3",
+                                            "9007199254740993",
+                                            "1.00000000000000011",
+                                            "1e3",
+                                            "+2.5",
+                                            "0000000000.1",
+                                            "2.675",
+                                            "999999999999999",
+                                            "0.000000000000001",
+                                            "3.14159265358979"};
+    std::string text;
+    for (const std::string& item : items) {
+        text += "1," + item + "\n";
+    }
+    GaugeFile file(text);
+    const GaugePoints g = thinned(file.path(), everyStep());
+    ASSERT_EQ(g.n, static_cast<int>(items.size()));
+    for (int i = 1; i <= g.n; ++i) {
+        double expected = 0;
+        ASSERT_TRUE(parseListNumber(items[i - 1], expected));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g.p[i]), std::bit_cast<std::uint64_t>(expected))
+            << items[i - 1];
+    }
 }

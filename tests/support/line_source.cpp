@@ -1,5 +1,6 @@
 #include "support/line_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,4 +124,42 @@ double UniformFluxFracture::drawdown(double t) const {
 
 double UniformFluxFracture::buildupDeficit(double tp, double dt) const {
     return drawdown(tp + dt) - drawdown(dt);
+}
+
+namespace {
+constexpr double kStorageGroup = 0.8936;  // CD = 0.8936 C / (phi ct h rw^2)
+
+double factorial(int n) {
+    double f = 1;
+    for (int i = 2; i <= n; ++i) {
+        f *= i;
+    }
+    return f;
+}
+
+// Stehfest weights for n terms.
+double stehfestWeight(int i, int n) {
+    const int half = n / 2;
+    double sum = 0;
+    for (int k = (i + 1) / 2; k <= std::min(i, half); ++k) {
+        sum += std::pow(k, half) * factorial(2 * k) /
+               (factorial(half - k) * factorial(k) * factorial(k - 1) * factorial(i - k) *
+                factorial(2 * k - i));
+    }
+    return ((half + i) % 2 == 0 ? 1 : -1) * sum;
+}
+}  // namespace
+
+double LineSourceWell::drawdownWithStorage(double t, double C) const {
+    constexpr int kTerms = 12;
+    const double tD = kTimeFactor * k * t / (phi * mu * ct * rw * rw);
+    const double cD = kStorageGroup * C / (phi * ct * h * rw * rw);
+    const double ln2 = std::log(2.0);
+    double sum = 0;
+    for (int i = 1; i <= kTerms; ++i) {
+        const double s = i * ln2 / tD;
+        const double sand = std::cyl_bessel_k(0.0, std::sqrt(s)) + skin;
+        sum += stehfestWeight(i, kTerms) * sand / (s * (1 + cD * s * sand));
+    }
+    return pressureUnit() * sum * ln2 / tD;
 }

@@ -23,6 +23,9 @@ struct LineSourceWell {
     double drawdown(double t) const;
     // pi - pws after shutting in for dt hours after tp hours of flow, psi (superposition).
     double buildupDeficit(double tp, double dt) const;
+    // Drawdown after t hours with a wellbore storage of C bbl/psi: the line source with skin
+    // and storage, inverted from Laplace space (Stehfest, 12 terms).
+    double drawdownWithStorage(double t, double C) const;
 };
 
 // The well of a LineSourceWell at the centre of a closed square of the given side (ft): the
