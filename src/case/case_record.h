@@ -161,6 +161,8 @@ struct CaseRecord {
     // Counts the replacements of the case's rates or test points (Open, import, entry dialog),
     // so a screen can tell that what it shows belongs to data that is gone.
     std::uint32_t dataGeneration = 0;
+
+    friend bool operator==(const CaseRecord&, const CaseRecord&) = default;
 };
 
 // The rates or test points were replaced: the Cartesian picks made on the old data no longer

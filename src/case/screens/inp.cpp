@@ -754,7 +754,7 @@ void inp::onImport() {
     if (name.isEmpty() || name == QLatin1String(" ")) {
         return;
     }
-    record_.fileName = name.toStdString();
+    // The file name enters the case with the points, on "Accept Data".
     if (auto* dialog = screens_.open<datct>()) {
         dialog->importFile(name);
     }

@@ -1,13 +1,18 @@
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "case/screens/datct.h"
@@ -53,9 +58,15 @@ class CaseFileScreenTest : public ScreenTest {
         services.queueFileName(path);
         trigger(input, "mnuSave");
     }
+    // Chooses the file: the dialog reads it and shows the preview.
     void import(const QString& path) {
         services.queueFileName(path);
         trigger(input, "mnuImport");
+    }
+    datct* dialog() { return screens.get<datct>("datct"); }
+    void acceptEveryStep() {
+        selectEntry(dialog(), "Combo1", "Every s-th pair");
+        click(dialog(), "Command1");
     }
     QString box(const char* name) { return child<QLineEdit>(input, name)->text(); }
     QString combo(const char* name) { return child<QComboBox>(input, name)->currentText(); }
@@ -221,6 +232,7 @@ TEST_F(CaseFileScreenTest, ImportThinsAndShowsTheCount) {
         }
     }
     import(path);
+    acceptEveryStep();
     auto* dialog = screens.get<datct>("datct");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Importing Test Data");
@@ -230,7 +242,6 @@ TEST_F(CaseFileScreenTest, ImportThinsAndShowsTheCount) {
     EXPECT_TRUE(shown(dialog, "Label3"));
     EXPECT_EQ(child<QLabel>(dialog, "Label3")->text(),
               "Too Many Test Data Pairs:               Resizing");
-    EXPECT_TRUE(shown(dialog, "Command1"));
     EXPECT_EQ(record.nTest, 250);
     EXPECT_DOUBLE_EQ(record.tTest[1], 18 / 60.0);  // pair 3, 18 minutes
     EXPECT_DOUBLE_EQ(record.pTest[250], 3750);
@@ -238,10 +249,10 @@ TEST_F(CaseFileScreenTest, ImportThinsAndShowsTheCount) {
     EXPECT_DOUBLE_EQ(record.pInit, 3200);
     EXPECT_DOUBLE_EQ(record.derivSpacing, 0.35);
     EXPECT_EQ(record.fileName, path.toStdString());
-    click(dialog, "Command1");
     EXPECT_FALSE(dialog->isVisible());
 
     import(fixture("gauge_header.txt"));
+    acceptEveryStep();
     EXPECT_FALSE(shown(dialog, "Label3"));
     EXPECT_TRUE(shown(dialog, "Label4"));
     EXPECT_EQ(child<QLabel>(dialog, "Label4")->text(), "Header lines skipped: 2");
@@ -300,6 +311,7 @@ TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
     }
     open(QString::fromStdString((examples / "oil_buildup.case").string()));
     import(QString::fromStdString((examples / "oil_buildup_gauge.txt").string()));
+    acceptEveryStep();
     EXPECT_TRUE(services.messages().isEmpty());
     EXPECT_EQ(record.nTest, 450);
     EXPECT_NEAR(record.tTest[1], 80 / 3600.0, 1e-6);
@@ -419,6 +431,7 @@ TEST_F(CaseFileScreenTest, ResultsOfTheOldDataDoNotCarryOver) {
     // New test points for the same case: the Cartesian picks go, the semilog results stay.
     setResults();
     import(fixture("gauge_header.txt"));
+    click(dialog(), "Command1");
     EXPECT_EQ(record.reCart, 0);
     EXPECT_EQ(record.tEndTrans, 0);
     EXPECT_EQ(record.pPss, 0);
@@ -430,4 +443,168 @@ TEST_F(CaseFileScreenTest, ResultsOfTheOldDataDoNotCarryOver) {
     open(fixture("bad_number.case"));
     EXPECT_EQ(record.reCart, 800);
     EXPECT_EQ(record.perm, 50);
+}
+
+namespace {
+
+// A buildup read every `seconds` s, in hours, the pressure rising with log time.
+std::string buildupText(int readings, double seconds, double startHours = 0) {
+    std::string text = "Elapsed time (hr),Pressure (psia)\n";
+    for (int i = 1; i <= readings; ++i) {
+        const double t = i * seconds / 3600;
+        text += std::to_string(startHours + t) + "," +
+                std::to_string(2800 + 60 * std::log10(1 + 3600 * t) - 100 * std::exp(-t)) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// Whatever is chosen in the preview, Cancel, Escape and the close box leave the case as it was.
+TEST_F(CaseFileScreenTest, CancelAfterAPreviewLeavesTheCaseAsItWas) {
+    open(fixture("oil_buildup.case"));
+    record.derivSpacing = 0.35;
+    record.reCart = 800;
+    const QString path = temp("buildup.txt");
+    std::ofstream(path.toStdString(), std::ios::binary) << buildupText(20000, 10);
+    const CaseRecord before = record;
+    const std::function<void(datct*)> cancels[] = {
+        [](datct* d) { click(d, "Command2"); },
+        [](datct* d) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(d, &escape);
+        },
+        [](datct* d) { d->close(); },
+    };
+    for (const auto& cancel : cancels) {
+        import(path);
+        datct* d = dialog();
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_TRUE(shown(d, "Command1") && shown(d, "Command2"));
+        EXPECT_EQ(child<QLabel>(d, "Label2")->text(), "20000");
+        EXPECT_TRUE(child<QPlainTextEdit>(d, "Text1")
+                        ->toPlainText()
+                        .startsWith("Elapsed time (hr),Pressure (psia)\n0.002778,"));
+        EXPECT_EQ(child<QLabel>(d, "Label5")->text(), "Columns: time in hours, pressure in psia");
+        EXPECT_EQ(child<QLabel>(d, "Label9")->text(),
+                  QStringLiteral("Pairs read: 20000; points kept: %1, evenly in log time")
+                      .arg(d->points().n));
+        EXPECT_GT(d->points().n, 450);
+        selectEntry(d, "Combo1", "Every s-th pair");
+        EXPECT_EQ(d->points().n, 487);  // s = 41
+        EXPECT_EQ(child<QLabel>(d, "Label9")->text(),
+                  "Pairs read: 20000; points kept: 487, every s-th pair, s = 41");
+        selectEntry(d, "Combo2", "Times in minutes");
+        setChecked(d, "Check1", true);
+        setText(d, "Text2", QString());
+        typeText(d, "Text2", "1", true);
+        EXPECT_TRUE(child<QLabel>(d, "Label9")->text().contains("before the start, skipped: 359"));
+        cancel(d);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(record == before);
+        EXPECT_EQ(box("psin"), "3200.");
+    }
+    EXPECT_TRUE(services.messages().isEmpty());
+}
+
+TEST_F(CaseFileScreenTest, AcceptPutsThePreviewedPointsIntoTheCase) {
+    open(fixture("oil_buildup.case"));
+    record.derivSpacing = 0.35;
+    const QString path = temp("total.txt");
+    // Total time: the gauge ran 100 h before the buildup.
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << "100,2950.44\n" + buildupText(3000, 36, 100).substr(34);
+    import(path);
+    datct* d = dialog();
+    EXPECT_TRUE(child<QLabel>(d, "Label7")
+                    ->text()
+                    .startsWith("The first reading is 100. h after the start, 10000 reading "
+                                "intervals: the times may be "
+                                "total time."));
+    EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "0");
+    click(d, "Command3");
+    EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "100");
+    EXPECT_TRUE(child<QLabel>(d, "Label7")->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(d, "Label8")->text(), "reading at the start: 2950.4 psia");
+    setChecked(d, "Check1", true);
+    const GaugePoints kept = d->points();
+    ASSERT_EQ(kept.n, 500);  // the first reading is the start, not a point
+    EXPECT_NEAR(kept.t[1], 0.01, 1e-9);
+    EXPECT_NEAR(kept.t[500], 30, 1e-9);
+
+    // A start that is not a time: said, and nothing can be accepted until it is one.
+    setText(d, "Text2", QString());
+    typeText(d, "Text2", "later", true);
+    EXPECT_EQ(child<QLabel>(d, "Label7")->text(),
+              "The start of the test must be a time, like 0 or 12.5.");
+    EXPECT_FALSE(child<QPushButton>(d, "Command1")->isEnabled());
+    setText(d, "Text2", QString());
+    typeText(d, "Text2", "100", true);
+    EXPECT_TRUE(child<QPushButton>(d, "Command1")->isEnabled());
+
+    click(d, "Command1");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(record.nTest, 500);
+    EXPECT_EQ(record.tTest, kept.t);
+    EXPECT_EQ(record.pTest, kept.p);
+    EXPECT_DOUBLE_EQ(record.pInit, 2950.4);  // as the box shows it
+    EXPECT_EQ(box("psin"), "2950.4");
+    EXPECT_DOUBLE_EQ(record.derivSpacing, 0.35);
+    EXPECT_EQ(record.fileName, path.toStdString());
+    EXPECT_TRUE(services.messages().isEmpty());
+}
+
+TEST_F(CaseFileScreenTest, DateColumnsDecimalCommasAndRefusedFiles) {
+    open(fixture("oil_buildup.case"));
+    const QString iso = temp("iso.txt");
+    std::ofstream(iso.toStdString(), std::ios::binary)
+        << "2024-03-01 12:00:00 2500,5\n2024-03-01 12:30:00 2510,0\n2024-03-01 13:00:00 2515,0\n";
+    import(iso);
+    datct* d = dialog();
+    EXPECT_FALSE(child<QComboBox>(d, "Combo2")->isEnabled());
+    EXPECT_TRUE(shown(d, "Label6"));
+    EXPECT_EQ(child<QLabel>(d, "Label6")->text(), "Date-time column: the time unit does not apply");
+    EXPECT_EQ(child<QLabel>(d, "Label5")->text(),
+              "Columns: date and time (yyyy-mm-dd hh:mm:ss), pressure in psia; decimal commas");
+    EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "2024-03-01 12:00:00");
+    ASSERT_EQ(d->points().n, 2);
+    EXPECT_DOUBLE_EQ(d->points().t[2], 1);
+    setText(d, "Text2", QString());
+    typeText(d, "Text2", "2024-03-01 11:00", true);
+    ASSERT_EQ(d->points().n, 3);
+    EXPECT_DOUBLE_EQ(d->points().t[1], 1);
+    click(d, "Command2");
+
+    const QString plain = temp("plain.txt");
+    std::ofstream(plain.toStdString(), std::ios::binary) << "0.5,2500\n1,2510\n";
+    import(plain);
+    EXPECT_TRUE(child<QComboBox>(d, "Combo2")->isEnabled());
+    EXPECT_FALSE(shown(d, "Label6"));
+    click(d, "Command2");
+
+    const CaseRecord before = record;
+    const QString ambiguous = temp("ambiguous.txt");
+    std::ofstream(ambiguous.toStdString(), std::ios::binary) << "Time;P\n0,5 2489\n1,0 2490\n";
+    import(ambiguous);
+    ASSERT_EQ(services.messages().size(), 1);
+    EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
+    EXPECT_TRUE(services.messages()[0].text.startsWith(
+        ambiguous + ", line 2: a comma in \"0,5 2489\" may be a decimal mark or a separator"));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(record == before);
+}
+
+TEST_F(CaseFileScreenTest, LookOfTheImportOfALargeRecord) {
+    open(fixture("oil_buildup.case"));
+    const QString path = temp("large.txt");
+    std::ofstream(path.toStdString(), std::ios::binary) << buildupText(1'000'000, 1);
+    import(path);
+    datct* d = dialog();
+    EXPECT_EQ(child<QLabel>(d, "Label2")->text(), "1000000");
+    EXPECT_TRUE(shown(d, "Label3"));
+    EXPECT_EQ(d->points().n, 500);
+    saveScreenshot(d, "datct_large_record");
+    selectEntry(d, "Combo1", "Every s-th pair");
+    saveScreenshot(d, "datct_large_record_every_step");
+    click(d, "Command2");
 }
