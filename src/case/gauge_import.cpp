@@ -743,7 +743,7 @@ class PairReader {
             if (!parseDateItem(text, clock_, comma_, time_, withTime)) {
                 return fail(
                     lineRefusal(path_, line,
-                                "expected a date (" +
+                                std::string("expected a date (") +
                                     (clock_ == GaugeClock::IsoDate ? "yyyy-mm-dd" : "dd/mm/yyyy") +
                                     "), found " + shown(text)));
             }

@@ -501,7 +501,7 @@ TEST(GaugeImport, DateTimeColumns) {
         GaugeFile file(bad);
         auto scan = scanGaugeFile(file.path(), logTime());
         ASSERT_FALSE(scan.ok()) << bad;
-        EXPECT_NE(scan.error().find(", line 2: expected a"), std::string::npos) << scan.error();
+        EXPECT_EQ(scan.error().find("Line 2: expected a"), 0u) << scan.error();
     }
 }
 
@@ -515,6 +515,9 @@ TEST(GaugeImport, DecimalCommas) {
         {"tabs and a header", "Zeit\tDruck\n0,5\t2489,44\n1,0\t2490,5\n"},
         {"semicolons", "0,5;2489,44\r\n1,0;2490,5\r\n"},
         {"a whole number among them", "0,5 2489,44\n1 2490,5\n"},
+        {"after a byte order mark",
+         "\xEF\xBB\xBF"
+         "0,5 2489,44\n1,0 2490,5\n"},
     };
     for (const Row& row : read) {
         SCOPED_TRACE(row.what);
@@ -538,23 +541,24 @@ TEST(GaugeImport, DecimalCommas) {
     };
     const Refused refused[] = {
         {"a pressure without its comma", "0,5 2489\n1,0 2490\n",
-         ", line 1: a comma in \"0,5 2489\" may be a decimal mark or a separator"},
-        {"three items", "0,5 2489,44 180,2\n", ", line 1: a comma in"},
+         "Line 1: a comma in \"0,5 2489\" may be a decimal mark or a separator"},
+        {"three items", "0,5 2489,44 180,2\n", "Line 1: a comma in"},
         {"a comma line in a point file", "0.5 2489.4\n0,6 2489,5\n",
-         ", line 2: a comma here may be a decimal mark or a separator"},
+         "Line 2: a comma here may be a decimal mark or a separator"},
         {"a point in a comma file", "0,5 2489,44\n1.5 2490.1\n",
-         ", line 2: expected a number, found \"1.5\""},
+         "Line 2: expected a number, found \"1.5\""},
         {"two pairs on a comma line", "0,5 2489,44\n1,0 2490,5 1,5 2491\n",
-         ", line 2: expected one time and one pressure on the line"},
+         "Line 2: expected one time and one pressure on the line"},
         {"a pair across lines", "0,5 2489,44\n1,0\n2490,5\n",
-         ", line 2: expected one time and one pressure on the line"},
+         "Line 2: expected one time and one pressure on the line"},
     };
     for (const Refused& row : refused) {
         SCOPED_TRACE(row.what);
         GaugeFile file(row.text);
         auto scan = scanGaugeFile(file.path(), logTime());
         ASSERT_FALSE(scan.ok());
-        EXPECT_EQ(scan.error().find(file.path() + row.message), 0u) << scan.error();
+        EXPECT_EQ(scan.error().find(row.message), 0u) << scan.error();
+        EXPECT_TRUE(scan.error().ends_with("\n" + file.path()));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "case/screens/inp.h"
 #include "plot/gauge_preview.h"
 #include "ui/plot_surface.h"
 #include "ui/screens.h"
@@ -334,9 +335,8 @@ void datct::onAccept() {
     record_.fileName = path_;
     if (Check1->isChecked() && scan_->atOrigin) {
         const QString shown = pressureText(scan_->atOrigin->p);
-        QWidget* input = screens_.find(QStringLiteral("inp"));
-        if (auto* psin = input ? input->findChild<QLineEdit*>(QStringLiteral("psin")) : nullptr) {
-            psin->setText(shown);  // the box's own handler sets pInit, as when typed
+        if (auto* input = screens_.find<inp>()) {
+            input->showStartPressure(shown);  // the box's own handler sets pInit, as when typed
         } else {
             record_.pInit = numericValue(shown.toStdString());
         }

@@ -589,12 +589,12 @@ TEST_F(CaseFileScreenTest, DateColumnsDecimalCommasAndRefusedFiles) {
     ASSERT_EQ(services.messages().size(), 1);
     EXPECT_EQ(services.messages()[0].title, "KORVANIX Input Error");
     EXPECT_TRUE(services.messages()[0].text.startsWith(
-        ambiguous + ", line 2: a comma in \"0,5 2489\" may be a decimal mark or a separator"));
+        "Line 2: a comma in \"0,5 2489\" may be a decimal mark or a separator"));
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(record == before);
 }
 
-TEST_F(CaseFileScreenTest, LookOfTheImportOfALargeRecord) {
+TEST_F(CaseFileScreenTest, PictureOfTheImportOfALargeRecord) {
     open(fixture("oil_buildup.case"));
     const QString path = temp("large.txt");
     std::ofstream(path.toStdString(), std::ios::binary) << buildupText(1'000'000, 1);
