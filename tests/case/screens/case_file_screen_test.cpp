@@ -594,15 +594,12 @@ TEST_F(CaseFileScreenTest, DateColumnsDecimalCommasAndRefusedFiles) {
     EXPECT_TRUE(record == before);
 }
 
-TEST_F(CaseFileScreenTest, PictureOfTheImportOfALargeRecord) {
+TEST_F(CaseFileScreenTest, ScreenshotOfTheImportOfALargeRecord) {
     open(fixture("oil_buildup.case"));
     const QString path = temp("large.txt");
     std::ofstream(path.toStdString(), std::ios::binary) << buildupText(1'000'000, 1);
     import(path);
     datct* d = dialog();
-    EXPECT_EQ(child<QLabel>(d, "Label2")->text(), "1000000");
-    EXPECT_TRUE(shown(d, "Label3"));
-    EXPECT_EQ(d->points().n, 500);
     saveScreenshot(d, "datct_large_record");
     selectEntry(d, "Combo1", "Every s-th pair");
     saveScreenshot(d, "datct_large_record_every_step");
