@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <limits>
 #include <optional>
 #include <random>
 
@@ -24,11 +23,13 @@ namespace {
 constexpr const char* kEol = "\r\n";
 
 // The general number text without its leading blank; the record never holds inf or nan, but a
-// file must not either.
+// file must not either. A magnitude beyond kLargestNumber (only a calculation makes one) is
+// written as the largest, so that the file still opens.
 std::string fileNumber(double v) {
     if (!std::isfinite(v)) {
         v = 0;
     }
+    v = std::clamp(v, -kLargestNumber, kLargestNumber);
     std::string s = numberText(v);
     s.erase(0, s.find_first_not_of(' '));
     return s;
@@ -80,11 +81,13 @@ bool parseListNumber(std::string_view item, double& value) {
     }
     double v = 0;
     auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-    // Beyond what a typed number may hold, or subnormal: refused, so no product overflows. The
-    // slack lets a largest entry back in after its unit conversions there and back.
+    // Beyond what a typed number may hold: refused, so no product overflows and no unit
+    // conversion makes a subnormal. The slack lets a largest entry back in after its unit
+    // conversions there and back; the smallest needs none, as its text is written rounded up to
+    // 1E-30 (numberText).
     constexpr double kLargestItem = kLargestNumber * (1 + 1e-12);
     if (ec != std::errc() || end != item.data() + item.size() || !(std::abs(v) <= kLargestItem) ||
-        (v != 0 && std::abs(v) < std::numeric_limits<double>::min())) {
+        (v != 0 && std::abs(v) < kSmallestNumber)) {
         return false;
     }
     value = v;

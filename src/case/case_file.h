@@ -60,6 +60,6 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file);
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A strict list-format number: optional sign, digits, optional point, optional exponent; a
-// missing leading zero is accepted. False for anything else, including inf and nan, a
-// magnitude beyond kLargestNumber (numbers.h) and a subnormal one.
+// missing leading zero is accepted. False for anything else, including inf and nan and a
+// magnitude beyond kLargestNumber or below kSmallestNumber (numbers.h), other than 0.
 bool parseListNumber(std::string_view item, double& value);

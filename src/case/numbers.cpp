@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <system_error>
 
 namespace {
@@ -159,7 +158,7 @@ std::string padLeft(std::string s, int width) {
 }  // namespace
 
 // Blanks (spaces, tabs, line ends) are skipped anywhere, so "1 2" reads 12. A number too large
-// (beyond kLargestNumber) or too small for a normal double reads as 0, the same as text without
+// (beyond kLargestNumber) or too small (below kSmallestNumber) reads as 0, the same as text without
 // a number, so no infinity ever enters a calculation, not even through a product or a quotient.
 double numericValue(std::string_view text) {
     std::string compact;
@@ -208,8 +207,7 @@ double numericValue(std::string_view text) {
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value,
                                std::chars_format::general);
-    if (res.ec != std::errc() || !(value <= kLargestNumber) ||
-        value < std::numeric_limits<double>::min()) {
+    if (res.ec != std::errc() || !(value <= kLargestNumber) || value < kSmallestNumber) {
         return 0;
     }
     return negative ? -value : value;
@@ -280,11 +278,14 @@ std::string numberText(double value) {
     }
     Decimal d = shortestDecimal(value);
     roundDigits(d, 15);
-    if (d.digits.empty()) {
+    const int exponent = d.point - 1;
+    // kSmallestNumber is 1E-30: decided on the rounded digits, so that a value a hair below it
+    // that rounds to 1E-30 is kept.
+    static_assert(kSmallestNumber == 1e-30);
+    if (d.digits.empty() || exponent < -30) {
         return " 0";
     }
     std::string text = value < 0 ? "-" : " ";
-    const int exponent = d.point - 1;
     if (exponent < -5 || exponent >= 15) {
         text += d.digits[0];
         if (d.digits.size() > 1) {

@@ -99,6 +99,48 @@ TEST(CaseFileRoundTrip, FixturesReadAndWriteBackIdentically) {
     }
 }
 
+// A value at either end of what the record keeps is saved so that Open takes it again, in the
+// file's units (inches, microsips, acres, minutes, days) as in the record's own; a calculation's
+// value beyond them is saved as the nearest kept one.
+TEST(CaseFileRoundTrip, ValuesAtTheEndsOfTheRangeReopen) {
+    const double smallest = kSmallestNumber;
+    const struct {
+        double value;  // in file units
+        double reopensAs;
+    } rows[] = {
+        {smallest, smallest},
+        {-smallest, -smallest},
+        {std::nextafter(smallest, 0.0), smallest},
+        {1.23456789012345e-30, 1.23456789012345e-30},
+        {kLargestNumber, kLargestNumber},
+        {-kLargestNumber, -kLargestNumber},
+        {2.2250738585072014e-308, 0},
+        {1e-35, 0},
+        {2e30, kLargestNumber},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        CaseRecord r = oilBuildup();
+        r.testMinutes = 1;
+        r.rateDays = 1;
+        r.pTest[1] = row.value;
+        r.tTest[2] = row.value / units::kMinutesPerHour;
+        r.tRate[1] = row.value * units::kHoursPerDay;
+        r.ct = row.value * units::kPerPsiPerMicrosip;
+        r.rw = row.value / units::kInchesPerFoot;
+        r.pInit = row.value;
+        auto file = parse(caseFileText(r));
+        ASSERT_TRUE(file.ok()) << file.error();
+        const CaseFileContents& c = file.value();
+        const double tolerance = std::abs(row.reopensAs) * 1e-14;
+        for (double v : {c.record.pTest[1], c.record.tTest[2] * units::kMinutesPerHour,
+                         c.record.tRate[1] / units::kHoursPerDay, c.ctMicrosips, c.radiusInches,
+                         c.record.pInit}) {
+            EXPECT_NEAR(v, row.reopensAs, tolerance);
+        }
+    }
+}
+
 TEST(CaseFileWrite, RecordLayoutFollowsFluidAndUnits) {
     struct Row {
         const char* what;

@@ -90,6 +90,11 @@ TEST(Numbers, NumberText) {
         {0.00001, " .00001"},
         {1.5e300, " 1.5E+300"},
         {999999999999999.9, " 1E+15"},
+        // below kSmallestNumber after rounding to 15 digits: 0, as numericValue reads it
+        {1e-30, " 1E-30"},
+        {9.999999999999999e-31, " 1E-30"},
+        {9.99999999999999e-31, " 0"},
+        {-2.2250738585072014e-308, " 0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numberText(c.value), c.expected) << c.value;
@@ -124,12 +129,15 @@ TEST(Numbers, NumericValue) {
         {"1e400", 0},
         {"-1e400", 0},
         {"1e-400", 0},
-        // beyond kLargestNumber, or subnormal: 0, so no product of entries overflows
+        // beyond kLargestNumber or below kSmallestNumber: 0, so no product of entries
+        // overflows or loses its digits
         {"1e30", 1e30},
         {"1.1e30", 0},
         {"-1e308", 0},
         {"5e-324", 0},
-        {"2.3e-308", 2.3e-308},
+        {"2.3e-308", 0},
+        {"-1e-30", -1e-30},
+        {"9.9e-31", 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(numericValue(c.text), c.expected) << '"' << c.text << '"';
@@ -138,10 +146,16 @@ TEST(Numbers, NumericValue) {
 
 TEST(Numbers, NumberTextReadsBack) {
     // values of at most 15 significant digits come back exactly
-    const double values[] = {
-        1000, 0.01, -3, 1e20, -2.5e-7, 1e-300, 12.5, 3200.46, -123456789012345};
+    const double values[] = {1000, 0.01, -3, 1e20, -2.5e-7, 1e-30, 12.5, 3200.46, -123456789012345};
     for (double v : values) {
         EXPECT_EQ(numericValue(numberText(v)), v) << numberText(v);
+    }
+    // Whatever a box takes in, its number text gives back to 15 digits, at both ends of the range.
+    const char* typed[] = {"2.2250738585072014e-308", "1e-30", "-1.0000000000000001e-30",
+                           "1.23456789012345678e-30", "1e30",  "-9.99999999999999999e29"};
+    for (const char* text : typed) {
+        const double v = numericValue(text);
+        EXPECT_NEAR(numericValue(numberText(v)), v, std::abs(v) * 1e-14) << text;
     }
 }
 
