@@ -16,9 +16,10 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-// Longer items cannot be numbers; keeping only this much bounds the memory of a file without
-// separators.
+// Longer items are never numbers, wherever the read blocks fall; keeping only this much of an
+// item cut by a block end bounds the memory of a file without separators.
 constexpr std::size_t kMaxItem = 256;
+constexpr std::string_view kOverlong = "<overlong item>";
 // The layout is decided from the lines at the start of the file, read once into memory.
 constexpr std::size_t kLayoutWindow = 1 << 20;
 constexpr int kLayoutLines = 200;
@@ -34,6 +35,9 @@ constexpr std::size_t kMaxCandidates = 1 << 15;
 constexpr std::size_t kMaxMarks = 8192;
 // The loading pass reads only from a mark to the pair it keeps.
 constexpr std::size_t kMarkBlockSize = 1 << 16;
+// Both sizes, unless a test sets them smaller (setGaugeBlockSize).
+std::size_t gBlockSize = kBlockSize;
+std::size_t gMarkBlockSize = kMarkBlockSize;
 constexpr double kSecondsPerDay = 86400;
 constexpr double kSecondsPerHour = 3600;
 
@@ -349,10 +353,11 @@ bool isDataLine(std::string_view line) {
         any = true;
         double v = 0;
         bool t = false;
-        all = all && (parseListNumber(piece, v) ||
-                      parseDateItem(piece, GaugeClock::IsoDate, false, v, t) ||
-                      parseDateItem(piece, GaugeClock::DayFirstDate, false, v, t) ||
-                      parseTimeOfDay(piece, false, true, v));
+        all =
+            all && piece.size() <= kMaxItem &&
+            (parseListNumber(piece, v) || parseDateItem(piece, GaugeClock::IsoDate, false, v, t) ||
+             parseDateItem(piece, GaugeClock::DayFirstDate, false, v, t) ||
+             parseTimeOfDay(piece, false, true, v));
     });
     return any && all;
 }
@@ -519,8 +524,8 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
     int carryCommas = 0;
     std::int64_t carryAt = 0;
     auto flushCarry = [&]() {
-        bool go = item(overlong ? std::string_view("<overlong item>") : std::string_view(carry),
-                       line, carryNewField, carryCommas, carryAt);
+        bool go = item(overlong ? kOverlong : std::string_view(carry), line, carryNewField,
+                       carryCommas, carryAt);
         carry.clear();
         overlong = false;
         return go;
@@ -583,7 +588,8 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
                     return true;
                 }
             } else {
-                const bool go = item(std::string_view(p, static_cast<std::size_t>(q - p)), line,
+                const auto len = static_cast<std::size_t>(q - p);
+                const bool go = item(len > kMaxItem ? kOverlong : std::string_view(p, len), line,
                                      newField, commas, blockStart + (p - block.data()));
                 newField = false;
                 commas = 0;
@@ -785,7 +791,7 @@ class PairReader {
 template <class Sink>
 std::optional<std::string> readPairs(std::FILE* f, const std::string& path,
                                      const LayoutFound& layout, Sink& sink,
-                                     std::size_t blockSize = kBlockSize) {
+                                     std::size_t blockSize = gBlockSize) {
     PairReader<Sink> reader(path, layout, sink);
     const bool read = walkItems(
         f, layout.dataOffset, layout.dataLine,
@@ -967,6 +973,11 @@ LayoutFound layoutOf(const GaugeScan& scan) {
 
 }  // namespace
 
+void setGaugeBlockSize(std::size_t bytes) {
+    gBlockSize = bytes > 0 ? bytes : kBlockSize;
+    gMarkBlockSize = bytes > 0 ? bytes : kMarkBlockSize;
+}
+
 Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& options,
                                 const GaugeProgress& progress, std::int64_t every) {
     auto file = openFile(path);
@@ -1120,7 +1131,7 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
             sink.all = scan.clock != GaugeClock::Number;
             sink.first = mark.pair;
             sink.target = target;
-            readPairs(file.value().get(), path, from, sink, kMarkBlockSize);
+            readPairs(file.value().get(), path, from, sink, gMarkBlockSize);
             if (!sink.found) {
                 return Result<GaugePoints>::failure(
                     fileRefusal(path, "The file changed while it was being imported"));

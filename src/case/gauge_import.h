@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +73,11 @@ struct GaugeScan {
     std::vector<GaugeMark> marks;
     std::int64_t markEvery = 1;
 };
+
+// The size of the blocks the passes read the data in, 1 MiB (64 KiB from a mark); tests set it
+// small, as no verdict may depend on it. 0 restores the usual sizes. An item of more than 256
+// characters is never a number.
+void setGaugeBlockSize(std::size_t bytes);
 
 // Called during the counting pass with the pairs counted so far: at most once every `every`
 // pairs, and once more at the end with the exact count.

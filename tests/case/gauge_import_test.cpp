@@ -192,6 +192,56 @@ TEST(GaugeImport, ItemsAcrossReadBlocks) {
     EXPECT_NE(refused.error().find("Line 2: expected a number"), std::string::npos);
 }
 
+// What a whole import makes of a file: its points, or its refusal.
+std::string verdict(const std::string& path) {
+    auto points = importGaugeFile(path, false);
+    if (!points.ok()) {
+        return points.error();
+    }
+    std::string s;
+    for (int i = 1; i <= points.value().n; ++i) {
+        s += std::to_string(points.value().t[i]) + " " + std::to_string(points.value().p[i]) + ";";
+    }
+    return s;
+}
+
+// The verdict on a file is the same whatever the size of the read blocks: a long item whole
+// inside a block or cut by its end, a byte order mark split, a header the counting pass skips
+// before the loading pass starts its blocks.
+TEST(GaugeImport, TheVerdictDoesNotDependOnTheReadBlocks) {
+    const std::string longNumber = std::string(300, '0') + "2000";
+    const struct {
+        std::string text;
+        std::string atOneMiB;  // the verdict with the usual blocks, before the file name
+    } rows[] = {
+        {"1,2000\n2," + longNumber + "\n", "Line 2: expected a number, found \"<overlong item>\""},
+        {longNumber + ",1\n2,2100\n3,2200\n", "2.000000 2100.000000;3.000000 2200.000000;"},
+        {"Time " + std::string(280, 'x') + "\n1,2000\n2,2100\n",
+         "1.000000 2000.000000;2.000000 2100.000000;"},
+        {"\xEF\xBB\xBFTime,Pressure\n0.5,2500\n1,2400\n",
+         "0.500000 2500.000000;1.000000 2400.000000;"},
+        {"\xEF\xBB\xBF"
+         "0.5,2500\n1,2400",
+         "0.500000 2500.000000;1.000000 2400.000000;"},
+        {"Time\n\n1 2000\n2,x\n", "Line 4: expected a number, found \"x\""},
+        {"1,2000\n2\n",
+         "Line 2: expected a pressure after the last time (the file holds an odd "
+         "number of items)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.substr(0, 40));
+        GaugeFile file(row.text);
+        const std::string expected =
+            row.atOneMiB.starts_with("Line ") ? row.atOneMiB + "\n" + file.path() : row.atOneMiB;
+        EXPECT_EQ(verdict(file.path()), expected);
+        for (std::size_t block = 1; block <= row.text.size() + 1; ++block) {
+            setGaugeBlockSize(block);
+            EXPECT_EQ(verdict(file.path()), expected) << "blocks of " << block << " bytes";
+        }
+        setGaugeBlockSize(0);
+    }
+}
+
 TEST(GaugeImport, ProgressIsThrottledAndEndsOnTheExactCount) {
     GaugeFile file(pairs(2345));
     std::vector<std::int64_t> reports;
