@@ -304,7 +304,8 @@ void datct::showCounts() {
 }
 
 void datct::onOrigin() {
-    if (!scan_) {
+    // Leaving the box as the dialog closes is no reason to read the file again.
+    if (!scan_ || !isVisible()) {
         return;
     }
     const auto value = parseGaugeTime(Text2->text().toStdString(), scan_->clock);
