@@ -227,3 +227,61 @@ std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     boxes.push_back({"mgin", formatPicture(record.mug, "#.###")});
     return boxes;
 }
+
+std::vector<PvtResultText> pvtResultTexts(const PvtResults& r, BubblePointMode mode) {
+    constexpr double kMicro = units::kMicrosipsPerPerPsi;
+    const bool gor = mode == BubblePointMode::Gor;
+    struct Row {
+        const char* box;
+        const char* caption;
+        double value;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"rsx", "Solution Gas   MCF/STB", r.Rs / units::kScfPerMcf, "#.###"},
+        {"box", "  Oil fvf  RVB/STB", r.Bo, "#.###"},
+        {"vox", "Oil viscosity        cp.", r.muo, "####.##"},
+        {"pbx", gor ? "Bubble Point Pressure, psia" : "     GOR MCF/STB",
+         gor ? r.Pb : r.Rsb / units::kScfPerMcf, gor ? "#####." : "##.###"},
+        {"cox", "Oil comp. microsips", r.co * kMicro, "###.#"},
+        {"odx", "Oil density     #/CF", r.rho.oil, "####.##"},
+        {"zx", "z-factor", r.z, "#.###"},
+        {"bgx", "  Gas fvf   RVB/MCF", r.Bg, "##.###"},
+        {"vgx", "Gas viscosity         cp.", r.mug, "#.###"},
+        {"cgx", "Gas comp. microsips", r.cg * kMicro, "####.#"},
+        {"gdx", "Gas density       #/CF", r.rho.gas, "####.##"},
+        {"rswx", "Wtr. Sol. Gas     MCF/STB", r.Rsw / units::kScfPerMcf, "#.###"},
+        {"bwx", "Water fvf RVB/STB", r.Bw, "#.###"},
+        {"vwx", "Wtr. viscosity         cp.", r.muw, "##.##"},
+        {"cwx", "Wtr. comp. microsips", r.cw * kMicro, "##.#"},
+        {"wdx", "Wtr. density       #/CF", r.rho.water, "####.##"},
+        {"cfx", "Form. comp.   microsips", r.cf * kMicro, "###.#"},
+        {"ctx", "Total comp. microsips", r.sat.ct * kMicro, "####.#"},
+        {"sox", "Saturations        % Oil", r.sat.So * units::kPercent, "###.#"},
+        {"sgx", "Saturations        % Gas", r.sat.Sg * units::kPercent, "###.#"},
+        {"swx", "Saturations        % Water", r.sat.Sw * units::kPercent, "###.#"},
+    };
+    std::vector<PvtResultText> out;
+    for (const Row& row : rows) {
+        out.push_back({row.box, row.caption, formatPicture(row.value, row.picture)});
+    }
+    return out;
+}
+
+void pvtEntriesFromCase(PvtEntries& in, const CaseRecord& record) {
+    // Through the number text, as the screen puts each value in its box and reads it back.
+    auto shown = [](double v) { return numericValue(numberText(v)); };
+    if (record.phi > 0) {
+        in.phiPercent = shown(record.phi * units::kPercent);
+    }
+    const int n = record.nTest;
+    if (n >= 1 && n <= kMaxTestPoints && record.pTest[1] > 0 && record.pTest[n] > 0) {
+        in.p = shown((record.pTest[n] + record.pTest[1]) / 2);
+    }
+    const int q = record.nRate;
+    if (hasOil(record.fluidCode) && hasGas(record.fluidCode) && q >= 0 && q <= kMaxRates &&
+        record.qOil[q] > 0) {
+        in.mode = BubblePointMode::Gor;
+        in.bp = shown(record.qGas[q] / record.qOil[q]);
+    }
+}

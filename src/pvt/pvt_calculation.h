@@ -64,6 +64,23 @@ inline constexpr const char* kZPressureFails = "pPr>20.5: z-factor Routine FAILS
 // entry that is missing or out of range for a formula.
 Result<PvtResults> calculatePvtProperties(const PvtEntries& in);
 
+// One result box of the PVT screen: its name, the caption beside it and the value as shown.
+struct PvtResultText {
+    const char* box;
+    std::string caption;
+    std::string text;
+};
+
+// Every result box in screen order (oil, gas, water columns; compressibilities; saturations),
+// formatted as the screen shows it. The caption of pbx follows the mode: the bubble point of a
+// GOR entry, the GOR of a bubble-point entry.
+std::vector<PvtResultText> pvtResultTexts(const PvtResults& r, BubblePointMode mode);
+
+// The entries the PVT screen takes from the case when it is shown: porosity (percent), the mean
+// of the first and last test pressures, and for oil with gas the producing GOR (MCF/STB) in GOR
+// mode. Each only where the case has a positive value, as the screen's boxes are filled then.
+void pvtEntriesFromCase(PvtEntries& in, const CaseRecord& record);
+
 // One text to be set in a box of the input screen.
 struct BoxText {
     std::string box;

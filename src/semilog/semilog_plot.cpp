@@ -73,6 +73,18 @@ void yTitle(Canvas& canvas, const CaseRecord& r) {
 
 }  // namespace
 
+SemilogScale semilogPlotScale(const CaseRecord& r) {
+    SemilogScale scale{r.semXMin, r.semYMin, 0, 0};
+    if (distinctPoints(r)) {
+        scale.xScale = 100 / (r.semXMax - r.semXMin);
+        scale.yScale = 60 / (r.semYMax - r.semYMin);
+    }
+    if (!scale.usable()) {
+        scale.xScale = scale.yScale = 0;
+    }
+    return scale;
+}
+
 bool rateNormalisedOrdinate(const CaseRecord& r) {
     return r.shutIn == 0 && (superposition(r) || r.nRate >= 2);
 }
@@ -88,14 +100,7 @@ void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
 
     const double dx = r.semXMax - r.semXMin;
     const double dy = r.semYMax - r.semYMin;
-    scale_ = {r.semXMin, r.semYMin, 0, 0};
-    if (distinctPoints(r)) {
-        scale_.xScale = 100 / dx;
-        scale_.yScale = 60 / dy;
-    }
-    if (!scale_.usable()) {
-        scale_.xScale = scale_.yScale = 0;
-    }
+    scale_ = semilogPlotScale(r);
 
     if (usable()) {
         // The superposition value is not the log of a time: its decades are labelled n itself.

@@ -22,6 +22,10 @@ inline constexpr Rgb kTransientEraseColour{250, 250, 250};
 // semilog plot of a flowing test with several rates.
 bool rateNormalisedOrdinate(const CaseRecord& r);
 
+// The plot's transform for the record's extents: 100 units over the x range, 60 over the y range;
+// no usable scale (both scales 0) without two valid points that differ in x and in y.
+SemilogScale semilogPlotScale(const CaseRecord& r);
+
 class SemilogPlot {
   public:
     // Draws the whole plot and forgets the overlays. A first end of the straight line waits on

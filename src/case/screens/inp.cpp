@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "case/case_file.h"
+#include "case/case_open.h"
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
@@ -317,26 +318,14 @@ void inp::buildControls() {
     };
     connect(titl, &QLineEdit::textChanged, this,
             [this](const QString& text) { record_.title = text.toStdString(); });
-    bind(muin, [this](double v) { record_.muo = v; });
-    bind(boin, [this](double v) { record_.Bo = v; });
-    bind(hin, [this](double v) { record_.h = v; });
-    bind(psin, [this](double v) { record_.pInit = v; });
-    bind(trin, [this](double v) { record_.Tres = v; });
-    bind(ggin, [this](double v) { record_.gasGravity = v; });
-    bind(bwin, [this](double v) { record_.Bw = v; });
-    bind(mwin, [this](double v) { record_.muw = v; });
-    bind(bgin, [this](double v) { record_.Bg = v; });
-    bind(mgin, [this](double v) { record_.mug = v; });
-    bind(rwin, [this](double v) { record_.rw = v / units::kInchesPerFoot; });
-    bind(phin, [this](double v) { record_.phi = v / units::kPercent; });
-    bind(ctin, [this](double v) { record_.ct = v * units::kPerPsiPerMicrosip; });
-    bind(rein, [this](double v) {
-        record_.area = v * units::kSquareFeetPerAcre;
-        // A negative area has no radius; keep the record free of NaN.
-        record_.re = record_.area > 0 ? std::sqrt(record_.area / units::kAreaPi) : 0.0;
-    });
+    for (QLineEdit* box :
+         {muin, boin, hin, psin, trin, ggin, bwin, mwin, bgin, mgin, rwin, phin, ctin, rein}) {
+        bind(box, [this, name = box->objectName().toStdString()](double v) {
+            applyBoxValue(record_, name, v);
+        });
+    }
     bind(rsin, [this](double v) {
-        record_.Rs = v;
+        applyBoxValue(record_, "rsin", v);
         checkUndersaturation();
     });
     {

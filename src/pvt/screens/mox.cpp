@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr double kMicro = units::kMicrosipsPerPerPsi;
-
 const QString kGorEntry = QStringLiteral("GOR MCF/STB");
 const QString kBubblePointEntry = QStringLiteral("Bubble Point Pressure psia");
 const QString kSalinityEntry = QStringLiteral("Salinity % NaCl");
@@ -326,18 +324,17 @@ void mox::activate() {
         returnWatcher_->reset();
     }
     Text1->setText(text(record_.title));
-    if (record_.phi > 0) {
-        phix->setText(text(numberText(record_.phi * units::kPercent)));
+    PvtEntries fromCase;
+    pvtEntriesFromCase(fromCase, record_);
+    if (fromCase.phiPercent > 0) {
+        phix->setText(text(numberText(fromCase.phiPercent)));
     }
-    const int n = record_.nTest;
-    if (n >= 1 && n <= kMaxTestPoints && record_.pTest[1] > 0 && record_.pTest[n] > 0) {
-        px->setText(text(numberText((record_.pTest[n] + record_.pTest[1]) / 2)));
+    if (fromCase.p > 0) {
+        px->setText(text(numberText(fromCase.p)));
     }
-    const int r = record_.nRate;
-    if (hasOil(record_.fluidCode) && hasGas(record_.fluidCode) && r >= 0 && r <= kMaxRates &&
-        record_.qOil[r] > 0) {
+    if (fromCase.mode == BubblePointMode::Gor) {
         selectEntry(QStringLiteral("gorpk"), kGorEntry);
-        bpx->setText(text(numberText(record_.qGas[r] / record_.qOil[r])));
+        bpx->setText(text(numberText(fromCase.bp)));
     }
     const inp* input = screens_.find<inp>();
     const FluidTicks ticked = input != nullptr ? input->tickedFluids() : FluidTicks{};
@@ -419,34 +416,9 @@ void mox::CalculatePvt() {
 }
 
 void mox::display(const PvtResults& r, BubblePointMode mode) {
-    auto show = [this](const char* box, double v, const char* picture) {
-        results_boxes_[QString::fromLatin1(box)]->setText(text(formatPicture(v, picture)));
-    };
-    show("rsx", r.Rs / units::kScfPerMcf, "#.###");
-    show("box", r.Bo, "#.###");
-    show("vox", r.muo, "####.##");
-    if (mode == BubblePointMode::Gor) {
-        show("pbx", r.Pb, "#####.");
-    } else {
-        show("pbx", r.Rsb / units::kScfPerMcf, "##.###");
+    for (const PvtResultText& shown : pvtResultTexts(r, mode)) {
+        results_boxes_[QString::fromLatin1(shown.box)]->setText(text(shown.text));
     }
-    show("cox", r.co * kMicro, "###.#");
-    show("zx", r.z, "#.###");
-    show("bgx", r.Bg, "##.###");
-    show("vgx", r.mug, "#.###");
-    show("cgx", r.cg * kMicro, "####.#");
-    show("rswx", r.Rsw / units::kScfPerMcf, "#.###");
-    show("bwx", r.Bw, "#.###");
-    show("vwx", r.muw, "##.##");
-    show("cwx", r.cw * kMicro, "##.#");
-    show("cfx", r.cf * kMicro, "###.#");
-    show("ctx", r.sat.ct * kMicro, "####.#");
-    show("sox", r.sat.So * units::kPercent, "###.#");
-    show("sgx", r.sat.Sg * units::kPercent, "###.#");
-    show("swx", r.sat.Sw * units::kPercent, "###.#");
-    show("odx", r.rho.oil, "####.##");
-    show("gdx", r.rho.gas, "####.##");
-    show("wdx", r.rho.water, "####.##");
 }
 
 void mox::writeBack(const PvtResults& r) {

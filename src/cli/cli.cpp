@@ -1,0 +1,524 @@
+#include "cli/cli.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string_view>
+
+#include "case/case_file.h"
+#include "case/case_open.h"
+#include "case/case_record.h"
+#include "case/gauge_import.h"
+#include "case/numbers.h"
+#include "case/units.h"
+#include "kernels/plot_data.h"
+#include "pvt/pvt_calculation.h"
+#include "semilog/flow_plots.h"
+#include "semilog/semilog_results.h"
+#include "semilog/semilog_window.h"
+#include "skin/skin_components.h"
+#include "typecurve/typecurve_match.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    // Options and how many values each takes.
+    std::map<std::string, int> options;
+    int positionals;  // file names before or among the options
+};
+
+const Command kCommands[] = {
+    {"import",
+     "import GAUGE --case IN.case --out OUT.case [--minutes]",
+     {{"--case", 1}, {"--out", 1}, {"--minutes", 0}},
+     1},
+    {"prepare",
+     "prepare CASE [--spacing L] [--superposition]",
+     {{"--spacing", 1}, {"--superposition", 0}},
+     1},
+    {"semilog",
+     "semilog CASE --window T1 T2 [--superposition] [--json]",
+     {{"--window", 2}, {"--superposition", 0}, {"--json", 0}},
+     1},
+    {"match",
+     "match CASE --family 1|2|3 --curve N --point TG PD --data TE DP",
+     {{"--family", 1}, {"--curve", 1}, {"--point", 2}, {"--data", 2}},
+     1},
+    {"pvt",
+     "pvt CASE [--api A] [--gas-gravity G] [--temperature F] [--pressure P] [--porosity PCT] "
+     "[--swc PCT] [--gor R | --bubble-point P] [--salinity PCT | --water-gravity G] [--wor R]",
+     {{"--api", 1},
+      {"--gas-gravity", 1},
+      {"--temperature", 1},
+      {"--pressure", 1},
+      {"--porosity", 1},
+      {"--swc", 1},
+      {"--gor", 1},
+      {"--bubble-point", 1},
+      {"--salinity", 1},
+      {"--water-gravity", 1},
+      {"--wor", 1}},
+     1},
+    {"skin",
+     "skin CASE [--total-skin S] [--rw IN] [--kv-kh R] [--angle DEG] [--net-pay FT] "
+     "[--penetrated FT] [--completed FT] [--perforated --perf-length IN --perf-radius IN "
+     "--density SPF --phasing 0|45|60|90|120|180]",
+     {{"--total-skin", 1},
+      {"--rw", 1},
+      {"--kv-kh", 1},
+      {"--angle", 1},
+      {"--net-pay", 1},
+      {"--penetrated", 1},
+      {"--completed", 1},
+      {"--perforated", 0},
+      {"--perf-length", 1},
+      {"--perf-radius", 1},
+      {"--density", 1},
+      {"--phasing", 1}},
+     1},
+    {"plot",
+     "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
+     {{"--loglog", 0},
+      {"--semilog", 0},
+      {"--cartesian", 0},
+      {"--spacing", 1},
+      {"--superposition", 0}},
+     2},
+};
+
+// A refused argument: the reason, then the command's usage line.
+struct UsageError {
+    std::string reason;
+};
+
+struct Parsed {
+    std::vector<std::string> files;
+    std::map<std::string, std::vector<std::string>> options;
+
+    bool has(const std::string& o) const { return options.count(o) != 0; }
+    const std::vector<std::string>& values(const std::string& o) const { return options.at(o); }
+};
+
+Parsed parse(const Command& c, const std::vector<std::string>& args) {
+    Parsed p;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 2 && a.rfind("--", 0) == 0) {
+            const auto it = c.options.find(a);
+            if (it == c.options.end()) {
+                throw UsageError{"unknown option " + a};
+            }
+            if (p.has(a)) {
+                throw UsageError{a + " given twice"};
+            }
+            std::vector<std::string> values;
+            for (int k = 0; k < it->second; ++k) {
+                if (i + 1 >= args.size()) {
+                    throw UsageError{a + " needs " + std::to_string(it->second) + " value(s)"};
+                }
+                values.push_back(args[++i]);
+            }
+            p.options[a] = values;
+        } else {
+            p.files.push_back(a);
+        }
+    }
+    if (static_cast<int>(p.files.size()) != c.positionals) {
+        throw UsageError{p.files.size() < static_cast<std::size_t>(c.positionals)
+                             ? "a file name is missing"
+                             : "unexpected argument " + p.files.back()};
+    }
+    return p;
+}
+
+double number(const std::string& option, const std::string& text) {
+    double v = 0;
+    if (!parseListNumber(text, v)) {
+        throw UsageError{option + ": not a number: " + text};
+    }
+    return v;
+}
+
+double optionValue(const Parsed& p, const std::string& option, double fallback) {
+    return p.has(option) ? number(option, p.values(option).front()) : fallback;
+}
+
+int wholeNumber(const std::string& option, const std::string& text, int low, int high) {
+    const double v = number(option, text);
+    if (v != std::floor(v) || v < low || v > high) {
+        throw UsageError{option + " must be a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high)};
+    }
+    return static_cast<int>(v);
+}
+
+void require(const Parsed& p, std::initializer_list<const char*> options) {
+    for (const char* o : options) {
+        if (!p.has(o)) {
+            throw UsageError{std::string(o) + " is required"};
+        }
+    }
+}
+
+void atMostOne(const Parsed& p, std::initializer_list<const char*> options) {
+    int n = 0;
+    std::string names;
+    for (const char* o : options) {
+        n += p.has(o) ? 1 : 0;
+        names += names.empty() ? o : std::string(" or ") + o;
+    }
+    if (n > 1) {
+        throw UsageError{"give only one of " + names};
+    }
+}
+
+// A message of the screens, as they would show it; the caller exits with kExitRefused.
+struct Refusal {
+    std::string message;
+};
+
+// Open, as the input screen does it: refused files say why (the screen's input-error text).
+CaseRecord openCase(const std::string& path, std::ostream& err) {
+    auto file = readCaseFile(path);
+    if (!file) {
+        throw Refusal{file.error()};
+    }
+    if (!file.value().warning.empty()) {
+        err << file.value().warning << "\n";
+    }
+    CaseRecord r;
+    openCaseContents(r, file.value());
+    return r;
+}
+
+// The plot data as an analysis screen sees them: the navigation's preparation with the plot kind
+// asked for (the semilog plot unless --superposition) and the derivative spacing.
+void prepare(CaseRecord& r, const Parsed& p) {
+    r.semiMode = p.has("--superposition") ? 2 : 1;
+    if (p.has("--spacing")) {
+        const double spacing = number("--spacing", p.values("--spacing").front());
+        if (!(spacing > 0)) {
+            throw UsageError{"--spacing must be above 0"};
+        }
+        r.derivSpacing = spacing;
+    }
+    preparePlotData(r);
+}
+
+// Shortest text that reads back to the same double.
+std::string exact(double v) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xf];
+            out += kHex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(std::optional<double> v) {
+    return v && std::isfinite(*v) ? exact(*v) : "null";
+}
+
+void printLines(std::ostream& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        out << line << "\n";
+    }
+}
+
+int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    require(p, {"--case", "--out"});
+    CaseRecord r = openCase(p.values("--case").front(), err);
+    if (p.has("--minutes")) {
+        r.testMinutes = 1;  // as choosing "Test Times: min." before the import
+    }
+    auto points = importGaugeFile(p.files.front(), r.testMinutes == 1);
+    if (!points) {
+        throw Refusal{points.error()};
+    }
+    assignTestPoints(r, points.value());
+    const Status written = writeCaseFile(p.values("--out").front(), r);
+    if (!written) {
+        throw Refusal{written.error()};
+    }
+    out << "No. of Test Data Pairs: " << points.value().n << "\n";
+    return kExitOk;
+}
+
+int prepareCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    CaseRecord r = openCase(p.files.front(), err);
+    prepare(r, p);
+    out << "time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid\n";
+    // The derivative points are the valid log-log points that got one, in slot order.
+    int k = 1;
+    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    for (int i = 1; i <= n; ++i) {
+        const bool ll = r.llValid[i] != 0;
+        const bool semi = r.semiValid[i] != 0;
+        std::string derivative;
+        if (ll && k <= r.nDer && r.logTDer[k] == r.logTeq[i]) {
+            derivative = exact(std::pow(10.0, r.logDer[k]));
+            ++k;
+        }
+        out << (ll ? exact(r.tEq[i]) : "") << "," << (ll ? exact(r.dp[i]) : "") << "," << derivative
+            << "," << (semi ? exact(r.xSemi[i]) : "") << "," << (semi ? exact(r.ySemi[i]) : "")
+            << "," << (ll ? 1 : 0) << "," << (semi ? 1 : 0) << "\n";
+    }
+    return kExitOk;
+}
+
+void printSemilogJson(std::ostream& out, const SemilogResults& s, double t1, double t2,
+                      int points) {
+    out << "{\n  \"window\": {\"t1\": " << exact(t1) << ", \"t2\": " << exact(t2)
+        << ", \"points\": " << points << "},\n  \"lines\": [";
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << jsonString(s.lines[i]);
+    }
+    out << "],\n";
+    const std::pair<const char*, std::optional<double>> values[] = {
+        {"slope", s.slope},
+        {"intercept", s.intercept},
+        {"p1", s.p1},
+        {"perm", s.perm},
+        {"kGas", s.kGas},
+        {"kWater", s.kWater},
+        {"mobility", s.mobility},
+        {"skinFactor", s.skinFactor},
+        {"fractureFactor", s.fractureFactor},
+        {"xf", s.xf},
+        {"xe", s.xe},
+        {"mbhPressure", s.mbhPressure},
+        {"dietzPressure", s.dietzPressure},
+        {"flowEfficiency", s.flowEfficiency},
+    };
+    for (const auto& [name, v] : values) {
+        out << "  " << jsonString(name) << ": " << jsonNumber(v) << ",\n";
+    }
+    out << "  \"typeCurveMatching\": " << (s.typeCurveMatching ? "true" : "false") << "\n}\n";
+}
+
+int semilogCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    require(p, {"--window"});
+    const double t1 = number("--window", p.values("--window")[0]);
+    const double t2 = number("--window", p.values("--window")[1]);
+    CaseRecord r = openCase(p.files.front(), err);
+    prepare(r, p);
+    const auto window = semilogWindowLine(r, t1, t2);
+    if (!window) {
+        throw Refusal{window.error()};
+    }
+    const SemilogResults results = semilogAnalysis(r, window.value().line, FractureLines{});
+    if (p.has("--json")) {
+        printSemilogJson(out, results, std::min(t1, t2), std::max(t1, t2), window.value().points);
+    } else {
+        printLines(out, results.lines);
+    }
+    return kExitOk;
+}
+
+int matchCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    require(p, {"--family", "--curve", "--point", "--data"});
+    const auto family =
+        static_cast<CurveFamily>(wholeNumber("--family", p.values("--family").front(), 1, 3));
+    const int curve =
+        wholeNumber("--curve", p.values("--curve").front(), 1, familyGroupSize(family));
+    MatchPoint at;
+    at.timeGroup = number("--point", p.values("--point")[0]);
+    at.pD = number("--point", p.values("--point")[1]);
+    at.te = number("--data", p.values("--data")[0]);
+    at.dp = number("--data", p.values("--data")[1]);
+    CaseRecord r = openCase(p.files.front(), err);
+    r.semiMode = r.nRate <= 1 ? 1 : 2;
+    preparePlotData(r);
+    const MatchResults results = matchPointResults(r, family, curve, at);
+    if (!results.mobility) {
+        throw Refusal{results.lines.back()};
+    }
+    printLines(out, results.lines);
+    return kExitOk;
+}
+
+int pvtCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    atMostOne(p, {"--gor", "--bubble-point"});
+    atMostOne(p, {"--salinity", "--water-gravity"});
+    CaseRecord r = openCase(p.files.front(), err);
+    PvtEntries in;
+    in.oilFamily = r.oilCorrelation;
+    in.gasType = r.gasCorrelation;
+    pvtEntriesFromCase(in, r);
+    in.API = optionValue(p, "--api", 0);
+    in.gg = optionValue(p, "--gas-gravity", 0);
+    in.T = optionValue(p, "--temperature", 0);
+    in.p = optionValue(p, "--pressure", in.p);
+    in.phiPercent = optionValue(p, "--porosity", in.phiPercent);
+    in.swcPercent = optionValue(p, "--swc", 0);
+    in.wor = optionValue(p, "--wor", 0);
+    if (p.has("--gor")) {
+        in.mode = BubblePointMode::Gor;
+        in.bp = optionValue(p, "--gor", 0);
+    } else if (p.has("--bubble-point")) {
+        in.mode = BubblePointMode::BubblePoint;
+        in.bp = optionValue(p, "--bubble-point", 0);
+    }
+    in.waterGravity = p.has("--water-gravity");
+    in.saltValue =
+        in.waterGravity ? optionValue(p, "--water-gravity", 0) : optionValue(p, "--salinity", 0);
+    const auto results = calculatePvtProperties(in);
+    if (!results) {
+        throw Refusal{results.error()};
+    }
+    for (const PvtResultText& shown : pvtResultTexts(results.value(), in.mode)) {
+        out << shown.caption << "  " << shown.text << "\n";
+    }
+    return kExitOk;
+}
+
+int skinCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    const bool perforated = p.has("--perforated");
+    if (perforated) {
+        require(p, {"--perf-length", "--perf-radius", "--density", "--phasing"});
+    }
+    SkinInputs in;
+    if (p.has("--phasing")) {
+        const double angle = number("--phasing", p.values("--phasing").front());
+        for (int option = 1; option <= 6; ++option) {
+            if (phasingAngle(option) == angle) {
+                in.phasingOption = option;
+            }
+        }
+        if (in.phasingOption == 0) {
+            throw UsageError{"--phasing must be one of 0, 45, 60, 90, 120, 180"};
+        }
+    }
+    CaseRecord r = openCase(p.files.front(), err);
+    // As the skin screen fills itself: the radius as its box shows it, net pay and skin exact.
+    double rw = 0;
+    if (r.rw != 0) {
+        rw = numericValue(formatPicture(r.rw * units::kInchesPerFoot, "##.###"));
+    }
+    in.st = optionValue(p, "--total-skin", r.skinFactor);
+    in.rw = optionValue(p, "--rw", rw);
+    in.ht = optionValue(p, "--net-pay", r.h);
+    in.R = optionValue(p, "--kv-kh", 0);
+    in.slantHole = p.has("--angle");
+    in.theta = optionValue(p, "--angle", 0);
+    in.partialPenetration = p.has("--penetrated");
+    in.hp = optionValue(p, "--penetrated", 0);
+    in.partialCompletion = p.has("--completed");
+    in.hc = optionValue(p, "--completed", 0);
+    in.perforated = perforated;
+    in.lp = optionValue(p, "--perf-length", 0);
+    in.rp = optionValue(p, "--perf-radius", 0);
+    in.n = optionValue(p, "--density", 0);
+    printLines(out, evaluateSkins(in).lines);
+    return kExitOk;
+}
+
+int plotCommand(const Parsed& p, std::ostream& err) {
+    atMostOne(p, {"--loglog", "--semilog", "--cartesian"});
+    const PlotKind kind = p.has("--loglog")      ? PlotKind::LogLog
+                          : p.has("--semilog")   ? PlotKind::Semilog
+                          : p.has("--cartesian") ? PlotKind::Cartesian
+                                                 : throw UsageError{
+                                                       "choose a plot: --loglog, "
+                                                       "--semilog or --cartesian"};
+    const std::string& image = p.files[1];
+    const std::string lower = [&] {
+        std::string s = image;
+        for (char& c : s) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return s;
+    }();
+    const auto endsWith = [&](std::string_view suffix) {
+        return lower.size() >= suffix.size() &&
+               lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (!endsWith(".png") && !endsWith(".svg")) {
+        throw UsageError{"the image must be a .png or .svg file: " + image};
+    }
+    CaseRecord r = openCase(p.files.front(), err);
+    prepare(r, p);
+    return writePlotImage(r, kind, image, err);
+}
+
+void printUsage(std::ostream& err) {
+    err << "usage:";
+    for (const Command& c : kCommands) {
+        err << "\n  korvanix-cli " << c.usage;
+    }
+    err << "\n";
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        printUsage(err);
+        return kExitUsage;
+    }
+    if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+        printUsage(out);
+        return kExitOk;
+    }
+    const Command* command = nullptr;
+    for (const Command& c : kCommands) {
+        if (args.front() == c.name) {
+            command = &c;
+        }
+    }
+    if (command == nullptr) {
+        err << "korvanix-cli: unknown command " << args.front() << "\n";
+        printUsage(err);
+        return kExitUsage;
+    }
+    try {
+        const Parsed p = parse(*command, args);
+        const std::string name = command->name;
+        if (name == "import") {
+            return importCommand(p, out, err);
+        }
+        if (name == "prepare") {
+            return prepareCommand(p, out, err);
+        }
+        if (name == "semilog") {
+            return semilogCommand(p, out, err);
+        }
+        if (name == "match") {
+            return matchCommand(p, out, err);
+        }
+        if (name == "pvt") {
+            return pvtCommand(p, out, err);
+        }
+        if (name == "skin") {
+            return skinCommand(p, out, err);
+        }
+        return plotCommand(p, err);
+    } catch (const UsageError& e) {
+        err << "korvanix-cli " << command->name << ": " << e.reason << "\n"
+            << "usage: korvanix-cli " << command->usage << "\n";
+        return kExitUsage;
+    } catch (const Refusal& e) {
+        err << e.message << "\n";
+        return kExitRefused;
+    }
+}

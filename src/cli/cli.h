@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// korvanix-cli: the analyses of the screens as commands, over the same core. Exit status 0 on
+// success, 2 on bad arguments (with the usage line), 1 when a file is refused or the analysis
+// cannot be computed (with the message the screen would show).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+class Canvas;
+struct CaseRecord;
+
+// Draws the chosen plot of the prepared record through `draw` onto an image and writes it
+// (plot_command.cpp, the only part that needs Qt Gui). Returns the exit status.
+enum class PlotKind { LogLog, Semilog, Cartesian };
+int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err);

@@ -1,0 +1,82 @@
+// The plot subcommand: the screens' plot code drawn onto an image on the offscreen platform, so
+// no display is needed.
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+#include <iostream>
+#include <ostream>
+
+#include "case/case_record.h"
+#include "cli/cli.h"
+#include "cli/image_canvas.h"
+#include "review/cartesian_plot.h"
+#include "semilog/semilog_plot.h"
+#include "semilog/storage_plot.h"
+
+namespace {
+
+// The size of a plot box of the analysis screen at its usual window size, pixels.
+constexpr int kImageWidth = 780;
+constexpr int kImageHeight = 480;
+
+// Nothing is shown, so the offscreen platform serves whatever QT_QPA_PLATFORM says; the
+// environment is only read here, once, before the application object exists.
+void useOffscreenPlatform() {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+}
+
+// The platform's start-up notes (no runtime folder, and so on) are no business of a script
+// reading stderr; anything else Qt reports goes through.
+void quietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        message.startsWith(QLatin1String("QStandardPaths:"))) {
+        return;
+    }
+    std::cerr << message.toStdString() << "\n";
+}
+
+}  // namespace
+
+int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err) {
+    useOffscreenPlatform();
+    qInstallMessageHandler(quietStartupNotes);
+    int argc = 1;
+    char name[] = "korvanix-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+
+    ImageCanvas canvas(kImageWidth, kImageHeight);
+    bool usable = false;
+    switch (kind) {
+        case PlotKind::LogLog: {
+            StoragePlot plot;
+            plot.redraw(canvas, r);
+            usable = plot.usable();
+            break;
+        }
+        case PlotKind::Semilog: {
+            SemilogPlot plot;
+            plot.redraw(canvas, r);
+            usable = plot.usable();
+            break;
+        }
+        case PlotKind::Cartesian: {
+            CartesianPlot plot;
+            plot.redraw(canvas, r);
+            usable = plot.usable();
+            break;
+        }
+    }
+    if (!usable) {
+        err << kTooFewDistinctPoints << "\n";
+        return kExitRefused;
+    }
+    std::string error;
+    if (!canvas.save(path, error)) {
+        err << error << "\n";
+        return kExitRefused;
+    }
+    return kExitOk;
+}

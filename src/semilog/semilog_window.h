@@ -1,0 +1,19 @@
+#pragma once
+
+#include "case/case_record.h"
+#include "case/result.h"
+#include "semilog/semilog_results.h"
+
+// A semilog straight line chosen by a time window instead of two clicks: the least-squares line
+// through the valid points of the semilog or superposition plot whose time lies in [t1, t2]
+// (hours; either order), ending at the semilog positions of t1 and t2, in the plot units of the
+// plot the record's extents give. The time of a point is its elapsed time, except on the
+// semilog plot of a flowing test with several rates, whose axis is equivalent time.
+struct WindowLine {
+    SemilogLine line;
+    int points = 0;  // the points fitted
+};
+
+// The error says why there is no line: no plot scale, a time without a semilog position, fewer
+// than two valid points in the window, or points that all share one abscissa.
+Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2);
