@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -251,7 +252,9 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (p.has("--minutes")) {
         r.testMinutes = 1;  // as choosing "Test Times: min." before the import
     }
-    auto points = importGaugeFile(p.files.front(), r.testMinutes == 1);
+    std::int64_t pairs = 0;
+    auto points = importGaugeFile(p.files.front(), r.testMinutes == 1,
+                                  [&pairs](std::int64_t counted) { pairs = counted; });
     if (!points) {
         throw Refusal{points.error()};
     }
@@ -260,7 +263,12 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (!written) {
         throw Refusal{written.error()};
     }
-    out << "No. of Test Data Pairs: " << points.value().n << "\n";
+    // What the import dialog shows, then what the case now holds.
+    out << "No. of Test Data Pairs: " << pairs << "\n";
+    if (pairs > kMaxTestPoints) {
+        out << "Too Many Test Data Pairs:               Resizing\n";
+    }
+    out << "Test points: " << points.value().n << "\n";
     return kExitOk;
 }
 

@@ -1,0 +1,240 @@
+// korvanix-cli against the screens: the same case, the same picks, the same printed lines.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case/screens/inp.h"
+#include "cli_run.h"
+#include "pvt/pvt_calculation.h"
+#include "pvt/screens/mox.h"
+#include "semilog/screens/zn1.h"
+#include "semilog/semilog_window.h"
+#include "skin/screens/skin.h"
+#include "support/ui_fixture.h"
+#include "typecurve/screens/zn2.h"
+#include "typecurve/typecurve_match.h"
+#include "ui/plot_surface.h"
+
+using namespace uitest;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) {
+        s += l + "\n";
+    }
+    return s;
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class CliScreensTest : public ScreenTest {
+  protected:
+    QWidget* openExample(const std::string& name) {
+        QWidget* input = screens.open("inp");
+        services.queueFileName(exampleFile(name.c_str()));
+        trigger(input, "mnuOpen");
+        EXPECT_TRUE(services.messages().isEmpty());
+        EXPECT_GT(record.nTest, 0) << name;
+        return input;
+    }
+};
+
+// The screen's straight line is clicked at the ends of the command's fitted line; the result
+// area then says what the command prints. The navigation chooses the plot kind (superposition
+// with several rates), which the command is told.
+TEST_F(CliScreensTest, SemilogWindowPrintsTheScreensResults) {
+    const struct {
+        const char* example;
+        double t1, t2;
+    } rows[] = {
+        {"oil_buildup.case", 5, 30},                  // Horner plot of a buildup
+        {"three_rate_drawdown.case", 5, 48},          // superposition of a drawdown in minutes
+        {"gas_drawdown_pseudopressure.case", 1, 40},  // m(p) of a gas drawdown
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.example);
+        QWidget* input = openExample(row.example);
+        clickListEntry(input, "List1", "Semilog Analysis");
+        auto* w = screens.find<zn1>();
+        ASSERT_NE(w, nullptr);
+        const auto window = semilogWindowLine(record, row.t1, row.t2);
+        ASSERT_TRUE(window) << window.error();
+        const SemilogLine& line = window.value().line;
+        EXPECT_EQ(line.scale.xScale, w->semilogPlot().scale().xScale);
+        EXPECT_EQ(line.scale.yScale, w->semilogPlot().scale().yScale);
+        selectEntry(w, "semipk", "Straight Line");
+        auto* semi = child<PlotSurface>(w, "semi");
+        emit semi->mouseDown(line.start.x, line.start.y);
+        emit semi->mouseDown(line.end.x, line.end.y);
+        ASSERT_GE(w->resultLines().size(), 2u);
+
+        std::vector<std::string> args{"semilog", sourceFile("examples/") + row.example, "--window",
+                                      exactText(row.t1), exactText(row.t2)};
+        if (record.semiMode == 2) {
+            args.push_back("--superposition");
+        }
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, joined(w->resultLines()));
+        EXPECT_EQ(run.err, "");
+
+        args.push_back("--json");
+        const CliRun json = runCli(args);
+        EXPECT_EQ(json.status, 0);
+        EXPECT_NE(json.out.find("\"perm\": " + exactText(record.perm) + ","), std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"skinFactor\": " + exactText(record.skinFactor) + ","),
+                  std::string::npos);
+    }
+}
+
+// The automatic curve of the example and a match point after a shift; the command gets the
+// match point's four values.
+TEST_F(CliScreensTest, MatchPrintsTheScreensResults) {
+    QWidget* input = openExample("oil_buildup.case");
+    record.Cs = 0.01;
+    record.skinFactor = 3;
+    record.perm = 50;
+    record.tcPick = 1;
+    clickListEntry(input, "List1", "Type Curve Analysis");
+    auto* w = screens.find<zn2>();
+    ASSERT_NE(w, nullptr);
+    auto* tcrv = child<PlotSurface>(w, "tcrv");
+    clickListEntry(w, "List1", "Shift Data");
+    emit tcrv->mouseDown(50, 30);
+    emit tcrv->mouseDown(53, 32);
+    clickListEntry(w, "List1", "Select Match Point");
+    emit tcrv->mouseDown(60, 40);
+    ASSERT_EQ(w->resultLines().size(), 3u);
+
+    const MatchPoint at = matchPointAt(w->plot().transform(), 60, 40);
+    const CliRun run =
+        runCli({"match", sourceFile("examples/oil_buildup.case"), "--family", "1", "--curve",
+                std::to_string(w->plot().selCurve()), "--point", exactText(at.timeGroup),
+                exactText(at.pD), "--data", exactText(at.te), exactText(at.dp)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, joined(w->resultLines()));
+}
+
+TEST_F(CliScreensTest, SkinPrintsTheScreensResults) {
+    openExample("oil_buildup.case");
+    QWidget* w = screens.open("skin");
+    setText(w, "skinin", "3");
+    setText(w, "ratioin", "0.1");
+    setChecked(w, "Check1", true);
+    setText(w, "angin", "30");
+    setChecked(w, "Check2", true);
+    setText(w, "hpin", "12");
+    setChecked(w, "Check4", true);
+    setText(w, "lpin", "12");
+    setText(w, "rpin", ".2");
+    setText(w, "spfin", "4");
+    click(w, "Option4");
+    click(w, "Command1");
+    const auto& lines = qobject_cast<skin*>(w)->resultLines();
+    ASSERT_EQ(lines.size(), 9u);
+
+    const CliRun run =
+        runCli({"skin", sourceFile("examples/oil_buildup.case"), "--total-skin", "3", "--kv-kh",
+                "0.1", "--angle", "30", "--penetrated", "12", "--perforated", "--perf-length", "12",
+                "--perf-radius", ".2", "--density", "4", "--phasing", "90"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, joined(lines));
+}
+
+// Every result box of the PVT screen against the command's line for it, in the screen's order.
+TEST_F(CliScreensTest, PvtPrintsTheScreensBoxes) {
+    openExample("oil_buildup.case");
+    QWidget* w = screens.open("mox");
+    setText(w, "apix", "35");
+    setText(w, "ggx", ".7");
+    setText(w, "tx", "180");
+    setText(w, "swcx", "20");
+    selectEntry(w, "gorpk", "GOR MCF/STB");
+    setText(w, "bpx", ".5");
+    click(w, "Command3");
+    click(w, "Command1");
+
+    const CliRun run =
+        runCli({"pvt", sourceFile("examples/oil_buildup.case"), "--api", "35", "--gas-gravity",
+                ".7", "--temperature", "180", "--swc", "20", "--gor", ".5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = split(run.out);
+    const auto boxes = pvtResultTexts(PvtResults{}, BubblePointMode::Gor);
+    ASSERT_EQ(lines.size(), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::string shown = child<QLabel>(w, boxes[i].box)->text().toStdString();
+        EXPECT_EQ(lines[i], boxes[i].caption + "  " + shown) << boxes[i].box;
+    }
+    EXPECT_NE(child<QLabel>(w, "box")->text(), QStringLiteral("0."));  // oil was computed
+}
+
+// The log-log and semilog columns are the arrays the analysis screen draws, to the last bit.
+TEST_F(CliScreensTest, PrepareWritesThePlotDataOfTheScreen) {
+    QWidget* input = openExample("three_rate_drawdown.case");
+    clickListEntry(input, "List1", "Semilog Analysis");
+    ASSERT_EQ(record.semiMode, 2);
+    setText(screens.find<zn1>(), "spin", "0.3");
+    const CliRun run = runCli({"prepare", sourceFile("examples/three_rate_drawdown.case"),
+                               "--superposition", "--spacing", "0.3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = split(run.out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(record.nTest) + 1);
+    EXPECT_EQ(lines[0], "time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid");
+    int derivatives = 0;
+    for (int i = 1; i <= record.nTest; ++i) {
+        std::vector<std::string> f;
+        std::istringstream row(lines[i] + ",");
+        for (std::string cell; std::getline(row, cell, ',');) {
+            f.push_back(cell);
+        }
+        ASSERT_EQ(f.size(), 7u) << lines[i];
+        EXPECT_EQ(f[0], record.llValid[i] ? exactText(record.tEq[i]) : "") << i;
+        EXPECT_EQ(f[1], record.llValid[i] ? exactText(record.dp[i]) : "") << i;
+        EXPECT_EQ(f[3], record.semiValid[i] ? exactText(record.xSemi[i]) : "") << i;
+        EXPECT_EQ(f[4], record.semiValid[i] ? exactText(record.ySemi[i]) : "") << i;
+        EXPECT_EQ(f[5], record.llValid[i] ? "1" : "0");
+        EXPECT_EQ(f[6], record.semiValid[i] ? "1" : "0");
+        if (!f[2].empty()) {
+            ++derivatives;
+            EXPECT_DOUBLE_EQ(std::stod(f[2]), std::pow(10.0, record.logDer[derivatives])) << i;
+        }
+    }
+    EXPECT_EQ(derivatives, record.nDer);
+    EXPECT_GT(record.nDer, 10);
+}
+
+// A file the input screen refuses is refused with the screen's message.
+TEST_F(CliScreensTest, RefusedCaseFileSaysWhatTheInputScreenSays) {
+    const std::string path = testing::TempDir() + "kx_cli_broken.case";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "\"Broken\",0,1,1,0,0,0,0,0\r\n1,1.2,1.25,30,three,.18,15,2817.7,40\r\n500,72\r\n";
+    }
+    QWidget* input = screens.open("inp");
+    services.queueFileName(QString::fromStdString(path));
+    trigger(input, "mnuOpen");
+    ASSERT_EQ(services.messages().size(), 1);
+
+    const CliRun run = runCli({"semilog", path, "--window", "1", "10"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, services.messages().front().text.toStdString() + "\n");
+}
+
+}  // namespace

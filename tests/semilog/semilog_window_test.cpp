@@ -1,0 +1,102 @@
+// The straight line of a time window: least squares through the valid semilog points inside it,
+// ending at the window's times.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "kernels/plot_data.h"
+#include "semilog/semilog_plot.h"
+#include "semilog/semilog_window.h"
+
+namespace {
+
+// A single-rate drawdown whose pressures lie on p = 3000 - 40 log10(t) between 1 and 10 h and
+// bend away outside, so a fit that takes in points beyond the window misses the slope.
+CaseRecord drawdown() {
+    CaseRecord r;
+    r.fluidCode = 1;  // oil
+    r.nRate = 1;
+    r.qOil[1] = 500;
+    r.tRate[1] = 100;
+    r.pInit = 3500;
+    r.semiMode = 1;
+    r.nTest = 21;
+    for (int i = 1; i <= r.nTest; ++i) {
+        const double logT = -1 + 0.15 * (i - 1);  // 0.1 h .. 100 h
+        r.tTest[i] = std::pow(10.0, logT);
+        const double bend = logT < 0 ? 30 * logT * logT : logT > 1 ? 25 * (logT - 1) : 0;
+        r.pTest[i] = 3000 - 40 * logT - bend;
+    }
+    preparePlotData(r);
+    return r;
+}
+
+// Slope of the line in data units, as the analysis reads it.
+double dataSlope(const SemilogLine& l) {
+    return (l.end.y - l.start.y) / (l.end.x - l.start.x) * l.scale.xScale / l.scale.yScale;
+}
+
+TEST(SemilogWindow, FitsOnlyThePointsInsideTheWindowInEitherOrder) {
+    const CaseRecord r = drawdown();
+    for (const auto& [t1, t2] : {std::pair{1.0, 10.0}, std::pair{10.0, 1.0}}) {
+        const auto w = semilogWindowLine(r, t1, t2);
+        ASSERT_TRUE(w) << w.error();
+        EXPECT_EQ(w.value().points, 7);  // 10^0, 10^0.15, ..., 10^0.9
+        EXPECT_NEAR(dataSlope(w.value().line), -40, 1e-9);
+        const SemilogLine& l = w.value().line;
+        // The ends lie at the window's times, start at the earlier one, in the plot's units.
+        EXPECT_NEAR(l.start.x, l.scale.xOf(0), 1e-9);
+        EXPECT_NEAR(l.end.x, l.scale.xOf(1), 1e-9);
+        EXPECT_NEAR(l.scale.ordinateOf(l.start.y), 3000, 1e-9);
+        EXPECT_EQ(l.scale.xScale, semilogPlotScale(r).xScale);
+    }
+}
+
+TEST(SemilogWindow, RefusesWindowsWithoutALine) {
+    const CaseRecord r = drawdown();
+    const struct {
+        double t1, t2;
+        const char* says;
+    } rows[] = {
+        {200, 300, "Fewer than two valid semilog points between 200 h and 300 h"},
+        {1.1, 1.3, "Fewer than two valid semilog points"},  // one point, 10^0.075 is not one
+        {2, 2, "has no width"},
+        {0, 10, "No position on the semilog plot at 0 h"},
+    };
+    for (const auto& row : rows) {
+        const auto w = semilogWindowLine(r, row.t1, row.t2);
+        ASSERT_FALSE(w) << row.t1 << " " << row.t2;
+        EXPECT_NE(w.error().find(row.says), std::string::npos) << w.error();
+    }
+    CaseRecord flat = r;
+    flat.nTest = 1;
+    preparePlotData(flat);
+    EXPECT_FALSE(semilogWindowLine(flat, 0.01, 100));  // no plot scale at all
+}
+
+// On the semilog plot of a multirate drawdown the axis is equivalent time, and the window reads
+// it so: the slots are sorted by equivalent time and no longer match the test points.
+TEST(SemilogWindow, MultirateSemilogPlotWindowIsInEquivalentTime) {
+    CaseRecord r = drawdown();
+    r.nRate = 2;
+    r.tRate[1] = 10;
+    r.qOil[2] = 800;
+    r.tRate[2] = 90;
+    preparePlotData(r);
+    ASSERT_TRUE(rateNormalisedOrdinate(r));
+    int inside = 0;
+    int byElapsedTime = 0;
+    for (int i = 1; i <= r.nTest; ++i) {
+        inside += r.semiValid[i] && r.tEq[i] >= 2 && r.tEq[i] <= 20 ? 1 : 0;
+        byElapsedTime += r.semiValid[i] && r.tTest[i] >= 2 && r.tTest[i] <= 20 ? 1 : 0;
+    }
+    ASSERT_NE(inside, byElapsedTime);  // the two readings differ on this case
+    const auto w = semilogWindowLine(r, 2, 20);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(w.value().points, inside);
+    EXPECT_NEAR(w.value().line.start.x, w.value().line.scale.xOf(std::log10(2.0)), 1e-9);
+}
+
+}  // namespace
