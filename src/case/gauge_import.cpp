@@ -1246,6 +1246,23 @@ bool likelyTotalTime(const GaugeScan& scan) {
            scan.first.time - scan.options.origin >= kIntervals * scan.interval;
 }
 
+std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinning) {
+    std::string counts = "Pairs read: " + std::to_string(scan.pairs);
+    if (scan.beforeOrigin > 0) {
+        counts += "; before the start, skipped: " + std::to_string(scan.beforeOrigin);
+    }
+    const std::int64_t eligible = scan.pairs - scan.beforeOrigin;
+    counts += "; points kept: " + std::to_string(kept) + ", ";
+    if (thinning == GaugeThinning::EveryStep) {
+        counts += eligible > kMaxTestPoints
+                      ? "every s-th pair, s = " + std::to_string(thinningStep(eligible))
+                      : std::string("every pair");
+    } else {
+        counts += "evenly in log time";
+    }
+    return counts;
+}
+
 std::string gaugeColumnsText(const GaugeScan& scan, bool minutes) {
     std::string time;
     switch (scan.clock) {

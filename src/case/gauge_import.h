@@ -127,6 +127,10 @@ bool likelyTotalTime(const GaugeScan& scan);
 // What the columns were read as, e.g. "time in hours, pressure in psia".
 std::string gaugeColumnsText(const GaugeScan& scan, bool minutes);
 
+// The import's counts: "Pairs read: N" (with the readings before the start skipped), the points
+// kept and the thinning that kept them.
+std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinning);
+
 // Hours per unit of the file's clock.
 double gaugeHoursPerUnit(GaugeClock clock, bool minutes);
 

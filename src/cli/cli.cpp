@@ -35,8 +35,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"import",
-     "import GAUGE --case IN.case --out OUT.case [--minutes]",
-     {{"--case", 1}, {"--out", 1}, {"--minutes", 0}},
+     "import GAUGE --case IN.case --out OUT.case [--minutes] [--origin T] [--thinning log|every]",
+     {{"--case", 1}, {"--out", 1}, {"--minutes", 0}, {"--origin", 1}, {"--thinning", 1}},
      1},
     {"prepare",
      "prepare CASE [--spacing L] [--superposition]",
@@ -246,15 +246,54 @@ void printLines(std::ostream& out, const std::vector<std::string>& lines) {
     }
 }
 
+Result<GaugeScan> scanGauge(const std::string& path, double origin, std::int64_t& pairs) {
+    GaugeOptions options;
+    options.origin = origin;
+    return scanGaugeFile(path, options, [&pairs](std::int64_t counted) { pairs = counted; });
+}
+
+// The import dialog's steps, with its defaults: the time unit of the case, log-time thinning,
+// the start at 0 (at the first reading for date-time files); then Accept Data and Save.
 int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     require(p, {"--case", "--out"});
-    CaseRecord r = openCase(p.values("--case").front(), err);
-    if (p.has("--minutes")) {
-        r.testMinutes = 1;  // as choosing "Test Times: min." before the import
+    GaugeOptions options;
+    if (p.has("--thinning")) {
+        const std::string& t = p.values("--thinning").front();
+        if (t != "log" && t != "every") {
+            throw UsageError{"--thinning must be log or every"};
+        }
+        options.thinning = t == "every" ? GaugeThinning::EveryStep : GaugeThinning::LogTime;
     }
+    CaseRecord r = openCase(p.values("--case").front(), err);
+    options.minutes = p.has("--minutes") || r.testMinutes == 1;
+    const std::string& gauge = p.files.front();
     std::int64_t pairs = 0;
-    auto points = importGaugeFile(p.files.front(), r.testMinutes == 1,
-                                  [&pairs](std::int64_t counted) { pairs = counted; });
+    auto scan = scanGauge(gauge, 0, pairs);
+    if (!scan) {
+        throw Refusal{scan.error()};
+    }
+    const GaugeClock clock = scan.value().clock;
+    // A calendar has no zero: a date-time record starts at its first reading.
+    double origin =
+        clock != GaugeClock::Number && scan.value().pairs > 0 ? scan.value().first.time : 0.0;
+    if (p.has("--origin")) {
+        const auto given = parseGaugeTime(p.values("--origin").front(), clock);
+        if (!given) {
+            throw UsageError{clock == GaugeClock::Number
+                                 ? "The start of the test must be a time, like 0 or 12.5."
+                                 : "The start of the test must be a date and time, like " +
+                                       gaugeTimeText(scan.value().first.time, clock) + "."};
+        }
+        origin = *given;
+    }
+    if (origin != scan.value().options.origin) {
+        scan = scanGauge(gauge, origin, pairs);
+        if (!scan) {
+            throw Refusal{scan.error()};
+        }
+    }
+    options.origin = origin;
+    const auto points = thinGauge(gauge, scan.value(), options);
     if (!points) {
         throw Refusal{points.error()};
     }
@@ -263,12 +302,13 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (!written) {
         throw Refusal{written.error()};
     }
-    // What the import dialog shows, then what the case now holds.
+    // What the import dialog shows.
     out << "No. of Test Data Pairs: " << pairs << "\n";
     if (pairs > kMaxTestPoints) {
         out << "Too Many Test Data Pairs:               Resizing\n";
     }
-    out << "Test points: " << points.value().n << "\n";
+    out << "Columns: " << gaugeColumnsText(scan.value(), options.minutes) << "\n"
+        << gaugeCountsText(scan.value(), points.value().n, options.thinning) << "\n";
     return kExitOk;
 }
 

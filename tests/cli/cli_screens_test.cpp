@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "case/case_file.h"
+#include "case/screens/datct.h"
 #include "case/screens/inp.h"
 #include "cli_run.h"
 #include "pvt/pvt_calculation.h"
@@ -217,6 +219,60 @@ TEST_F(CliScreensTest, PrepareWritesThePlotDataOfTheScreen) {
     }
     EXPECT_EQ(derivatives, record.nDer);
     EXPECT_GT(record.nDer, 10);
+}
+
+// The import dialog's picks (thinning, start of the test, minutes) against the options; the case
+// file the command writes is the one Save writes after Accept Data.
+TEST_F(CliScreensTest, ImportWritesTheCaseTheImportDialogMakes) {
+    const struct {
+        const char* thinning;  // dialog entry
+        const char* origin;    // "" keeps the dialog's start
+        bool minutes;
+        std::vector<std::string> options;
+    } rows[] = {
+        {"Evenly in log time", "", false, {}},
+        {"Every s-th pair", "0.5", false, {"--thinning", "every", "--origin", "0.5"}},
+        {"Evenly in log time", "3", true, {"--thinning", "log", "--origin", "3", "--minutes"}},
+    };
+    const std::string gauge = sourceFile("examples/oil_buildup_gauge.txt");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.thinning + std::string(" ") + row.origin);
+        // A case of its own per row: opening the next would first ask about the changed one.
+        CaseRecord rec;
+        ScriptedServices svc;
+        Screens scr(rec, svc);
+        QWidget* input = scr.open("inp");
+        svc.queueFileName(exampleFile("oil_buildup.case"));
+        trigger(input, "mnuOpen");
+        svc.queueFileName(QString::fromStdString(gauge));
+        trigger(input, "mnuImport");
+        auto* d = scr.find<datct>();
+        ASSERT_NE(d, nullptr);
+        selectEntry(d, "Combo1", row.thinning);
+        if (row.minutes) {
+            selectEntry(d, "Combo2", "Times in minutes");
+        }
+        if (*row.origin != 0) {
+            setText(d, "Text2", QString());
+            typeText(d, "Text2", row.origin, true);
+        }
+        click(d, "Command1");
+        ASSERT_TRUE(svc.messages().isEmpty()) << svc.messages().front().text.toStdString();
+
+        const std::string out = testing::TempDir() + "kx_cli_imported.case";
+        std::vector<std::string> args{
+            "import", gauge, "--case", sourceFile("examples/oil_buildup.case"), "--out", out};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(child<QLabel>(d, "Label9")->text().toStdString()), std::string::npos)
+            << run.out;
+        std::ifstream written(out, std::ios::binary);
+        std::stringstream text;
+        text << written.rdbuf();
+        EXPECT_EQ(text.str(), caseFileText(rec));
+        EXPECT_GT(rec.nTest, 400);
+    }
 }
 
 // A file the input screen refuses is refused with the screen's message.

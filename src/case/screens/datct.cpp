@@ -260,20 +260,9 @@ void datct::showCounts() {
     }
     const GaugeScan& s = *scan_;
     Label5->setText(QStringLiteral("Columns: ") + text(gaugeColumnsText(s, minutes())));
-    QString counts = QStringLiteral("Pairs read: %1").arg(s.pairs);
-    if (s.beforeOrigin > 0) {
-        counts += QStringLiteral("; before the start, skipped: %1").arg(s.beforeOrigin);
-    }
     const bool everyStep = Combo1->currentText() == QLatin1String(kEveryStepEntry);
-    const std::int64_t eligible = s.pairs - s.beforeOrigin;
-    counts += QStringLiteral("; points kept: %1, ").arg(points_.n);
-    if (everyStep) {
-        counts += eligible > kMaxTestPoints
-                      ? QStringLiteral("every s-th pair, s = %1").arg(thinningStep(eligible))
-                      : QStringLiteral("every pair");
-    } else {
-        counts += QStringLiteral("evenly in log time");
-    }
+    const QString counts = text(gaugeCountsText(
+        s, points_.n, everyStep ? GaugeThinning::EveryStep : GaugeThinning::LogTime));
     Label9->setText(counts);
 
     if (!originValid_) {
