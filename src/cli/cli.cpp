@@ -539,6 +539,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         printUsage(err);
         return kExitUsage;
     }
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << "usage: korvanix-cli " << command->usage << "\n";
+            return kExitOk;
+        }
+    }
     try {
         const Parsed p = parse(*command, args);
         const std::string name = command->name;
