@@ -275,6 +275,85 @@ TEST_F(CliScreensTest, ImportWritesTheCaseTheImportDialogMakes) {
     }
 }
 
+// The words of an SVG plot (title, tick labels, axis titles), in drawing order.
+std::vector<std::string> svgTexts(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string svg = whole.str();
+    std::vector<std::string> texts;
+    for (std::size_t at = svg.find("<text"); at != std::string::npos;
+         at = svg.find("<text", at + 1)) {
+        const std::size_t open = svg.find('>', at) + 1;
+        std::string t = svg.substr(open, svg.find("</text>", open) - open);
+        for (const auto& [entity, c] : {std::pair{"&apos;", "'"},
+                                        {"&quot;", "\""},
+                                        {"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&amp;", "&"}}) {
+            for (std::size_t e = t.find(entity); e != std::string::npos; e = t.find(entity)) {
+                t.replace(e, std::string(entity).size(), c);
+            }
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+// The image is the screen's plot: the surface of the screen, redrawn, writes the same words in
+// the same order (so the same ticks, on the same prepared data and plot kind).
+TEST_F(CliScreensTest, PlotImagesDrawWhatTheScreensSurfacesDraw) {
+    const struct {
+        const char* example;
+        const char* entry;
+        const char* screen;
+        const char* surface;
+        const char* options;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"oil_buildup.case", "Semilog Analysis", "zn1", "Stor", "storpk", {"--loglog"}},
+        {"three_rate_drawdown.case",
+         "Semilog Analysis",
+         "zn1",
+         "semi",
+         "semipk",
+         {"--semilog", "--superposition"}},
+        {"gas_drawdown_pseudopressure.case",
+         "Show/Edit Test Data",
+         "inpsho",
+         "cart",
+         "carto",
+         {"--cartesian"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.surface);
+        CaseRecord rec;
+        ScriptedServices svc;
+        Screens scr(rec, svc);
+        QWidget* input = scr.open("inp");
+        svc.queueFileName(exampleFile(row.example));
+        trigger(input, "mnuOpen");
+        clickListEntry(input, "List1", row.entry);
+        QWidget* w = scr.find(row.screen);
+        ASSERT_NE(w, nullptr);
+        std::vector<std::string> drawn;
+        auto* surface = child<PlotSurface>(w, row.surface);
+        const auto c = QObject::connect(surface, &PlotSurface::textWritten, [&](const QString& t) {
+            drawn.push_back(t.toStdString());
+        });
+        selectEntry(w, row.options, "Redraw");
+        QObject::disconnect(c);
+        ASSERT_GT(drawn.size(), 4u);
+
+        const std::string svg = testing::TempDir() + "kx_cli_plot.svg";
+        std::vector<std::string> args{"plot", sourceFile("examples/") + row.example, svg};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(svgTexts(svg), drawn);
+    }
+}
+
 // A file the input screen refuses is refused with the screen's message.
 TEST_F(CliScreensTest, RefusedCaseFileSaysWhatTheInputScreenSays) {
     const std::string path = testing::TempDir() + "kx_cli_broken.case";
