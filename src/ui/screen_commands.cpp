@@ -45,6 +45,20 @@ void setCommandKey(QAction* entry) {
     }
 }
 
+QToolBar* addReturnPrintExitToolbar(QMainWindow* window,
+                                    std::function<void(const QString&)> dispatch) {
+    QToolBar* toolbar = addKeyedToolbar(window,
+                                        {
+                                            {"Return", nullptr, QStyle::SP_ArrowBack},
+                                            {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
+                                            {"Exit", nullptr, QStyle::SP_DialogCloseButton},
+                                        },
+                                        std::move(dispatch));
+    // The toolbar's entry in the window's context menu.
+    toolbar->setWindowTitle(QStringLiteral("Toolbar1"));
+    return toolbar;
+}
+
 ScreenReturnWatcher::ScreenReturnWatcher(QWidget* window, std::function<void()> refresh,
                                          std::function<bool(QWidget*)> counts)
     : QObject(window), window_(window), refresh_(std::move(refresh)), counts_(std::move(counts)) {

@@ -26,6 +26,9 @@ struct ToolButton {
 // dispatch with its key.
 QToolBar* addKeyedToolbar(QMainWindow* window, std::initializer_list<ToolButton> buttons,
                           std::function<void(const QString&)> dispatch);
+// The toolbar of Return, Print and Exit, titled "Toolbar1" for the window's context menu.
+QToolBar* addReturnPrintExitToolbar(QMainWindow* window,
+                                    std::function<void(const QString&)> dispatch);
 
 // A command run by a key, from the toolbar or from code.
 template <class W>
@@ -95,3 +98,32 @@ class ScreenReturnWatcher : public QObject {
     std::function<bool(QWidget*)> counts_;
     bool otherScreenActive_ = false;
 };
+
+// The commands of a screen that has only Return, Print and Exit (W::onReturn, onPrint, onExit).
+// Its menu entries carry the screen's own objectNames.
+struct ReturnPrintExitNames {
+    const char* returnEntry;
+    const char* printEntry;
+    const char* exitEntry;
+};
+
+// Runs the command of a Return, Print or Exit key; any other key runs nothing.
+template <class W>
+void runReturnPrintExitKey(W* screen, const QString& key) {
+    runKeyCommand<W>(screen, key,
+                     {{"Return", &W::onReturn}, {"Print", &W::onPrint}, {"Exit", &W::onExit}});
+}
+
+// Adds the three menu entries to the menu bar and the keyed toolbar "Toolbar1", whose buttons
+// go through the screen's dispatchKey(); returns the toolbar.
+template <class W>
+QToolBar* addReturnPrintExit(W* screen, QWidget* menuBar, ReturnPrintExitNames names) {
+    addMenuEntries<W>(menuBar, screen,
+                      {
+                          {names.returnEntry, "&Return", &W::onReturn},
+                          {names.printEntry, "&Print", &W::onPrint},
+                          {names.exitEntry, "E&xit", &W::onExit},
+                      });
+    return addReturnPrintExitToolbar(screen,
+                                     [screen](const QString& key) { screen->dispatchKey(key); });
+}

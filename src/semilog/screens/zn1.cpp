@@ -81,8 +81,7 @@ std::uint64_t mixValue(std::uint64_t h, const T& value) {
 zn1::zn1(Screens& screens) : screens_(screens), record_(screens.record()) {
     setObjectName(QString::fromLatin1(kScreenName));
     buildControls();
-    buildMenus();
-    buildToolbar();
+    buildCommands();
     returnWatcher_ = new ScreenReturnWatcher(this, [this] { activate(); });
 
     // Load.
@@ -283,24 +282,8 @@ void zn1::buildControls() {
     }
 }
 
-void zn1::buildMenus() {
-    addMenuEntries<zn1>(menuBar(), this,
-                        {
-                            {"a3", "&Return", &zn1::onReturn},
-                            {"a1", "&Print", &zn1::onPrint},
-                            {"a4", "E&xit", &zn1::onExit},
-                        });
-}
-
-void zn1::buildToolbar() {
-    Toolbar1 = addKeyedToolbar(this,
-                               {
-                                   {"Return", nullptr, QStyle::SP_ArrowBack},
-                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
-                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
-                               },
-                               [this](const QString& key) { dispatchKey(key); });
-    Toolbar1->setWindowTitle(QStringLiteral("Toolbar1"));
+void zn1::buildCommands() {
+    Toolbar1 = addReturnPrintExit(this, menuBar(), {"a3", "a1", "a4"});
 }
 
 void zn1::activate() {
@@ -327,12 +310,7 @@ void zn1::activate() {
 }
 
 void zn1::dispatchKey(const QString& key) {
-    runKeyCommand<zn1>(this, key,
-                       {
-                           {"Return", &zn1::onReturn},
-                           {"Print", &zn1::onPrint},
-                           {"Exit", &zn1::onExit},
-                       });
+    runReturnPrintExitKey(this, key);
 }
 
 void zn1::onReturn() {

@@ -73,8 +73,7 @@ class zn1 : public QMainWindow, public Screen {
 
   private:
     void buildControls();
-    void buildMenus();
-    void buildToolbar();
+    void buildCommands();
     void onSpacingChanged(const QString& text);
     void onPlotKind(int index);
     void onStorpk(int index);

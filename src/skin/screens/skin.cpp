@@ -35,8 +35,7 @@ constexpr double kResultMargin = 6;  // pixels between the result area's edge an
 skin::skin(Screens& screens) : screens_(screens), record_(screens.record()) {
     setObjectName(QStringLiteral("skin"));
     buildControls();
-    buildMenus();
-    buildToolbar();
+    buildCommands();
     load();
     returnWatcher_ = new ScreenReturnWatcher(this, [this] { activate(); });
 }
@@ -208,25 +207,8 @@ void skin::buildControls() {
     });
 }
 
-void skin::buildMenus() {
-    addMenuEntries<skin>(menuBar(), this,
-                         {
-                             {"aa2", "&Return", &skin::onReturn},
-                             {"aa1", "&Print", &skin::onPrint},
-                             {"aa3", "E&xit", &skin::onExit},
-                         });
-}
-
-void skin::buildToolbar() {
-    Toolbar1 = addKeyedToolbar(this,
-                               {
-                                   {"Return", nullptr, QStyle::SP_ArrowBack},
-                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
-                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
-                               },
-                               [this](const QString& key) { dispatchKey(key); });
-    // The toolbar's entry in the window's context menu.
-    Toolbar1->setWindowTitle(QStringLiteral("Toolbar1"));
+void skin::buildCommands() {
+    Toolbar1 = addReturnPrintExit(this, menuBar(), {"aa2", "aa1", "aa3"});
 }
 
 void skin::load() {
@@ -260,12 +242,7 @@ void skin::activate() {
 }
 
 void skin::dispatchKey(const QString& key) {
-    runKeyCommand<skin>(this, key,
-                        {
-                            {"Return", &skin::onReturn},
-                            {"Print", &skin::onPrint},
-                            {"Exit", &skin::onExit},
-                        });
+    runReturnPrintExitKey(this, key);
 }
 
 void skin::onReturn() {

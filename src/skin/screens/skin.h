@@ -47,8 +47,7 @@ class skin : public QMainWindow, public Screen {
 
   private:
     void buildControls();
-    void buildMenus();
-    void buildToolbar();
+    void buildCommands();
     void load();
     QLineEdit* valueBox(const char* name, double SkinInputs::*field);
     void drawResults();

@@ -78,8 +78,7 @@ zn2::zn2(Screens& screens)
       }) {
     setObjectName(QString::fromLatin1(kScreenName));
     buildControls();
-    buildMenus();
-    buildToolbar();
+    buildCommands();
     setWindowTitle(QStringLiteral("Type Curve Analysis"));
     resize(1240, 720);
 
@@ -198,24 +197,8 @@ void zn2::buildControls() {
     outer->addLayout(body, 1);
 }
 
-void zn2::buildMenus() {
-    addMenuEntries<zn2>(menuBar(), this,
-                        {
-                            {"aa2", "&Return", &zn2::onReturn},
-                            {"aa1", "&Print", &zn2::onPrint},
-                            {"aa3", "E&xit", &zn2::onExit},
-                        });
-}
-
-void zn2::buildToolbar() {
-    Toolbar1 = addKeyedToolbar(this,
-                               {
-                                   {"Return", nullptr, QStyle::SP_ArrowBack},
-                                   {"Print", nullptr, QStyle::SP_FileDialogDetailedView},
-                                   {"Exit", nullptr, QStyle::SP_DialogCloseButton},
-                               },
-                               [this](const QString& key) { dispatchKey(key); });
-    Toolbar1->setWindowTitle(QStringLiteral("Toolbar1"));
+void zn2::buildCommands() {
+    Toolbar1 = addReturnPrintExit(this, menuBar(), {"aa2", "aa1", "aa3"});
 }
 
 void zn2::activate() {
@@ -231,12 +214,7 @@ void zn2::activate() {
 }
 
 void zn2::dispatchKey(const QString& key) {
-    runKeyCommand<zn2>(this, key,
-                       {
-                           {"Return", &zn2::onReturn},
-                           {"Print", &zn2::onPrint},
-                           {"Exit", &zn2::onExit},
-                       });
+    runReturnPrintExitKey(this, key);
 }
 
 void zn2::onReturn() {

@@ -44,8 +44,7 @@ class zn2 : public QMainWindow, public Screen {
 
   private:
     void buildControls();
-    void buildMenus();
-    void buildToolbar();
+    void buildCommands();
     void onAction(QListWidgetItem* item);
     void onFamily(QListWidgetItem* item);
     void onSpin(const QString& text);
