@@ -425,14 +425,15 @@ struct LayoutFound {
 
 // Reads the start of the file: byte order mark, header lines, the clock and the decimal mark.
 Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
-    std::string window(kLayoutWindow, '\0');
-    const std::size_t n = std::fread(window.data(), 1, window.size(), f);
+    // Not zeroed first: a small file costs only its own bytes.
+    const std::unique_ptr<char[]> buffer(new char[kLayoutWindow]);
+    const std::size_t n = std::fread(buffer.get(), 1, kLayoutWindow, f);
     if (std::ferror(f)) {
         return Result<LayoutFound>::failure(
             fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno)));
     }
-    const bool whole = n < window.size();
-    window.resize(n);
+    const bool whole = n < kLayoutWindow;
+    const std::string window(buffer.get(), n);
     LayoutFound found;
     std::size_t pos = 0;
     if (std::string_view(window).starts_with(kByteOrderMark)) {
