@@ -138,6 +138,23 @@ std::string caseFileText(const CaseRecord& r) {
     return out;
 }
 
+namespace {
+std::optional<SaveStep> gFailingStep;
+
+// True, with errno set as a full disk sets it, where a test makes this step fail.
+bool failsHere(SaveStep step) {
+    if (gFailingStep != step) {
+        return false;
+    }
+    errno = ENOSPC;
+    return true;
+}
+}  // namespace
+
+void failSaveStep(std::optional<SaveStep> step) {
+    gFailingStep = step;
+}
+
 Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     namespace fs = std::filesystem;
     const std::string text = caseFileText(r);
@@ -155,7 +172,8 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = path + ".saving-" + std::to_string(rd() % 1000000);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        fd =
+            failsHere(SaveStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -167,7 +185,7 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     std::size_t left = text.size();
     int error = 0;
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = failsHere(SaveStep::Write) ? -1 : ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -178,14 +196,18 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (error == 0 && ::fsync(fd) != 0) {
+    if (error == 0 && (failsHere(SaveStep::Sync) || ::fsync(fd) != 0)) {
         error = errno;
     }
-    if (::close(fd) != 0 && error == 0) {
+    if ((::close(fd) != 0 || failsHere(SaveStep::Close)) && error == 0) {
         error = errno;
     }
     if (error == 0) {
-        fs::rename(tmp, target, ec);
+        if (failsHere(SaveStep::Rename)) {
+            ec = std::make_error_code(std::errc::no_space_on_device);
+        } else {
+            fs::rename(tmp, target, ec);
+        }
         if (ec) {
             error = ec.value();
         }

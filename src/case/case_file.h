@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,13 @@ struct CaseFileContents {
 std::string caseFileText(const CaseRecord& r);
 
 // Writes the file beside `path` under a temporary name and renames it over `path`, so a failed
-// save leaves any previous file as it was.
+// save leaves any previous file as it was and no temporary file behind.
 Status writeCaseFile(const std::string& path, const CaseRecord& r);
+
+// The steps of that safe save; a test makes one of them fail as a full disk would (nothing for
+// none).
+enum class SaveStep { Open, Write, Sync, Close, Rename };
+void failSaveStep(std::optional<SaveStep> step);
 
 // Reads and checks a whole case file. Commas and line ends separate items alike; blank lines are
 // ignored; an empty item reads as 0. The error names the file, the line and what was expected.

@@ -387,6 +387,50 @@ TEST(CaseFileSave, FailureReportsAndKeepsThePreviousFile) {
     EXPECT_FALSE(noFolder.ok());
 }
 
+// A save that fails at any step (creating the temporary file, writing any of its bytes, flushing
+// it to the disk, closing it, renaming it over the old one) leaves the old file byte for byte and
+// nothing beside it.
+TEST(CaseFileSave, AFailureAtAnyStepKeepsThePreviousFileAndLeavesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("case.case");
+    const std::string previous = slurp(fixture("multiphase.case"));
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << previous;
+    }
+    auto expectUntouched = [&](const Status& st) {
+        ASSERT_FALSE(st.ok());
+        EXPECT_NE(st.error().find(path), std::string::npos);
+        EXPECT_EQ(slurp(path), previous);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    };
+    for (SaveStep step :
+         {SaveStep::Open, SaveStep::Write, SaveStep::Sync, SaveStep::Close, SaveStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        failSaveStep(step);
+        const Status st = writeCaseFile(path, oilBuildup());
+        failSaveStep(std::nullopt);
+        expectUntouched(st);
+    }
+    // The disk full after each number of bytes.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::size_t size = caseFileText(oilBuildup()).size();
+    for (std::size_t bytes = 0; bytes < size; ++bytes) {
+        SCOPED_TRACE(bytes);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const Status st = writeCaseFile(path, oilBuildup());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        expectUntouched(st);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
+    EXPECT_EQ(slurp(path), slurp(fixture("oil_buildup.case")));
+}
+
 TEST(CaseFileOpen, AssignKeepsFieldsThatAreNotInTheFile) {
     auto file = readCaseFile(fixture("oil_buildup.case").string());
     ASSERT_TRUE(file.ok());
