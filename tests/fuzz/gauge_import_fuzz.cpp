@@ -85,10 +85,10 @@ std::optional<Reading> plainReading(std::string_view text, bool minutes) {
             if (line.ends_with('\r')) {
                 line.remove_suffix(1);
             }
-            const auto pieces = piecesOf(line, " \t;\f\v,");
-            if (pieces.empty() && line.find_first_not_of(" \t\r\f\v") == std::string_view::npos) {
-                continue;
+            if (line.find_first_not_of(" \t\r\f\v") == std::string_view::npos) {
+                continue;  // a blank line
             }
+            const auto pieces = piecesOf(line, " \t;\f\v,");
             bool allNumbers = !pieces.empty();
             for (std::string_view piece : pieces) {
                 allNumbers = allNumbers && number(piece, v);
