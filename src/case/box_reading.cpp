@@ -1,6 +1,8 @@
 #include "case/box_reading.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "case/case_file.h"
 #include "case/numbers.h"
@@ -39,6 +41,35 @@ std::string rangeWords(const BoxRange& r) {
     return words;
 }
 
+// A number written out in full whose size is beyond what is kept (numbers.h): the note for it,
+// or empty. Words such as inf and nan are not numbers at all.
+std::string beyondKept(std::string_view core) {
+    if (core.starts_with('+') || core.starts_with('-')) {
+        core.remove_prefix(1);
+    }
+    if (core.empty() || !((core[0] >= '0' && core[0] <= '9') || core[0] == '.')) {
+        return {};
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(core.data(), core.data() + core.size(), v);
+    if (end != core.data() + core.size()) {
+        return {};
+    }
+    bool small = v != 0 && std::abs(v) < kSmallestNumber;
+    bool large = std::abs(v) > kLargestNumber;
+    if (ec == std::errc::result_out_of_range) {
+        const auto e = core.find_first_of("eE");
+        small = e != std::string_view::npos && core.substr(e + 1).starts_with('-');
+        large = !small;
+    } else if (ec != std::errc()) {
+        return {};
+    }
+    if (small) {
+        return "Too small to keep (below 1E-30)";
+    }
+    return large ? "Too large to keep (beyond 1E+30)" : "";
+}
+
 bool inRange(double v, const BoxRange& r) {
     const bool aboveLow = r.lowIncluded ? v >= r.low : v > r.low;
     const bool belowHigh = r.highIncluded ? v <= r.high : v < r.high;
@@ -61,8 +92,10 @@ BoxReading readBoxText(std::string_view text, const BoxRange& range) {
     if (number && fits) {
         return {};
     }
+    std::string beyond = number ? "" : beyondKept(core);
     std::string note = number ? "Must be " + rangeWords(range) + ": read as " + shown(value)
-                              : "Not a number: read as " + shown(value);
+                       : !beyond.empty() ? beyond + ": read as " + shown(value)
+                                         : "Not a number: read as " + shown(value);
     if (!number && !fits) {
         note += "; must be " + rangeWords(range);
     }

@@ -36,7 +36,12 @@ TEST(BoxReading, MarksTextsThatAreNotWhollyANumberAndValuesOutsideTheRange) {
         {"abc", kAny, "Not a number: read as 0"},
         {"nan", kAny, "Not a number: read as 0"},
         {"inf", kAny, "Not a number: read as 0"},
-        {"1e400", kAny, "Not a number: read as 0"},
+        // A number beyond what is kept reads as 0, and says why.
+        {"1e400", kAny, "Too large to keep (beyond 1E+30): read as 0"},
+        {"-1.1e30", kAny, "Too large to keep (beyond 1E+30): read as 0"},
+        {"1e-35", kAny, "Too small to keep (below 1E-30): read as 0"},
+        {"-2.5e-400", kAny, "Too small to keep (below 1E-30): read as 0"},
+        {"1e-35", kPositive, "Too small to keep (below 1E-30): read as 0; must be above 0"},
         // Outside the physical range, each bound on its side.
         {"-15", kPositive, "Must be above 0: read as -15"},
         {"0", kPositive, "Must be above 0: read as 0"},
