@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kNoSemilogPosition =
-    "That time lies at or beyond the producing time; no semilog position.";
 constexpr const char* kNoCyclePosition =
     "One cycle after the end of linear flow lies at or beyond the producing time; no semilog "
     "position.";
