@@ -15,6 +15,30 @@ QLabel* plainTextLabel(const char* name, const char* caption, QWidget* parent) {
     return label;
 }
 
+namespace {
+
+QLabel* emphasisedLabel(const char* name, const char* caption, double scale, QWidget* parent) {
+    QLabel* label = plainTextLabel(name, caption, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+QLabel* printHeadingLabel(const char* name, const char* caption, QWidget* parent) {
+    QLabel* label = emphasisedLabel(name, caption, 1.5, parent);
+    label->hide();
+    return label;
+}
+
+QLabel* caseTitleLabel(const char* name, QWidget* parent) {
+    return emphasisedLabel(name, "", 1.2, parent);
+}
+
 void keepPlaceWhenHidden(std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {
         QSizePolicy policy = w->sizePolicy();

@@ -14,6 +14,12 @@ class QWidget;
 // (they align units against their boxes).
 QLabel* plainTextLabel(const char* name, const char* caption, QWidget* parent);
 
+// The heading a screen shows only while it is printed ("Well Test: ..."): large, bold,
+// centred, hidden.
+QLabel* printHeadingLabel(const char* name, const char* caption, QWidget* parent);
+// The line under it that shows the case's title: bold, centred, a little larger.
+QLabel* caseTitleLabel(const char* name, QWidget* parent);
+
 // Controls that come and go keep their place, so the window does not jump as they are hidden
 // and shown.
 void keepPlaceWhenHidden(std::initializer_list<QWidget*> widgets);

@@ -49,9 +49,12 @@ int showAndAnswer(const QString& title, const QString& text, const QStringList& 
 }
 
 TEST(QtMessageBox, LongRefusalWrapsAndShowsItsWholeText) {
-    const QString text = QStringLiteral(
-        "Line 2: expected the pressure of test point 1 (a number).\n"
-        "/home/engineer/wells/north-field/pad-7/well-7-12/tests/2024-03/trunc_header.case");
+    // A long path without blanks, as a refusal names its file.
+    const QString text =
+        QStringLiteral("Line 2: expected the pressure of test point 1 (a number).\n") +
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("wells/north-field/pad-7/well-7-12/tests/2024-03/"
+                                     "trunc_header.case"));
     Shown shown;
     showAndAnswer(QStringLiteral("KORVANIX Input Error"), text, {QStringLiteral("OK")},
                   QStringLiteral("OK"), shown);

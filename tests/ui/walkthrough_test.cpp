@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <filesystem>
 
 #include "case/case_record.h"
 #include "case/screens/inp.h"
@@ -14,13 +13,6 @@ using namespace uitest;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-QString example(const char* name) {
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return QString::fromStdString((root / "examples" / name).string());
-}
-
 class WalkthroughTest : public ScreenTest {
   protected:
     QWidget* input() { return screens.open(QStringLiteral("inp")); }
@@ -28,7 +20,7 @@ class WalkthroughTest : public ScreenTest {
         if (screens.open<inp>()->caseModified()) {
             services.queueAnswer(QStringLiteral("Discard"));  // the edits of the last step go
         }
-        services.queueFileName(example(name));
+        services.queueFileName(exampleFile(name));
         trigger(input(), "mnuOpen");
         ASSERT_TRUE(services.messages().isEmpty())
             << services.messages().front().text.toStdString();

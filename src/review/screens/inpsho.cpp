@@ -102,20 +102,8 @@ void inpsho::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label5 = plainTextLabel("Label5", "Well Test: Test Data", central);
-    QFont headingFont = Label5->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    headingFont.setBold(true);
-    Label5->setFont(headingFont);
-    Label5->setAlignment(Qt::AlignCenter);
-    Label5->hide();
-
-    Label3 = plainTextLabel("Label3", "", central);
-    QFont titleFont = Label3->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    titleFont.setBold(true);
-    Label3->setFont(titleFont);
-    Label3->setAlignment(Qt::AlignCenter);
+    Label5 = printHeadingLabel("Label5", "Well Test: Test Data", central);
+    Label3 = caseTitleLabel("Label3", central);
 
     Label1 = plainTextLabel("Label1", "Click on Value in Table with Mouse", central);
     Label4 = plainTextLabel("Label4", "Use DELETE key to remove rows; use INSERT key to add rows.",

@@ -108,20 +108,8 @@ void zn1::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label5 = plainTextLabel("Label5", "Well Test: Semilog Results", central);
-    QFont headingFont = Label5->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    headingFont.setBold(true);
-    Label5->setFont(headingFont);
-    Label5->setAlignment(Qt::AlignCenter);
-    Label5->hide();
-
-    Label3 = plainTextLabel("Label3", "", central);
-    QFont titleFont = Label3->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    titleFont.setBold(true);
-    Label3->setFont(titleFont);
-    Label3->setAlignment(Qt::AlignCenter);
+    Label5 = printHeadingLabel("Label5", "Well Test: Semilog Results", central);
+    Label3 = caseTitleLabel("Label3", central);
 
     storpk = new QComboBox(central);
     storpk->setObjectName(QStringLiteral("storpk"));

@@ -98,20 +98,8 @@ void zn2::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label6 = plainTextLabel("Label6", "Well Test: Type Curve Results", central);
-    QFont headingFont = Label6->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    headingFont.setBold(true);
-    Label6->setFont(headingFont);
-    Label6->setAlignment(Qt::AlignCenter);
-    Label6->hide();
-
-    Label5 = plainTextLabel("Label5", "", central);
-    QFont titleFont = Label5->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    titleFont.setBold(true);
-    Label5->setFont(titleFont);
-    Label5->setAlignment(Qt::AlignCenter);
+    Label6 = printHeadingLabel("Label6", "Well Test: Type Curve Results", central);
+    Label5 = caseTitleLabel("Label5", central);
 
     List2 = new QListWidget(central);
     List2->setObjectName(QStringLiteral("List2"));

@@ -296,12 +296,10 @@ TEST_F(CaseFileScreenTest, ScreenshotsOfTheDialogs) {
 
 // The shipped examples open without a word, save back unchanged, and the gauge file imports.
 TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
-    const fs::path examples =
-        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
     for (const char* name :
          {"oil_buildup.case", "gas_drawdown_pseudopressure.case", "three_rate_drawdown.case"}) {
         SCOPED_TRACE(name);
-        const QString path = QString::fromStdString((examples / name).string());
+        const QString path = exampleFile(name);
         open(path);
         EXPECT_TRUE(services.messages().isEmpty());
         EXPECT_GT(record.nTest, 30);
@@ -309,8 +307,8 @@ TEST_F(CaseFileScreenTest, ExamplesOpenSaveBackAndImport) {
         save(copy);
         EXPECT_EQ(slurp(copy), slurp(path));
     }
-    open(QString::fromStdString((examples / "oil_buildup.case").string()));
-    import(QString::fromStdString((examples / "oil_buildup_gauge.txt").string()));
+    open(exampleFile("oil_buildup.case"));
+    import(exampleFile("oil_buildup_gauge.txt"));
     acceptEveryStep();
     EXPECT_TRUE(services.messages().isEmpty());
     EXPECT_EQ(record.nTest, 450);

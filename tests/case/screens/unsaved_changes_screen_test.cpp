@@ -13,18 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace uitest;
 
-QString example(const char* name) {
-    const fs::path root =
-        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return QString::fromStdString((root / "examples" / name).string());
-}
-
 struct UnsavedChangesTest : ScreenTest {
     inp* input = nullptr;
     void SetUp() override {
         input = screens.open<inp>();
         ASSERT_NE(input, nullptr);
-        services.queueFileName(example("oil_buildup.case"));
+        services.queueFileName(exampleFile("oil_buildup.case"));
         trigger(input, "Open");
         ASSERT_TRUE(services.messages().isEmpty());
     }
@@ -61,7 +55,7 @@ TEST_F(UnsavedChangesTest, ExitAsksAndEachAnswerDoesWhatItSays) {
         CaseRecord rec;
         Screens reg(rec, own);
         auto* w = reg.open<inp>();
-        own.queueFileName(example("oil_buildup.case"));
+        own.queueFileName(exampleFile("oil_buildup.case"));
         trigger(w, "Open");
         setText(w, "hin", "55");
         QTemporaryDir dir;
@@ -107,7 +101,7 @@ namespace {
 TEST_F(UnsavedChangesTest, OpenAsksBeforeReplacingUnsavedChanges) {
     edit();
     services.queueAnswer("Cancel");
-    services.queueFileName(example("three_rate_drawdown.case"));
+    services.queueFileName(exampleFile("three_rate_drawdown.case"));
     trigger(input, "Open");
     ASSERT_EQ(services.questions().size(), 1);
     EXPECT_EQ(record.h, 55);

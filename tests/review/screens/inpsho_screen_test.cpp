@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "case/screens/inp.h"
 #include "review/screens/inpsho.h"
@@ -459,12 +458,8 @@ TEST_F(InpshoTest, PicksSurvivePrintingAndResizing) {
 // The oil buildup example starts at 18 seconds; its first times showed as ".01", and 15 seconds
 // typed into the table as ".".
 TEST_F(InpshoTest, EarlyTimesOfTheExampleBuildup) {
-    const auto example =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-        "examples" / "oil_buildup.case";
     auto* input = make<inp>("inp");
-    services.queueFileName(QString::fromStdString(example.string()));
-    trigger(input, "mnuOpen");
+    fileCommand(input, "mnuOpen", exampleFile("oil_buildup.case"));
     ASSERT_GT(record.nTest, 30);
     clickListEntry(input, "List1", "Show/Edit Test Data");
     auto* w = qobject_cast<inpsho*>(screens.find("inpsho"));

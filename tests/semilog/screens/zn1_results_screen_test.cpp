@@ -8,38 +8,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "case/screens/inp.h"
 #include "semilog/screens/zn1.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
+#include "zn1_fixture.h"
 
 using namespace uitest;
-namespace fs = std::filesystem;
 
 namespace {
 
-class Zn1ResultsTest : public ScreenTest {
+class Zn1ResultsTest : public Zn1ScreenTest {
   protected:
-    zn1* openExample(const char* name) {
-        auto* input = screens.open(QStringLiteral("inp"));
-        const fs::path examples =
-            fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
-        services.queueFileName(QString::fromStdString((examples / name).string()));
-        trigger(input, "mnuOpen");
-        EXPECT_TRUE(services.messages().isEmpty());
-        return navigate();
-    }
-    zn1* navigate() {
-        clickListEntry(make<inp>("inp"), "List1", "Semilog Analysis");
-        auto* w = qobject_cast<zn1*>(screens.find("zn1"));
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    static PlotSurface* surface(zn1* w, const char* name) { return child<PlotSurface>(w, name); }
-
     // A press on the storage plot at equivalent time te (the pressure change does not matter to
     // the window picks).
     static void pressStorage(zn1* w, double te) {
@@ -51,20 +33,8 @@ class Zn1ResultsTest : public ScreenTest {
         selectEntry(w, "semipk", "Straight Line");
         for (const double t : {t1, t2}) {
             const int i = nearest(t);
-            const SemilogScale& s = w->semilogPlot().scale();
-            emit surface(w, "semi")->mouseMoved(s.xOf(record.xSemi[i]), s.yOf(record.ySemi[i]));
-            emit surface(w, "semi")->mouseDown(s.xOf(record.xSemi[i]), s.yOf(record.ySemi[i]));
+            pressSemilog(w, record.xSemi[i], record.ySemi[i]);
         }
-    }
-    int nearest(double t) const {
-        int best = 1;
-        for (int i = 1; i <= record.nTest; ++i) {
-            if (std::abs(std::log(record.tTest[i] / t)) <
-                std::abs(std::log(record.tTest[best] / t))) {
-                best = i;
-            }
-        }
-        return best;
     }
     // The window, through the guide and the list as the engineer goes, then a line through the
     // plotted points nearest two times.

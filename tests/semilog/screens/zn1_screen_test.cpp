@@ -8,42 +8,20 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <cmath>
-#include <filesystem>
 
 #include "case/screens/inp.h"
 #include "semilog/screens/zn1.h"
 #include "support/semilog_cases.h"
 #include "support/ui_fixture.h"
 #include "ui/plot_surface.h"
+#include "zn1_fixture.h"
 
 using namespace uitest;
-namespace fs = std::filesystem;
 
 namespace {
 
-class Zn1Test : public ScreenTest {
+class Zn1Test : public Zn1ScreenTest {
   protected:
-    // A case file of examples/, opened on the input screen, then "Semilog Analysis".
-    zn1* openExample(const char* name) {
-        auto* input = screens.open(QStringLiteral("inp"));
-        const fs::path examples =
-            fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
-        services.queueFileName(QString::fromStdString((examples / name).string()));
-        trigger(input, "mnuOpen");
-        EXPECT_TRUE(services.messages().isEmpty());
-        return navigate();
-    }
-    // The record as it stands, through the input screen's list as the user goes.
-    zn1* navigate() {
-        auto* input = make<inp>("inp");
-        clickListEntry(input, "List1", "Semilog Analysis");
-        auto* w = qobject_cast<zn1*>(screens.find("zn1"));
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-
-    static PlotSurface* surface(zn1* w, const char* name) { return child<PlotSurface>(w, name); }
-
     // A press on the storage plot at equivalent time te and pressure change dp.
     static void pressStorage(zn1* w, double te, double dp) {
         const LogLogScale& s = w->storagePlot().scale();
@@ -52,20 +30,8 @@ class Zn1Test : public ScreenTest {
     }
     // A press on the semilog plot at the test point nearest to t hours.
     void pressOnPoint(zn1* w, double t) {
-        int best = 1;
-        for (int i = 1; i <= record.nTest; ++i) {
-            if (std::abs(std::log(record.tTest[i] / t)) <
-                std::abs(std::log(record.tTest[best] / t))) {
-                best = i;
-            }
-        }
-        pressSemilog(w, record.xSemi[best], record.ySemi[best]);
-    }
-    // A press (and a move there first) on the semilog plot at a time value and an ordinate.
-    static void pressSemilog(zn1* w, double value, double ordinate) {
-        const SemilogScale& s = w->semilogPlot().scale();
-        emit surface(w, "semi")->mouseMoved(s.xOf(value), s.yOf(ordinate));
-        emit surface(w, "semi")->mouseDown(s.xOf(value), s.yOf(ordinate));
+        const int i = nearest(t);
+        pressSemilog(w, record.xSemi[i], record.ySemi[i]);
     }
 };
 
