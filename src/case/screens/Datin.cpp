@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "case/case_file.h"
+#include "case/box_reading.h"
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
@@ -28,16 +28,10 @@ double boxValue(const QLineEdit* box) {
     return numericValue(box->text().toStdString());
 }
 
-// A blank box reads as 0; anything else must be a number as a whole ("12abc" or "2817,7" read
-// as 12 and 2817 would be stored without a word).
+// A blank box reads as 0; anything else must be a number as a whole, by the rule that marks the
+// input boxes ("12abc" or "2817,7" read as 12 and 2817 would be stored without a word).
 bool holdsNumberOrNothing(const QLineEdit* box) {
-    QString text = box->text();
-    text.remove(QLatin1Char(' '));
-    if (text.isEmpty()) {
-        return true;
-    }
-    double value = 0;
-    return parseListNumber(text.toStdString(), value);
+    return !readBoxText(box->text().toStdString(), box_ranges::kAny).marked;
 }
 
 // The caption's name without its unit ("Pressure    psia" is the Pressure box).
