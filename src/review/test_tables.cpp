@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 #include "case/case_file.h"
 #include "case/numbers.h"
@@ -141,6 +142,16 @@ std::string quotedCell(std::string_view cell) {
     return out + "\"";
 }
 
+std::string counted(int n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string pastedRowName(const PastedRows& rows, std::size_t k) {
+    return "Row " + std::to_string(rows.line[k]) + " of the pasted rows";
+}
+
+constexpr const char* kNothingPasted = " Nothing was pasted.";
+
 }  // namespace
 
 std::string timeCellText(double hours, std::string_view picture) {
@@ -232,6 +243,7 @@ Result<PastedRows> parsePastedRows(std::string_view text) {
         }
         rows.t.push_back(values[0]);
         rows.p.push_back(values[1]);
+        rows.line.push_back(lineNumber);
     }
     if (rows.t.empty()) {
         return Result<PastedRows>::failure(
@@ -447,29 +459,146 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
     return out;
 }
 
-TestDataEditor::KeyResult TestDataEditor::paste(CaseRecord& r, int firstRow,
-                                                std::string_view text) {
+TestDataEditor::KeyResult TestDataEditor::paste(CaseRecord& r, std::string_view text,
+                                                CellRange selection, const Confirm& confirm) {
     KeyResult out;
-    const auto rows = parsePastedRows(text);
-    if (!rows) {
-        out.refusal = rows.error();
+    const auto parsed = parsePastedRows(text);
+    if (!parsed) {
+        out.refusal = parsed.error();
         out.inputError = true;
         return out;
     }
+    const PastedRows& rows = parsed.value();
     const int n = testCount(r);
-    const int first = firstRow >= kHeaderRows && firstRow <= n + 1 ? firstRow - 1 : n + 1;
-    const int count = static_cast<int>(rows.value().t.size());
-    if (first - 1 + count > kMaxTestPoints) {
-        out.refusal = kMaxTestPointsMessage;
-        return out;
-    }
+    const int count = static_cast<int>(rows.t.size());
     const TestPoints before = pointsOf(r);
-    for (int k = 0; k < count; ++k) {
-        r.tTest[first + k] = rows.value().t[static_cast<std::size_t>(k)];
-        r.pTest[first + k] = rows.value().p[static_cast<std::size_t>(k)];
-        r.mpTest[first + k] = 0;
+    TestPoints next = before;
+
+    const int top = std::max(selection.top, kHeaderRows);
+    const int bottom = std::min(selection.bottom, n + 1);
+    const bool oneCell = selection.top == selection.bottom && selection.left == selection.right;
+    if (!oneCell && top <= bottom) {
+        // The selected rows are replaced in place, so the rows around them must still fit.
+        const int selected = bottom - top + 1;
+        if (selected != count) {
+            out.refusal = counted(selected, "row is", "rows are") +
+                          " selected and the clipboard holds " + counted(count, "row", "rows") +
+                          ". To replace rows, select as many as you paste; to add the rows by "
+                          "time, click a single cell." +
+                          kNothingPasted;
+            return out;
+        }
+        const int first = top - 1;
+        for (int k = 0; k < count; ++k) {
+            next.t[first + k] = rows.t[static_cast<std::size_t>(k)];
+            next.p[first + k] = rows.p[static_cast<std::size_t>(k)];
+            next.mp[first + k] = 0;
+        }
+        for (int e = std::max(first, 2); e <= std::min(first + count, n); ++e) {
+            if (next.t[e] > next.t[e - 1]) {
+                continue;
+            }
+            const bool below = e == first + count;  // the point after the last pasted row
+            const auto k = static_cast<std::size_t>((below ? e - 1 : e) - first);
+            std::string where = below ? " is not before " : " is not after ";
+            where += copiedNumber(next.t[below ? e : e - 1]) + " h, the time of ";
+            if (!below && e - 1 >= first) {
+                where += "row " + std::to_string(rows.line[k - 1]) + " above it";
+            } else {
+                where += below ? "the point below it" : "the point above it";
+            }
+            out.refusal = pastedRowName(rows, k) + ": time " + copiedNumber(rows.t[k]) + " h" +
+                          where + ". Times must increase down the table." + kNothingPasted;
+            out.inputError = true;
+            return out;
+        }
+        out.showRow = top;
+    } else {
+        // Merged by time: the points keep their order and each pasted row goes in after the
+        // last point of an earlier time.
+        std::vector<std::size_t> order(rows.t.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return rows.t[a] < rows.t[b]; });
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const std::size_t a = std::min(order[k - 1], order[k]);
+            const std::size_t b = std::max(order[k - 1], order[k]);
+            if (rows.t[a] == rows.t[b]) {
+                out.refusal = "Rows " + std::to_string(rows.line[a]) + " and " +
+                              std::to_string(rows.line[b]) +
+                              " of the pasted rows have the same time, " + copiedNumber(rows.t[a]) +
+                              " h." + kNothingPasted;
+                out.inputError = true;
+                return out;
+            }
+        }
+        std::vector<double> known(before.t.begin() + 1, before.t.begin() + 1 + n);
+        std::sort(known.begin(), known.end());
+        std::vector<std::size_t> added;  // pasted rows that become new points, by time
+        for (const std::size_t k : order) {
+            if (!std::binary_search(known.begin(), known.end(), rows.t[k])) {
+                added.push_back(k);
+            }
+        }
+        const int newPoints = static_cast<int>(added.size());
+        if (n + newPoints > kMaxTestPoints) {
+            const int room = kMaxTestPoints - n;
+            std::string fit = room == 0 ? std::string("none") : std::to_string(room);
+            out.refusal = std::string(kMaxTestPointsMessage) + ". The table holds " +
+                          counted(n, "point", "points") + ": ";
+            if (newPoints == count) {
+                out.refusal += fit + " of the " + counted(count, "pasted row", "pasted rows") +
+                               (room == 1 ? " fits." : " fit.");
+            } else {
+                out.refusal += fit + " more " + (room == 1 ? "fits" : "fit") + ", and " +
+                               std::to_string(newPoints) + " of the " +
+                               counted(count, "pasted row", "pasted rows") +
+                               " would be new points.";
+            }
+            out.refusal += kNothingPasted;
+            return out;
+        }
+        const int replaced = static_cast<int>(
+            std::count_if(before.t.begin() + 1, before.t.begin() + 1 + n, [&](double t) {
+                return std::any_of(order.begin(), order.end(),
+                                   [&](std::size_t k) { return rows.t[k] == t; });
+            }));
+        if (replaced > 0 && !confirm("Replace " + counted(replaced, "point at an equal time?",
+                                                          "points at equal times?"))) {
+            return out;
+        }
+        for (int i = 1; i <= n; ++i) {
+            for (const std::size_t k : order) {
+                if (rows.t[k] == before.t[i]) {
+                    next.p[i] = rows.p[k];
+                    next.mp[i] = 0;
+                }
+            }
+        }
+        // From the end, so each point moves once.
+        int to = n + newPoints;
+        int from = n;
+        for (auto k = added.rbegin(); k != added.rend(); ++k) {
+            const double t = rows.t[*k];
+            while (from >= 1 && !(next.t[from] < t)) {
+                next.t[to] = next.t[from];
+                next.p[to] = next.p[from];
+                next.mp[to] = next.mp[from];
+                --to;
+                --from;
+            }
+            next.t[to] = t;
+            next.p[to] = rows.p[*k];
+            next.mp[to] = 0;
+            out.showRow = to + 1;
+            --to;
+        }
+        next.n = static_cast<std::int16_t>(n + newPoints);
     }
-    r.nTest = static_cast<std::int16_t>(std::max(n, first - 1 + count));
+    r.nTest = next.n;
+    r.tTest = next.t;
+    r.pTest = next.p;
+    r.mpTest = next.mp;
     refreshPseudopressure(r);
     remember(r, before);
     closeEntry();
@@ -483,24 +612,51 @@ bool TestDataEditor::canUndo(const CaseRecord& r) const {
            history_.back().after == pointsOf(r);
 }
 
+bool TestDataEditor::canRedo(const CaseRecord& r) const {
+    return !undone_.empty() && undone_.back().generation == r.dataGeneration &&
+           undone_.back().before == pointsOf(r);
+}
+
 TestDataEditor::KeyResult TestDataEditor::undo(CaseRecord& r) {
-    KeyResult out;
-    if (!canUndo(r)) {
-        // The points on record are not those the history ends with: its steps belong to
-        // other data.
-        history_.clear();
-        return out;
+    dropStaleHistory(r);
+    if (history_.empty()) {
+        return {};
     }
-    const TestPoints& before = history_.back().before;
-    r.nTest = before.n;
-    r.tTest = before.t;
-    r.pTest = before.p;
-    r.mpTest = before.mp;
+    undone_.push_back(std::move(history_.back()));
     history_.pop_back();
+    return restore(r, undone_.back().before);
+}
+
+TestDataEditor::KeyResult TestDataEditor::redo(CaseRecord& r) {
+    dropStaleHistory(r);
+    if (undone_.empty()) {
+        return {};
+    }
+    history_.push_back(std::move(undone_.back()));
+    undone_.pop_back();
+    return restore(r, history_.back().after);
+}
+
+TestDataEditor::KeyResult TestDataEditor::restore(CaseRecord& r, const TestPoints& points) {
+    r.nTest = points.n;
+    r.tTest = points.t;
+    r.pTest = points.p;
+    r.mpTest = points.mp;
     closeEntry();
+    KeyResult out;
     out.changed = true;
     out.redraw = true;
     return out;
+}
+
+// The points on record are not those the histories end with: their steps belong to other data.
+void TestDataEditor::dropStaleHistory(const CaseRecord& r) {
+    const bool undoStale = !history_.empty() && !canUndo(r);
+    const bool redoStale = !undone_.empty() && !canRedo(r);
+    if (undoStale || redoStale) {
+        history_.clear();
+        undone_.clear();
+    }
 }
 
 TestDataEditor::TestPoints TestDataEditor::pointsOf(const CaseRecord& r) {
@@ -512,6 +668,7 @@ void TestDataEditor::remember(const CaseRecord& r, const TestPoints& before) {
     if (after == before) {
         return;
     }
+    undone_.clear();  // a new change: what was undone cannot be made again on top of it
     if (!history_.empty() &&
         (history_.back().generation != r.dataGeneration || history_.back().after != before)) {
         history_.clear();  // the points were replaced elsewhere since the last step
@@ -522,7 +679,7 @@ void TestDataEditor::remember(const CaseRecord& r, const TestPoints& before) {
     history_.push_back({before, std::move(after), r.dataGeneration});
 }
 
-// A paste or an undo ends any entry in progress, an insert sequence included.
+// A paste, an undo or a redo ends any entry in progress, an insert sequence included.
 void TestDataEditor::closeEntry() {
     insertState_ = 0;
     frameShown_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ std::string copyCells(const CaseRecord& r, ReviewTable table, CellRange range);
 struct PastedRows {
     std::vector<double> t;  // hours
     std::vector<double> p;  // psia
+    std::vector<int> line;  // the line of the block each row came from, from 1
 };
 // Rows are lines, cells are separated by tabs (by blanks when the text holds no tab). The first
 // two columns are time in hours and pressure in psia; further columns are ignored, so a table
@@ -91,7 +93,10 @@ class TestDataEditor {
         bool redraw = false;      // and redraw plot and tables
         std::string refusal;      // a limit message to show, or empty
         bool inputError = false;  // the refusal is about the pasted text, not the limit
+        int showRow = 0;          // a table row to bring into view, or 0
     };
+    // Asked with the question before pasted rows replace points; true to go on.
+    using Confirm = std::function<bool(const std::string& question)>;
 
     bool frameShown() const { return frameShown_; }    // Frame1 with the entry box
     bool promptShown() const { return promptShown_; }  // Label1, "Click on Value ..."
@@ -119,14 +124,21 @@ class TestDataEditor {
     // empty point before it (refused at the limit); nothing unless the last click selected a
     // row of this table.
     KeyResult key(CaseRecord& r, int keyCode);
-    // Spreadsheet rows into the test table, overwriting the points from table row `firstRow`
-    // on and adding points past the last; a `firstRow` outside the data rows adds them after
-    // the last point. A bad cell or a block past the 500-point limit stores nothing.
-    KeyResult paste(CaseRecord& r, int firstRow, std::string_view text);
+    // Spreadsheet rows into the test table. With no selection, or a single selected cell, the
+    // rows go in among the points by time and replace none; a pasted time equal to a point's
+    // replaces that point's pressure once `confirm` agrees. A selection of more cells replaces
+    // its rows by as many pasted rows, in the order pasted. Either way the times must increase
+    // down the table where the rows went in, the 500-point limit holds, and a refusal stores
+    // nothing.
+    KeyResult paste(CaseRecord& r, std::string_view text, CellRange selection,
+                    const Confirm& confirm);
     // Puts the test points back as they were before the last OK, DELETE, INSERT or paste on the
     // test table. Nothing when the points were replaced elsewhere since (Open, import, entry).
     KeyResult undo(CaseRecord& r);
     bool canUndo(const CaseRecord& r) const;
+    // Makes again the change the last undo took back; a new change forgets what was undone.
+    KeyResult redo(CaseRecord& r);
+    bool canRedo(const CaseRecord& r) const;
 
   private:
     struct TestPoints {
@@ -141,10 +153,14 @@ class TestDataEditor {
     static TestPoints pointsOf(const CaseRecord& r);
     // Keeps `before` for undo when the change made since it altered the points.
     void remember(const CaseRecord& r, const TestPoints& before);
+    // Forgets both histories when the points on record are not those they end with.
+    void dropStaleHistory(const CaseRecord& r);
+    KeyResult restore(CaseRecord& r, const TestPoints& points);
     void closeEntry();
     bool selectedTestRow(const CaseRecord& r) const;
 
     std::vector<UndoStep> history_;
+    std::vector<UndoStep> undone_;  // the steps undo took back, the latest last
     double editValue_ = 0;
     int editCol_ = 0;
     int editRow_ = 0;

@@ -477,61 +477,6 @@ TEST(ReviewTables, PastedRows) {
     }
 }
 
-TEST_F(EditFixture, PasteOverwritesFromTheSelectedRowOrAppends) {
-    struct Case {
-        const char* what;
-        int firstRow;
-        std::vector<double> times;
-    };
-    const Case cases[] = {
-        {"from row 3: two points overwritten", 3, {1, 10, 20}},
-        {"from the last row: the table grows", 4, {1, 2, 10, 20}},
-        {"no row selected: after the last point", 0, {1, 2, 3, 10, 20}},
-        {"a header row counts as none", 1, {1, 2, 3, 10, 20}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        r = pointsCase(threePoints());
-        editor = TestDataEditor{};
-        const auto k = editor.paste(r, c.firstRow, "10\t2500\n20\t2400\n");
-        EXPECT_TRUE(k.changed);
-        EXPECT_TRUE(k.redraw);
-        ASSERT_EQ(r.nTest, static_cast<int>(c.times.size()));
-        for (std::size_t i = 0; i < c.times.size(); ++i) {
-            EXPECT_EQ(r.tTest[i + 1], c.times[i]) << i;
-        }
-        EXPECT_EQ(r.pTest[static_cast<std::size_t>(r.nTest)], 2400);  // pressures come along
-    }
-
-    // Into an empty case.
-    r = CaseRecord{};
-    editor = TestDataEditor{};
-    EXPECT_TRUE(editor.paste(r, 0, "0.5\t3000").changed);
-    EXPECT_EQ(r.nTest, 1);
-    EXPECT_EQ(r.pTest[1], 3000);
-}
-
-TEST_F(EditFixture, RefusedPasteStoresNothing) {
-    r.nTest = kMaxTestPoints - 1;
-    const CaseRecord before = r;
-    auto k = editor.paste(r, 0, "600\t100\n601\t99\n");  // one point too many
-    EXPECT_FALSE(k.changed);
-    EXPECT_FALSE(k.inputError);
-    EXPECT_EQ(k.refusal, kMaxTestPointsMessage);
-    k = editor.paste(r, kMaxTestPoints, "600\t100\n601\t99\n");  // ends on the 500th
-    EXPECT_TRUE(k.changed);
-    EXPECT_EQ(r.nTest, kMaxTestPoints);
-    editor.undo(r);
-
-    k = editor.paste(r, 2, "5\t3000\n6\tabc\n");
-    EXPECT_FALSE(k.changed);
-    EXPECT_TRUE(k.inputError);
-    EXPECT_NE(k.refusal.find("\"abc\""), std::string::npos);
-    EXPECT_EQ(r.nTest, before.nTest);
-    EXPECT_EQ(r.tTest, before.tTest);
-    EXPECT_EQ(r.pTest, before.pTest);
-}
-
 // Each step of the test table comes off again, last first, down to the points as they were.
 TEST_F(EditFixture, UndoWalksBackEditInsertDeleteAndPaste) {
     r = pointsCase(threePoints(), 0);
@@ -551,34 +496,65 @@ TEST_F(EditFixture, UndoWalksBackEditInsertDeleteAndPaste) {
     editor.click(r, ReviewTable::TestPoints, 4, 0);
     editor.key(r, kDeleteKey);
     states.push_back(r);
-    editor.paste(r, 0, "9\t2000\t1\n");
+    editor.paste(r, "9\t2000\t1\n", {}, [](const std::string&) { return true; });
     ASSERT_EQ(r.nTest, 4);
     EXPECT_GT(r.mpTest[4], 0);  // m(p) of the pasted pressure
+    states.push_back(r);
 
-    for (auto state = states.rbegin(); state != states.rend(); ++state) {
-        EXPECT_TRUE(editor.canUndo(r));
-        const auto k = editor.undo(r);
-        EXPECT_TRUE(k.redraw);
+    const auto expectState = [&](const CaseRecord& state) {
         EXPECT_EQ(editor.insertState(), 0);
         EXPECT_FALSE(editor.frameShown());
-        EXPECT_EQ(r.nTest, state->nTest);
-        EXPECT_EQ(r.tTest, state->tTest);
-        EXPECT_EQ(r.pTest, state->pTest);
-        EXPECT_EQ(r.mpTest, state->mpTest);
+        EXPECT_EQ(r.nTest, state.nTest);
+        EXPECT_EQ(r.tTest, state.tTest);
+        EXPECT_EQ(r.pTest, state.pTest);
+        EXPECT_EQ(r.mpTest, state.mpTest);
+    };
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        SCOPED_TRACE("undo to state " + std::to_string(i));
+        EXPECT_TRUE(editor.canUndo(r));
+        EXPECT_TRUE(editor.undo(r).redraw);
+        expectState(states[i]);
     }
     EXPECT_FALSE(editor.canUndo(r));
     EXPECT_FALSE(editor.undo(r).changed);
 
-    // An OK that leaves the value as it was is no step of its own.
-    enter(ReviewTable::TestPoints, 2, 0, "1");
-    EXPECT_FALSE(editor.canUndo(r));
+    // Redo walks forward again through the same states, and undo back from any of them.
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE("redo to state " + std::to_string(i));
+        EXPECT_TRUE(editor.canRedo(r));
+        EXPECT_TRUE(editor.redo(r).redraw);
+        expectState(states[i]);
+    }
+    EXPECT_FALSE(editor.canRedo(r));
+    EXPECT_FALSE(editor.redo(r).changed);
+    editor.undo(r);
+    editor.undo(r);
+    expectState(states[states.size() - 3]);
+
+    // A new change forgets what was undone.
+    editor.click(r, ReviewTable::TestPoints, 2, 0);
+    editor.key(r, kDeleteKey);
+    EXPECT_FALSE(editor.canRedo(r));
+    EXPECT_FALSE(editor.redo(r).changed);
+    editor.undo(r);
+    expectState(states[states.size() - 3]);
+
+    // An OK that leaves the value as it was is no step of its own, and keeps what can be redone.
+    const double t1 = r.tTest[1];
+    enter(ReviewTable::TestPoints, 2, 0, std::to_string(t1));
+    EXPECT_TRUE(editor.canUndo(r));
+    EXPECT_TRUE(editor.canRedo(r));
 }
 
 // After Open, an import or the entry dialog, undo must not bring back the old case's points.
 TEST_F(EditFixture, UndoForgetsStepsOnReplacedPoints) {
     editor.click(r, ReviewTable::TestPoints, 2, 0);
     editor.key(r, kDeleteKey);
+    editor.click(r, ReviewTable::TestPoints, 2, 0);
+    editor.key(r, kDeleteKey);
+    editor.undo(r);
     ASSERT_TRUE(editor.canUndo(r));
+    ASSERT_TRUE(editor.canRedo(r));
 
     const CaseRecord other = pointsCase({{5, 1000}, {6, 990}});
     r.nTest = other.nTest;
@@ -586,6 +562,8 @@ TEST_F(EditFixture, UndoForgetsStepsOnReplacedPoints) {
     r.pTest = other.pTest;
     forgetResultsOfOldData(r, false);
     EXPECT_FALSE(editor.canUndo(r));
+    EXPECT_FALSE(editor.canRedo(r));
+    EXPECT_FALSE(editor.redo(r).changed);
     EXPECT_FALSE(editor.undo(r).changed);
     EXPECT_EQ(r.tTest, other.tTest);
 
@@ -595,6 +573,9 @@ TEST_F(EditFixture, UndoForgetsStepsOnReplacedPoints) {
     editor.undo(r);
     EXPECT_EQ(r.tTest, other.tTest);
     EXPECT_FALSE(editor.canUndo(r));
+    editor.redo(r);
+    EXPECT_EQ(r.nTest, 1);
+    EXPECT_FALSE(editor.canRedo(r));
 }
 
 TEST(ReviewTables, CopyGivesFullPrecisionAndPastesBack) {

@@ -264,12 +264,13 @@ void inpsho::activate() {
     Label2->hide();
     showEntryState();
     MSFlexGrid3->setVisible(gasWaterGridShown(record_));
+    showUndoState();
     redrawReview();
 }
 
 bool inpsho::eventFilter(QObject* watched, QEvent* e) {
     if (watched == MSFlexGrid1 && e->type() == QEvent::ContextMenu) {
-        undoAction_->setEnabled(editor_.canUndo(record_));
+        showUndoState();  // the points may have been replaced elsewhere since
     }
     if (e->type() == QEvent::KeyPress) {
         auto* grid = qobject_cast<QTableWidget*>(watched);
@@ -439,6 +440,7 @@ void inpsho::onOk() {
     }
     Text1->setText(QStringLiteral(" "));
     showEntryState();
+    showUndoState();
 }
 
 void inpsho::onCancel() {
@@ -466,6 +468,14 @@ bool inpsho::tableShortcut(QTableWidget* grid, const QKeyEvent* press) {
         undoTestTable();
         return true;
     }
+    // Both the Windows and the desktop-Linux keys, whatever the platform's own binding.
+    const QKeyCombination combo = press->keyCombination();
+    if (press->matches(QKeySequence::Redo) ||
+        combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+        combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+        redoTestTable();
+        return true;
+    }
     return false;
 }
 
@@ -484,9 +494,10 @@ void inpsho::addTableMenu(QTableWidget* grid) {
     if (grid == MSFlexGrid1) {
         connect(entry(QStringLiteral("Paste"), QKeySequence::Paste), &QAction::triggered, this,
                 &inpsho::pasteIntoTestTable);
-        QAction* undo = entry(QStringLiteral("Undo"), QKeySequence::Undo);
-        connect(undo, &QAction::triggered, this, &inpsho::undoTestTable);
-        undoAction_ = undo;
+        undoAction_ = entry(QStringLiteral("Undo"), QKeySequence::Undo);
+        connect(undoAction_, &QAction::triggered, this, &inpsho::undoTestTable);
+        redoAction_ = entry(QStringLiteral("Redo"), QKeySequence::Redo);
+        connect(redoAction_, &QAction::triggered, this, &inpsho::redoTestTable);
     }
 }
 
@@ -513,21 +524,42 @@ void inpsho::copySelection(QTableWidget* grid) {
 }
 
 void inpsho::pasteIntoTestTable() {
-    int firstRow = 0;  // after the last point
-    for (const QTableWidgetSelectionRange& range : MSFlexGrid1->selectedRanges()) {
-        const int top = std::max(range.topRow(), kHeaderRows);
-        firstRow = firstRow == 0 ? top : std::min(firstRow, top);
+    CellRange box;  // none: the rows go in by time
+    const QList<QTableWidgetSelectionRange> ranges = MSFlexGrid1->selectedRanges();
+    for (int k = 0; k < ranges.size(); ++k) {
+        const QTableWidgetSelectionRange& range = ranges[k];
+        if (k == 0) {
+            box = {range.topRow(), range.leftColumn(), range.bottomRow(), range.rightColumn()};
+        }
+        box.top = std::min(box.top, range.topRow());
+        box.left = std::min(box.left, range.leftColumn());
+        box.bottom = std::max(box.bottom, range.bottomRow());
+        box.right = std::max(box.right, range.rightColumn());
     }
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    showChange(editor_.paste(record_, firstRow, text));
+    const auto confirm = [this](const std::string& question) {
+        return screens_.services().ask(this, kTitle, QString::fromStdString(question),
+                                       {QStringLiteral("Replace"), QStringLiteral("Cancel")}) == 0;
+    };
+    showChange(editor_.paste(record_, text, box, confirm));
 }
 
 void inpsho::undoTestTable() {
     showChange(editor_.undo(record_));
 }
 
+void inpsho::redoTestTable() {
+    showChange(editor_.redo(record_));
+}
+
+void inpsho::showUndoState() {
+    undoAction_->setEnabled(editor_.canUndo(record_));
+    redoAction_->setEnabled(editor_.canRedo(record_));
+}
+
 void inpsho::showChange(const TestDataEditor::KeyResult& result) {
     showEntryState();
+    showUndoState();
     if (!result.refusal.empty()) {
         screens_.services().message(this, result.inputError ? kInputErrorTitle : kTitle,
                                     QString::fromStdString(result.refusal));
@@ -536,6 +568,10 @@ void inpsho::showChange(const TestDataEditor::KeyResult& result) {
         redrawReview();
     } else if (result.changed) {
         fillTestGrid();
+    }
+    if (QTableWidgetItem* item = MSFlexGrid1->item(result.showRow, 0);
+        result.showRow >= kHeaderRows && item != nullptr) {
+        MSFlexGrid1->scrollToItem(item);
     }
 }
 

@@ -68,13 +68,17 @@ class inpsho : public QMainWindow, public Screen {
     void fillTestGrid();
     void showEntryState();
     void onTestTableKey(int keyCode);
-    // Ctrl+C, Ctrl+V and Ctrl+Z of the tables; true when `press` was one of them for `grid`.
+    // Ctrl+C, Ctrl+V, Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) of the tables; true when `press` was one
+    // of them for `grid`.
     bool tableShortcut(QTableWidget* grid, const QKeyEvent* press);
     void addTableMenu(QTableWidget* grid);
     void copySelection(QTableWidget* grid);
     void pasteIntoTestTable();
     void undoTestTable();
+    void redoTestTable();
     void showChange(const TestDataEditor::KeyResult& result);
+    // Undo and Redo of the right-click menu are enabled when there is a step to take.
+    void showUndoState();
     void onCartoActivated(int index);
     void onCartDown(double x, double y);
     void onCartMoved(double x, double y);
@@ -108,4 +112,5 @@ class inpsho : public QMainWindow, public Screen {
 
     QToolBar* Toolbar1 = nullptr;
     QAction* undoAction_ = nullptr;  // in the test table's right-click menu
+    QAction* redoAction_ = nullptr;
 };

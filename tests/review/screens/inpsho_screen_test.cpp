@@ -483,7 +483,7 @@ TEST_F(InpshoTest, EarlyTimesOfTheExampleBuildup) {
     EXPECT_TRUE(services.messages().isEmpty());
 }
 
-// Ctrl+V takes the time and pressure columns of a spreadsheet block from the selected row on,
+// Ctrl+V takes the time and pressure columns of a spreadsheet block in among the points by time,
 // refuses a block with a bad cell whole, and Ctrl+Z takes back a delete and the paste.
 TEST_F(InpshoTest, PasteAndUndoByKeyboard) {
     oilDrawdown();
@@ -496,11 +496,11 @@ TEST_F(InpshoTest, PasteAndUndoByKeyboard) {
     clickCell(w, "MSFlexGrid1", 2, 0);
     ctrl(w, Qt::Key_V);
     EXPECT_TRUE(services.messages().isEmpty());
-    EXPECT_EQ(record.nTest, 30);
+    EXPECT_EQ(record.nTest, 32);
     EXPECT_EQ(record.tTest[1], 0.5);
     EXPECT_EQ(record.pTest[1], 3510.25);
     EXPECT_EQ(record.tTest[2], 1);
-    EXPECT_EQ(record.tTest[3], 12);
+    EXPECT_EQ(record.tTest[3], 4);
     EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), ".5");
     EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "3510.3");
     EXPECT_FALSE(shown(w, "Frame1"));
@@ -527,17 +527,297 @@ TEST_F(InpshoTest, PasteAndUndoByKeyboard) {
 
     clickCell(w, "MSFlexGrid1", 6, 0);
     pressKey(w, Qt::Key_Delete);
-    ASSERT_EQ(record.nTest, 29);
+    ASSERT_EQ(record.nTest, 31);
     ctrl(w, Qt::Key_Z);
-    EXPECT_EQ(record.nTest, 30);
+    EXPECT_EQ(record.nTest, 32);
     EXPECT_EQ(record.tTest, pasted.tTest);
-    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 32);
-    EXPECT_EQ(cell(w, "MSFlexGrid1", 6, 0), "20.");
+    EXPECT_EQ(grid(w, "MSFlexGrid1")->rowCount(), 34);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 6, 0), "12.");
     ctrl(w, Qt::Key_Z);
     EXPECT_EQ(record.tTest, original.tTest);
     EXPECT_EQ(record.pTest, original.pTest);
     EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 0), "4.");
     EXPECT_EQ(services.messages().size(), 1);
+}
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// Times 1, 2, 4, 8, 16 h after the first `count - 5` points, which sit before them.
+Points fivePoints(int count = 5) {
+    Points points;
+    for (int i = 0; i < count - 5; ++i) {
+        points.emplace_back(0.001 * (i + 1), 3100 - 0.1 * i);
+    }
+    for (const double t : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+        points.emplace_back(t, 3000 - t);
+    }
+    return points;
+}
+
+Points pointsOf(const CaseRecord& r) {
+    Points points;
+    for (int i = 1; i <= r.nTest; ++i) {
+        points.emplace_back(r.tTest[i], r.pTest[i]);
+    }
+    return points;
+}
+
+}  // namespace
+
+// Pasted rows go in by time and replace nothing unless the user agrees, or selected the rows to
+// replace; the limit and the order of times hold, and a refusal or a No leaves the table alone.
+TEST_F(InpshoTest, PasteMergesByTimeOrReplacesTheSelectedRows) {
+    struct Case {
+        const char* what;
+        int points;           // in the table before the paste
+        CellRange selection;  // table rows and columns; a lone cell as one row and column
+        const char* clip;
+        const char* answer;    // to the question about equal times
+        const char* question;  // the question asked, or nullptr
+        const char* message;   // the refusal, or nullptr
+        Points after;          // when pasted
+    };
+    const CellRange none{0, 0, -1, -1};
+    const Case cases[] = {
+        {"in the middle, from a clicked cell",
+         5,
+         {3, 0, 3, 0},
+         "3\t2985\n5\t2975\n",
+         "",
+         nullptr,
+         nullptr,
+         {{1, 2999}, {2, 2998}, {3, 2985}, {4, 2996}, {5, 2975}, {8, 2992}, {16, 2984}}},
+        {"at the start, nothing selected",
+         5,
+         none,
+         "Time\tPressure\n0.25\t3005\n0.5\t3002\n",
+         "",
+         nullptr,
+         nullptr,
+         {{0.25, 3005}, {0.5, 3002}, {1, 2999}, {2, 2998}, {4, 2996}, {8, 2992}, {16, 2984}}},
+        {"at the end, in the order of time whatever the order pasted",
+         5,
+         {6, 1, 6, 1},
+         "32\t2900\n20\t2940\n",
+         "",
+         nullptr,
+         nullptr,
+         {{1, 2999}, {2, 2998}, {4, 2996}, {8, 2992}, {16, 2984}, {20, 2940}, {32, 2900}}},
+        {"equal times, replaced",
+         5,
+         none,
+         "2\t2991\n6\t2975\n4\t2981\n",
+         "Replace",
+         "Replace 2 points at equal times?",
+         nullptr,
+         {{1, 2999}, {2, 2991}, {4, 2981}, {6, 2975}, {8, 2992}, {16, 2984}}},
+        {"an equal time, declined", 5, none, "8\t2955\n10\t2950\n", "Cancel",
+         "Replace 1 point at an equal time?", nullptr, fivePoints()},
+        {"two pasted rows at one time", 5, none, "3\t2985\n1.5\t2990\n3\t2984\n", "", nullptr,
+         "Rows 1 and 3 of the pasted rows have the same time, 3 h. Nothing was pasted.",
+         fivePoints()},
+        {"the last point that fits", 499, none, "20\t2940\n", "", nullptr, nullptr,
+         [] {
+             Points p = fivePoints(499);
+             p.emplace_back(20, 2940);
+             return p;
+         }()},
+        {"past the limit", 498, none, "3\t2985\n5\t2975\n20\t2940\n", "", nullptr,
+         "Maximum of  500 Test Points Allowed. The table holds 498 points: 2 of the 3 pasted "
+         "rows fit. Nothing was pasted.",
+         fivePoints(498)},
+        {"past the limit with an equal time", 499, none, "3\t2985\n4\t2975\n20\t2940\n", "",
+         nullptr,
+         "Maximum of  500 Test Points Allowed. The table holds 499 points: 1 more fits, and 2 "
+         "of the 3 pasted rows would be new points. Nothing was pasted.",
+         fivePoints(499)},
+        {"a full table, equal times only", 500, none, "4\t2975\n", "Replace",
+         "Replace 1 point at an equal time?", nullptr,
+         [] {
+             Points p = fivePoints(500);
+             p[497].second = 2975;
+             return p;
+         }()},
+        {"selected rows replaced by as many",
+         5,
+         {3, 0, 4, 0},
+         "2.5\t2985\n5\t2975\n",
+         "",
+         nullptr,
+         nullptr,
+         {{1, 2999}, {2.5, 2985}, {5, 2975}, {8, 2992}, {16, 2984}}},
+        {"one whole row selected",
+         5,
+         {6, 0, 6, 1},
+         "12\t2988\n",
+         "",
+         nullptr,
+         nullptr,
+         {{1, 2999}, {2, 2998}, {4, 2996}, {8, 2992}, {12, 2988}}},
+        {"selected rows: the last pasted time not before the point below",
+         5,
+         {3, 0, 4, 1},
+         "2.5\t2985\n9\t2975\n",
+         "",
+         nullptr,
+         "Row 2 of the pasted rows: time 9 h is not before 8 h, the time of the point below it. "
+         "Times must increase down the table. Nothing was pasted.",
+         fivePoints()},
+        {"selected rows: the first pasted time not after the point above",
+         5,
+         {3, 0, 4, 1},
+         "Time\tPressure\n1\t2985\n3\t2975\n",
+         "",
+         nullptr,
+         "Row 2 of the pasted rows: time 1 h is not after 1 h, the time of the point above it. "
+         "Times must increase down the table. Nothing was pasted.",
+         fivePoints()},
+        {"selected rows: pasted times out of order",
+         5,
+         {2, 0, 4, 0},
+         "0.5\t2985\n3\t2975\n2.5\t2970\n",
+         "",
+         nullptr,
+         "Row 3 of the pasted rows: time 2.5 h is not after 3 h, the time of row 2 above it. "
+         "Times must increase down the table. Nothing was pasted.",
+         fivePoints()},
+        {"selected rows of another count",
+         5,
+         {2, 0, 4, 1},
+         "0.5\t2985\n3\t2975\n",
+         "",
+         nullptr,
+         "3 rows are selected and the clipboard holds 2 rows. To replace rows, select as many "
+         "as you paste; to add the rows by time, click a single cell. Nothing was pasted.",
+         fivePoints()},
+    };
+    inpsho* w = open();
+    QTableWidget* tests = grid(w, "MSFlexGrid1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Points before = fivePoints(c.points);
+        record.nTest = static_cast<std::int16_t>(before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            record.tTest[i + 1] = before[i].first;
+            record.pTest[i + 1] = before[i].second;
+        }
+        forgetResultsOfOldData(record, false);  // another table: no steps of the last one
+        w->activate();
+        services.clearMessages();
+        tests->clearSelection();
+        const auto questions = services.questions().size();
+        if (c.selection.top == c.selection.bottom && c.selection.left == c.selection.right) {
+            clickCell(w, "MSFlexGrid1", c.selection.top, c.selection.left);
+        } else if (c.selection.bottom >= c.selection.top) {
+            tests->setRangeSelected(
+                {c.selection.top, c.selection.left, c.selection.bottom, c.selection.right}, true);
+        }
+        if (*c.answer != '\0') {
+            services.queueAnswer(c.answer);
+        }
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clip));
+        ctrl(w, Qt::Key_V);
+
+        if (c.question != nullptr) {
+            ASSERT_EQ(services.questions().size(), questions + 1);
+            EXPECT_EQ(services.questions().back().text, c.question);
+            EXPECT_EQ(services.questions().back().buttons, (QStringList{"Replace", "Cancel"}));
+        } else {
+            EXPECT_EQ(services.questions().size(), questions);
+        }
+        if (c.message != nullptr) {
+            ASSERT_EQ(services.messages().size(), 1);
+            EXPECT_EQ(services.messages()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(services.messages().isEmpty());
+        }
+        EXPECT_EQ(pointsOf(record), c.after);
+        EXPECT_EQ(tests->rowCount(), static_cast<int>(c.after.size()) + kHeaderRows);
+        const bool pasted = c.after != before;
+        EXPECT_EQ(child<QAction>(w, "MSFlexGrid1Undo")->isEnabled(), pasted);
+        if (pasted) {
+            // Every paste is one step.
+            ctrl(w, Qt::Key_Z);
+            EXPECT_EQ(pointsOf(record), before);
+            ctrl(w, Qt::Key_Y);
+            EXPECT_EQ(pointsOf(record), c.after);
+        }
+    }
+}
+
+// Ctrl+Y and Ctrl+Shift+Z make again what Ctrl+Z took back, from the table or the untouched
+// entry box; a new change forgets it, and so does new data from elsewhere.
+TEST_F(InpshoTest, RedoMakesAgainWhatUndoTookBack) {
+    oilDrawdown();
+    record.nTest = 5;
+    inpsho* w = open();
+    QAction* undo = child<QAction>(w, "MSFlexGrid1Undo");
+    QAction* redo = child<QAction>(w, "MSFlexGrid1Redo");
+    EXPECT_TRUE(redo->text().startsWith("Redo\t"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    std::vector<Points> states{pointsOf(record)};
+
+    clickCell(w, "MSFlexGrid1", 3, 0);
+    pressKey(w, Qt::Key_Delete);
+    states.push_back(pointsOf(record));
+    enter(w, "MSFlexGrid1", 2, 1, "3333");
+    states.push_back(pointsOf(record));
+    QGuiApplication::clipboard()->setText("6\t3300\n");
+    ctrl(w, Qt::Key_V);
+    states.push_back(pointsOf(record));
+    ASSERT_EQ(states.back().size(), 5u);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    ctrl(w, Qt::Key_Z);
+    ctrl(w, Qt::Key_Z);
+    undo->trigger();
+    EXPECT_EQ(pointsOf(record), states[0]);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 3, 0), "8.");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+
+    ctrl(w, Qt::Key_Y);
+    EXPECT_EQ(pointsOf(record), states[1]);
+    pressKey(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pointsOf(record), states[2]);
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "3333.");
+    clickCell(w, "MSFlexGrid1", 4, 0);
+    ctrl(w, Qt::Key_Y, "Text1");  // the entry box the click left untouched
+    EXPECT_EQ(pointsOf(record), states[3]);
+    EXPECT_FALSE(shown(w, "Frame1"));
+    EXPECT_FALSE(redo->isEnabled());
+    ctrl(w, Qt::Key_Y);
+    EXPECT_EQ(pointsOf(record), states[3]);
+
+    // A new change after an undo forgets what was undone.
+    ctrl(w, Qt::Key_Z);
+    ASSERT_TRUE(redo->isEnabled());
+    clickCell(w, "MSFlexGrid1", 2, 0);
+    pressKey(w, Qt::Key_Delete);
+    const Points afterDelete = pointsOf(record);
+    EXPECT_FALSE(redo->isEnabled());
+    redo->trigger();
+    ctrl(w, Qt::Key_Y);
+    EXPECT_EQ(pointsOf(record), afterDelete);
+    ctrl(w, Qt::Key_Z);
+    EXPECT_EQ(pointsOf(record), states[2]);
+
+    // New data from elsewhere (Open, import) drop both histories.
+    ASSERT_TRUE(redo->isEnabled());
+    record.tTest[1] = 0.5;
+    forgetResultsOfOldData(record, false);
+    w->activate();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    const Points opened = pointsOf(record);
+    ctrl(w, Qt::Key_Y);
+    ctrl(w, Qt::Key_Z);
+    EXPECT_EQ(pointsOf(record), opened);
+    EXPECT_TRUE(services.messages().isEmpty());
 }
 
 TEST_F(InpshoTest, CopyTakesTheSelectedCellsAtFullPrecision) {
