@@ -571,7 +571,8 @@ void inpsho::showChange(const TestDataEditor::KeyResult& result) {
     }
     if (QTableWidgetItem* item = MSFlexGrid1->item(result.showRow, 0);
         result.showRow >= kHeaderRows && item != nullptr) {
-        MSFlexGrid1->scrollToItem(item);
+        MSFlexGrid1->scrollToItem(item,
+                                  QAbstractItemView::PositionAtCenter);  // with its neighbours
     }
 }
 

@@ -747,6 +747,35 @@ TEST_F(InpshoTest, PasteMergesByTimeOrReplacesTheSelectedRows) {
     }
 }
 
+// After a paste the table shows where the rows went in.
+TEST_F(InpshoTest, PasteScrollsToThePastedRows) {
+    oilDrawdown();
+    record.nTest = 0;
+    inpsho* w = open();
+    w->show();
+    QTableWidget* tests = grid(w, "MSFlexGrid1");
+    std::string rows;
+    for (int i = 1; i <= 200; ++i) {
+        rows += std::to_string(i) + "\t" + std::to_string(3000 - i) + "\n";
+    }
+    struct Case {
+        std::string clip;
+        double time;  // of the top pasted row
+        int row;      // where it goes
+    };
+    for (const Case& c :
+         {Case{rows, 1, 2}, Case{"150.5\t2850\n", 150.5, 152}, Case{"0.5\t3001\n", 0.5, 2}}) {
+        SCOPED_TRACE(c.row);
+        QGuiApplication::clipboard()->setText(QString::fromStdString(c.clip));
+        ctrl(w, Qt::Key_V);
+        QApplication::processEvents();
+        EXPECT_EQ(record.tTest[c.row - 1], c.time);
+        EXPECT_TRUE(
+            tests->viewport()->rect().contains(tests->visualItemRect(tests->item(c.row, 0))));
+    }
+    w->hide();
+}
+
 // Ctrl+Y and Ctrl+Shift+Z make again what Ctrl+Z took back, from the table or the untouched
 // entry box; a new change forgets it, and so does new data from elsewhere.
 TEST_F(InpshoTest, RedoMakesAgainWhatUndoTookBack) {
