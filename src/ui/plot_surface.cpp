@@ -368,12 +368,21 @@ void PlotSurface::resizeEvent(QResizeEvent* event) {
     }
 }
 
+// Only the left button picks; the right one opens the context menu, and a pick or a rubber band
+// started by it would change the analysis behind the user's back.
 void PlotSurface::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const QPointF u = toUser(event->position());
     emit mouseDown(u.x(), u.y());
 }
 
 void PlotSurface::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & ~Qt::MouseButtons(Qt::LeftButton)) != Qt::NoButton) {
+        return;
+    }
     const QPointF u = toUser(event->position());
     emit mouseMoved(u.x(), u.y());
 }

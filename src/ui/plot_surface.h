@@ -75,7 +75,8 @@ class PlotSurface : public QWidget, public Canvas {
     QSize sizeHint() const override { return {520, 320}; }
 
   signals:
-    // Pointer positions in user units.
+    // Pointer positions in user units: presses of the left button, and moves without another
+    // button held.
     void mouseDown(double x, double y);
     void mouseMoved(double x, double y);
     // The surface has a new size; its user scale is unchanged, so a redraw fills it again.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
+
+#include "ui/plot_surface.h"
 
 namespace uitest {
 
@@ -64,6 +69,32 @@ void typeText(QWidget* root, const QString& name, const QString& text, bool pres
     if (pressEnter) {
         sendKey(w, Qt::Key_Return, QStringLiteral("\r"));
     }
+}
+
+bool clickPlot(PlotSurface* surface, double x, double y, Qt::MouseButton button) {
+    const QPointF at = surface->toPixel(x, y);
+    const QPointF nearby = at + QPointF(3, -2);
+    auto send = [surface](QEvent::Type type, QPointF where, Qt::MouseButton b,
+                          Qt::MouseButtons held) {
+        QMouseEvent e(type, where, surface->mapToGlobal(where), b, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    send(QEvent::MouseButtonPress, at, button, button);
+    send(QEvent::MouseMove, nearby, Qt::NoButton, button);
+    bool menuOpened = false;
+    if (button == Qt::RightButton) {
+        QTimer::singleShot(0, surface, [&menuOpened] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(),
+                               surface->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(surface, &menu);
+    }
+    send(QEvent::MouseButtonRelease, nearby, button, Qt::NoButton);
+    return menuOpened;
 }
 
 void click(QWidget* root, const QString& name) {

@@ -29,6 +29,7 @@
 #include "ui/scripted_services.h"
 
 class QAction;
+class PlotSurface;
 
 namespace uitest {
 
@@ -69,6 +70,11 @@ void selectEntry(QWidget* root, const QString& name, const QString& entry);
 void clickListEntry(QWidget* root, const QString& name, const QString& entry);
 // Triggers a QAction (menu entry or toolbar button) found by objectName.
 void trigger(QWidget* root, const QString& name);
+
+// A click of a mouse button at (x, y) in the surface's user units, as the window system delivers
+// it: press, a small move with the button held, release; for the right button also the context
+// menu, which is closed again as soon as it shows. Returns whether a context menu opened.
+bool clickPlot(PlotSurface* surface, double x, double y, Qt::MouseButton button = Qt::LeftButton);
 
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
