@@ -5,6 +5,7 @@
 
 #include "case/numbers.h"
 #include "case/units.h"
+#include "kernels/gas.h"
 
 namespace {
 
@@ -225,12 +226,58 @@ std::optional<double> storageXOfEquivalent(const LogLogScale& ll, double te) {
     return finiteValue(ll.scale * (log10Of(te) - ll.xMin));
 }
 
+namespace {
+
+// The gas formation volume factor (RVB/MCF) and dp/dm (psi per 1e6 psi^2/cp) at pInit, the
+// pressure at the start of the test, which the storage-dominated points lie close to.
+struct GasAtStart {
+    std::optional<double> Bg;
+    double psiPerPseudo = 0;
+    std::string why;
+};
+
+GasAtStart gasAtStart(const CaseRecord& r) {
+    if (!positiveFinite(r.gasGravity) || !positiveFinite(r.Tres)) {
+        return {std::nullopt, 0,
+                "No storage coefficient: the gas gravity or the reservoir temperature is "
+                "missing."};
+    }
+    if (!positiveFinite(r.pInit)) {
+        return {std::nullopt, 0, "No storage coefficient: the initial pressure is missing."};
+    }
+    const double z = gasZFactor(r, r.pInit);
+    const GasBgMu gas = gasBgViscosity(r, r.pInit, z);
+    // dm/dp = 2 p / (mu z) psi/cp, so 1e6 psi^2/cp of m(p) is 1e6 mu z / (2 p) psi.
+    const double psiPerPseudo = units::kPseudopressureUnit * gas.mu * z / (2 * r.pInit);
+    if (!positiveFinite(gas.Bg) || !positiveFinite(psiPerPseudo)) {
+        return {std::nullopt, 0,
+                "No storage coefficient: the gas properties at the initial pressure are not "
+                "usable."};
+    }
+    return {gas.Bg, psiPerPseudo, {}};
+}
+
+}  // namespace
+
 StorageCoefficient storageCoefficient(const CaseRecord& r, std::optional<double> dt, double dp) {
     if (!dt) {
         return {std::nullopt,
                 "No storage coefficient: that time lies at or beyond the producing time."};
     }
-    if (!positiveFinite(r.Bo)) {
+    // Gas in pseudopressure has no FVF box: the unit-slope point is a change of m(p), turned into
+    // a pressure change at pInit, and the gas FVF at pInit stands in for Bo:
+    //   Cs [bbl/psi] = q [MCF/D] Bg [RVB/MCF] dt [h] / (24 [h/D] dp [psi]),
+    //   dp [psi] = dm [1e6 psi^2/cp] 1e6 mu [cp] z / (2 pInit [psia]).
+    double fvf = r.Bo;
+    if (isGasPseudopressure(r.fluidCode)) {
+        const GasAtStart gas = gasAtStart(r);
+        if (!gas.Bg) {
+            return {std::nullopt, gas.why};
+        }
+        fvf = *gas.Bg;
+        dp *= gas.psiPerPseudo;
+    }
+    if (!positiveFinite(fvf)) {
         return {std::nullopt, "No storage coefficient: the formation volume factor is missing."};
     }
     // A rate-normalised pressure change is already per unit rate; multiplying by the rate again
@@ -239,7 +286,7 @@ StorageCoefficient storageCoefficient(const CaseRecord& r, std::optional<double>
     if (!positiveFinite(rate)) {
         return {std::nullopt, "No storage coefficient: the rate is missing."};
     }
-    const double cs = rate * r.Bo * *dt / (units::kHoursPerDay * dp);
+    const double cs = rate * fvf * *dt / (units::kHoursPerDay * dp);
     if (!positiveFinite(cs)) {
         return {std::nullopt, "No storage coefficient at that point."};
     }

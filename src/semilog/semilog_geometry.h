@@ -79,7 +79,9 @@ std::optional<double> storageXOfEquivalent(const LogLogScale& ll, double te);
 
 // Wellbore storage coefficient from a point on the unit-slope line, bbl/psi: Bo dt / (24 dp)
 // when the log-log pressure change is already per unit rate (llRateNormalised), else
-// |qLast| Bo dt / (24 dp). None, with the reason in why, when the inputs give no positive value.
+// |qLast| Bo dt / (24 dp). For gas in pseudopressure dp is a change of m(p) (1e6 psi^2/cp): it is
+// turned into psi with dm/dp = 2 p / (mu z), and the gas FVF takes the place of Bo, both at pInit.
+// None, with the reason in why, when the inputs give no positive value.
 struct StorageCoefficient {
     std::optional<double> Cs;
     std::string why;

@@ -154,8 +154,27 @@ TEST(SemilogGeometry, StorageCoefficientByBothMethods) {
     }
 }
 
+// Gas in pseudopressure: the first point of a drawdown made with a known storage, as a change
+// of m(p), gives the storage back through the gas FVF and dm/dp = 2 p / (mu z) at pInit. A
+// slip of the m(p) unit (1e6 psi^2/cp) or of the factor 2 misses by far more than 5 %.
+TEST(SemilogGeometry, GasStorageCoefficientFromPseudopressure) {
+    for (double C : {0.002, 0.01, 0.04}) {
+        CaseRecord r = semilogcase::gasStorageDrawdown(C);
+        preparePlotData(r);
+        ASSERT_GT(r.mpInit, 0) << "the pseudopressure transform ran";
+        const LogLogScale ll{r.llXMin, r.llYMin,
+                             *logLogScale(r.llXMax - r.llXMin, r.llYMax - r.llYMin)};
+        const PlotPoint at{ll.scale * (r.logTeq[1] - ll.xMin), ll.scale * (r.logDp[1] - ll.yMin)};
+        const StorageClick c = storageClickToData(r, ll, {}, at);
+        const StorageCoefficient cs = storageCoefficient(r, c.dt, c.dp);
+        ASSERT_TRUE(cs.Cs) << cs.why;
+        EXPECT_NEAR(*cs.Cs / C, 1, 0.05) << C << " bbl/psi";
+    }
+}
+
 TEST(SemilogGeometry, StorageCoefficientWithoutItsInputs) {
     CaseRecord r;
+    r.fluidCode = 1;
     r.qLast = 500;
     EXPECT_EQ(storageCoefficient(r, 1.0, 10).why,
               "No storage coefficient: the formation volume factor is missing.");
@@ -163,6 +182,17 @@ TEST(SemilogGeometry, StorageCoefficientWithoutItsInputs) {
     EXPECT_FALSE(storageCoefficient(r, std::nullopt, 10).Cs);
     r.qLast = 0;
     EXPECT_EQ(storageCoefficient(r, 1.0, 10).why, "No storage coefficient: the rate is missing.");
+
+    // Gas in pseudopressure reads no Bo but the gas and the start pressure.
+    CaseRecord gas = semilogcase::gasStorageDrawdown(0.01);
+    gas.Bo = 0;
+    EXPECT_TRUE(storageCoefficient(gas, 1.0, 10).Cs);
+    gas.pInit = 0;
+    EXPECT_EQ(storageCoefficient(gas, 1.0, 10).why,
+              "No storage coefficient: the initial pressure is missing.");
+    gas.gasGravity = 0;
+    EXPECT_EQ(storageCoefficient(gas, 1.0, 10).why,
+              "No storage coefficient: the gas gravity or the reservoir temperature is missing.");
 }
 
 }  // namespace

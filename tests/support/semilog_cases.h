@@ -3,8 +3,11 @@
 // Small cases for the analysis screen's plots: test points and rate periods added in order.
 
 #include <cmath>
+#include <vector>
 
 #include "case/case_record.h"
+#include "kernels/gas.h"
+#include "support/line_source.h"
 
 namespace semilogcase {
 
@@ -69,6 +72,59 @@ inline CaseRecord storageDrawdown(double C, int rates) {
         const double dp =
             t <= 0.01 ? early : 900 * r.Bo * 0.01 / (24 * C) + 50 * std::log10(t / 0.01);
         addPoint(r, t, r.pInit - dp);
+    }
+    return r;
+}
+
+// A dry-gas drawdown at 5000 MCF/day from 4000 psia of a well with skin 2 and a wellbore storage
+// of C bbl/psi, analysed in pseudopressure: the line source with storage and skin in m(p), its
+// m(p) changes turned back into pressures through a 1-psi table of m(p) of the program's own gas.
+inline CaseRecord gasStorageDrawdown(double C) {
+    CaseRecord r;
+    r.title = "Gas drawdown with storage";
+    r.fluidCode = 0;
+    r.gasGravity = 0.7;
+    r.Tres = 200;
+    r.pInit = 4000;
+    r.h = 30;
+    r.phi = 0.15;
+    r.rw = 0.3;
+    r.ct = 1.8e-4;
+    r.derivSpacing = 0.2;
+    r.semiMode = 1;
+    addRate(r, 5000, 48);
+    const double z = gasZFactor(r, r.pInit);
+    r.muo = gasBgViscosity(r, r.pInit, z).mu;
+    const LineSourceWell well{
+        5000, gasEquivalentFvf(r.Tres, r.muo), r.muo, 8, r.h, r.phi, r.ct, r.rw, 2};
+    // m(p), psi^2/cp, at 14.7 + j psia.
+    std::vector<double> m{0};
+    double last = 0;
+    for (double p = 14.7; p < r.pInit + 1; p += 1) {
+        const double zp = gasZFactor(r, p);
+        const double f = 2 * p / (gasBgViscosity(r, p, zp).mu * zp);
+        if (p > 14.7) {
+            m.push_back(m.back() + 0.5 * (f + last));
+        }
+        last = f;
+    }
+    const auto mAt = [&m](double p) {
+        const double j = p - 14.7;
+        const auto i = static_cast<std::size_t>(j);
+        return m[i] + (j - static_cast<double>(i)) * (m[i + 1] - m[i]);
+    };
+    const auto pressureAt = [&m](double mp) {
+        std::size_t i = 0;
+        while (i + 2 < m.size() && m[i + 1] < mp) {
+            ++i;
+        }
+        return 14.7 + static_cast<double>(i) + (mp - m[i]) / (m[i + 1] - m[i]);
+    };
+    const double mi = mAt(r.pInit);
+    // Gas diffuses fast: the storage-dominated points lie in the first thousandth of an hour.
+    for (int i = 0; i <= 53; ++i) {
+        const double t = 1e-5 * std::pow(10.0, i / 8.0);
+        addPoint(r, t, pressureAt(mi - well.drawdownWithStorage(t, C)));
     }
     return r;
 }

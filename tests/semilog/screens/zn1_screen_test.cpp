@@ -13,6 +13,7 @@
 #include "semilog/screens/zn1.h"
 #include "support/semilog_cases.h"
 #include "support/ui_fixture.h"
+#include "typecurve/screens/zn2.h"
 #include "ui/plot_surface.h"
 #include "zn1_fixture.h"
 
@@ -218,6 +219,24 @@ TEST_F(Zn1Test, TypeCurveRequestPicksTheStoragePoint) {
     pressStorage(w, te, dp);  // tcPick stays 1: each pick gives Cs and shows zn2 again
     EXPECT_NEAR(record.Cs, 0.005, 1e-9);
     EXPECT_FALSE(screens.find("zn2")->isHidden());
+}
+
+// Gas in pseudopressure has no FVF box; its storage point still gives the storage, and the
+// type-curve screen opens on it and selects the curve automatically.
+TEST_F(Zn1Test, GasStoragePickOpensTheTypeCurves) {
+    record = semilogcase::gasStorageDrawdown(0.01);
+    record.skinFactor = 2;  // as the semilog line of this well leaves it
+    zn1* w = navigate();
+    click(w, "Command1");
+    pressStorage(w, record.tEq[1], record.dp[1]);
+    EXPECT_EQ(child<QLabel>(w, "pickNote")->text(), "");
+    EXPECT_NEAR(record.Cs, 0.01, 0.0005);
+    auto* typeCurves = screens.find<zn2>();
+    ASSERT_NE(typeCurves, nullptr);
+    EXPECT_FALSE(typeCurves->isHidden());
+    ASSERT_FALSE(typeCurves->resultLines().empty());
+    EXPECT_EQ(typeCurves->resultLines()[0].rfind("CDe2s =", 0), 0u)
+        << "the automatic selection ran: " << typeCurves->resultLines()[0];
 }
 
 TEST_F(Zn1Test, FractureFamilyOpensTheTypeCurvesAtOnce) {
