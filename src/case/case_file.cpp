@@ -1,6 +1,7 @@
 #include "case/case_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <optional>
-#include <random>
 
 #include "case/fluid_rules.h"
 #include "case/numbers.h"
@@ -155,6 +156,59 @@ void failSaveStep(std::optional<SaveStep> step) {
     gFailingStep = step;
 }
 
+namespace {
+
+constexpr std::string_view kSavingMark = ".saving-";
+
+// The process id in the name of a save's temporary of `target`: NAME.saving-<pid>, or
+// NAME.saving-<pid>-<n>; nothing for any other name.
+std::optional<pid_t> savingProcess(const std::string& name, const std::string& target) {
+    const std::string prefix = target + std::string(kSavingMark);
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    const auto digits = [](std::string_view s) {
+        return !s.empty() &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t dash = rest.find('-');
+    if (dash != std::string_view::npos && !digits(rest.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    rest = rest.substr(0, dash);
+    long long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    // Ids 0 and below name process groups or every process, never one save.
+    if (!digits(rest) || ec != std::errc() || end != rest.data() + rest.size() || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Temporaries of `target` whose process is gone: what a save killed between writing and
+// renaming left behind. A live process may still be saving, so its file stays.
+void removeStaleTemporaries(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto pid = savingProcess(it->path().filename().string(), name);
+        std::error_code statEc;
+        if (!pid || !fs::is_regular_file(fs::symlink_status(it->path(), statEc))) {
+            continue;
+        }
+        if (::kill(*pid, 0) == -1 && errno == ESRCH) {
+            std::error_code removeEc;
+            fs::remove(it->path(), removeEc);
+        }
+    }
+}
+
+}  // namespace
+
 Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     namespace fs = std::filesystem;
     const std::string text = caseFileText(r);
@@ -166,12 +220,16 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     if (fs::is_directory(target, ec)) {
         return statusError("Could not save " + path + ": it is a folder");
     }
-    // A name of our own in the same folder, so the rename stays on one file system.
-    std::random_device rd;
+    removeStaleTemporaries(target);
+    // A name of our own in the same folder, so the rename stays on one file system. It carries
+    // the process id, so that a later save can tell a leftover of a killed save from the
+    // temporary of a save still running; a name already taken (a leftover of an earlier process
+    // with our id) gets a counter.
+    const std::string stem = path + std::string(kSavingMark) + std::to_string(::getpid());
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = path + ".saving-" + std::to_string(rd() % 1000000);
+        tmp = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
         fd =
             failsHere(SaveStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0 && errno != EEXIST) {
@@ -433,8 +491,8 @@ class CaseParser {
 }  // namespace
 
 Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name) {
-    ItemReader items(in, name);
-    CaseParser p(items);
+    ItemReader reader(in, name);
+    CaseParser p(reader);
     CaseFileContents out;
     CaseRecord& r = out.record;
 
@@ -507,6 +565,17 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
         return Result<CaseFileContents>::failure(p.error());
     }
     out.warning = p.cutWarning();
+    out.pointsInFile = nTest;
+    if (nTest == kMaxTestPoints) {
+        // Points beyond what a case keeps are counted, so that Open can say so and Save can ask
+        // before it drops them; what they hold is no reason to refuse the points read.
+        long long items = 0;
+        while (reader.next()) {
+            ++items;
+        }
+        out.pointsInFile = static_cast<int>(
+            std::min<long long>(nTest + (items + 1) / 2, std::numeric_limits<int>::max()));
+    }
     return Result<CaseFileContents>::success(std::move(out));
 }
 
@@ -517,6 +586,30 @@ Result<CaseFileContents> readCaseFile(const std::string& path) {
             fileRefusal(path, std::string("Could not open the file: ") + std::strerror(errno)));
     }
     return readCaseFile(in, path);
+}
+
+std::string keptPointsNote(const CaseFileContents& file, const std::string& path) {
+    const int kept = file.record.nTest;
+    if (file.pointsInFile <= kept) {
+        return {};
+    }
+    return "The file holds " + std::to_string(file.pointsInFile) +
+           " test points and a case keeps at most " + std::to_string(kMaxTestPoints) +
+           ", so only the first " + std::to_string(kept) +
+           " were read; saving the case onto this file would drop the other " +
+           std::to_string(file.pointsInFile - kept) + ".\n" + path;
+}
+
+std::optional<int> caseFilePoints(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    auto file = readCaseFile(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    return file.value().pointsInFile;
 }
 
 void assignPersistedFields(CaseRecord& t, const CaseRecord& s) {

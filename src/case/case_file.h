@@ -26,13 +26,25 @@ struct CaseFileContents {
     double areaAcres = 0;
     // Read, but worth a word: the file ends inside its last line (a copy that stopped early).
     std::string warning;
+    // The test points the file holds; above record.nTest when it holds more than a case keeps
+    // (those beyond are counted, not read).
+    int pointsInFile = 0;
 };
+
+// Empty unless the file holds more test points than the case took from it: then what was read
+// and what a save onto the file would drop, for the user.
+std::string keptPointsNote(const CaseFileContents& file, const std::string& path);
+
+// The test points an existing case file holds, or nothing when `path` is no readable case file.
+std::optional<int> caseFilePoints(const std::string& path);
 
 // The whole file text of the persisted fields of `r`.
 std::string caseFileText(const CaseRecord& r);
 
-// Writes the file beside `path` under a temporary name and renames it over `path`, so a failed
-// save leaves any previous file as it was and no temporary file behind.
+// Writes the file beside `path` under a temporary name (`path`.saving-<pid>) and renames it over
+// `path`, so a failed save leaves any previous file as it was and no temporary file behind.
+// Temporaries of `path` left by a save whose process is gone (killed mid-save) are removed first;
+// those of a live process, or of another name, are left alone.
 Status writeCaseFile(const std::string& path, const CaseRecord& r);
 
 // The steps of that safe save; a test makes one of them fail as a full disk would (nothing for
@@ -42,7 +54,7 @@ void failSaveStep(std::optional<SaveStep> step);
 
 // Reads and checks a whole case file. Commas and line ends separate items alike; blank lines are
 // ignored; an empty item reads as 0. The error names the file, the line and what was expected.
-// Test points beyond the 500th are not read.
+// Test points beyond the 500th are not read, only counted (pointsInFile).
 Result<CaseFileContents> readCaseFile(const std::string& path);
 Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name);
 

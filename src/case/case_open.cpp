@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "case/numbers.h"
 #include "case/rate_history.h"
 #include "case/units.h"
 
@@ -48,18 +47,6 @@ bool applyBoxValue(CaseRecord& r, std::string_view box, double v) {
 void openCaseContents(CaseRecord& r, const CaseFileContents& file) {
     assignPersistedFields(r, file.record);
     forgetResultsOfOldData(r, true);
-    CaseFileContents shown = file;
-    shown.record = r;
-    for (const RefillStep& step : refillSteps(shown)) {
-        if (step.kind != RefillStep::SetText) {
-            continue;  // the ticks and selections repeat what the file's flags already say
-        }
-        if (step.control == "titl") {
-            r.title = step.text;
-        } else {
-            applyBoxValue(r, step.control, numericValue(step.text));
-        }
-    }
     const ProducingTime pt = producingTime(r, r.nRate);
     r.qLast = pt.qLast;
     r.tp = pt.tp;

@@ -9,7 +9,8 @@
 // box's unit: inches, percent, microsips, acres). False for a name that is no such box.
 bool applyBoxValue(CaseRecord& r, std::string_view box, double value);
 
-// Open without the screen: the record as the input screen leaves it after Open. The file's fields,
-// then every box's field as its shown (rounded) text reads, the last rate, the producing time and
-// the derivative spacing 0.2; results of the previous case are forgotten.
+// Open without the screen: the record as the input screen leaves it after Open. The file's fields
+// as read (the boxes show them in their pictures, but the record keeps every digit), the last
+// rate, the producing time and the derivative spacing 0.2; results of the previous case are
+// forgotten.
 void openCaseContents(CaseRecord& r, const CaseFileContents& file);

@@ -192,6 +192,9 @@ CaseRecord openCase(const std::string& path, std::ostream& err) {
     if (!file.value().warning.empty()) {
         err << file.value().warning << "\n";
     }
+    if (const std::string note = keptPointsNote(file.value(), path); !note.empty()) {
+        err << note << "\n";
+    }
     CaseRecord r;
     openCaseContents(r, file.value());
     return r;

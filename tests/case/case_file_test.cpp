@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "case/case_file.h"
+#include "case/case_open.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
 #include "case/units.h"
@@ -91,7 +95,8 @@ TEST(CaseFileWrite, OilBuildupIsByteExact) {
 // Reading a file the program wrote and writing it again gives the same bytes: quoted titles with
 // quotes, gas pseudopressure (record 2), minutes and days, multiphase (14 items, four-item rates).
 TEST(CaseFileRoundTrip, FixturesReadAndWriteBackIdentically) {
-    for (const char* name : {"oil_buildup.case", "gas_minutes_days.case", "multiphase.case"}) {
+    for (const char* name :
+         {"oil_buildup.case", "gas_minutes_days.case", "multiphase.case", "digits.case"}) {
         SCOPED_TRACE(name);
         auto file = readCaseFile(fixture(name).string());
         ASSERT_TRUE(file.ok()) << file.error();
@@ -310,11 +315,26 @@ TEST(CaseFileRead, ReadsAtMost500TestPoints) {
     for (int i = 1; i <= 520; ++i) {
         text += std::to_string(i) + ",3000\r\n";
     }
-    text += "not,a point\r\n";  // beyond the 500th: never read
+    text += "not,a point\r\n";  // beyond the 500th: counted, never read
+    text += "\"open\r\n";       // nor refused
     auto file = parse(text);
     ASSERT_TRUE(file.ok()) << file.error();
     EXPECT_EQ(file.value().record.nTest, 500);
     EXPECT_DOUBLE_EQ(file.value().record.tTest[500], 500);
+    EXPECT_EQ(file.value().pointsInFile, 521);
+    EXPECT_EQ(keptPointsNote(file.value(), "/cases/long.case"),
+              "The file holds 521 test points and a case keeps at most 500, so only the first 500 "
+              "were read; saving the case onto this file would drop the other 21.\n"
+              "/cases/long.case");
+
+    // Exactly 500, and an odd item after them (half a point) counted as one.
+    for (const auto& [tail, held] : {std::pair{"", 500}, {"7\r\n", 501}, {"7,8,9\r\n", 502}}) {
+        SCOPED_TRACE(tail);
+        auto exact = parse(text.substr(0, text.find("501,3000")) + tail);
+        ASSERT_TRUE(exact.ok()) << exact.error();
+        EXPECT_EQ(exact.value().pointsInFile, held);
+        EXPECT_EQ(keptPointsNote(exact.value(), "x").empty(), held == 500);
+    }
 }
 
 TEST(CaseFileRead, RefusesFilesThatDoNotFollowTheFormat) {
@@ -431,6 +451,50 @@ TEST(CaseFileSave, AFailureAtAnyStepKeepsThePreviousFileAndLeavesNothing) {
     EXPECT_EQ(slurp(path), slurp(fixture("oil_buildup.case")));
 }
 
+// A save killed between writing and renaming leaves NAME.saving-<pid>. The next save of NAME
+// removes those of processes that are gone, keeps one of a live process (it may be saving now;
+// here the test's own id, so the save must pick another name) and anything of another name.
+TEST(CaseFileSave, RemovesTemporariesOfGoneProcessesOnly) {
+    TempDir dir;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string path = dir.file("well.case");
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(::getpid());
+    const std::string removed[] = {"well.case.saving-" + dead, "well.case.saving-" + dead + "-3"};
+    const std::string kept[] = {"well.case.saving-" + live,
+                                "well.case.saving-" + live + "-1",
+                                "other.case.saving-" + dead,
+                                "well.case.saving-" + dead + "x",
+                                "well.case.saving-" + dead + "-",
+                                "well.case.saving--" + dead,
+                                "well.case.saving-0",
+                                "well.case.saving-99999999999999999999",
+                                "well.case.saving-",
+                                "well.cases.saving-" + dead};
+    for (std::span<const std::string> names :
+         {std::span<const std::string>(removed), std::span<const std::string>(kept)}) {
+        for (const std::string& name : names) {
+            std::ofstream(dir.file(name), std::ios::binary) << "half a case";
+        }
+    }
+    ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
+    EXPECT_EQ(slurp(path), slurp(fixture("oil_buildup.case")));
+    for (const std::string& name : removed) {
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(slurp(dir.file(name)), "half a case") << name;
+    }
+    // The save's own temporary is gone too.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              1 + std::ssize(kept));
+}
+
 TEST(CaseFileOpen, AssignKeepsFieldsThatAreNotInTheFile) {
     auto file = readCaseFile(fixture("oil_buildup.case").string());
     ASSERT_TRUE(file.ok());
@@ -494,6 +558,23 @@ TEST(CaseFileOpen, RefillShowsDisplayPicturesInOrder) {
     for (std::size_t i = 1; i < std::size(order); ++i) {
         EXPECT_LT(position(steps, order[i - 1]), position(steps, order[i])) << order[i];
     }
+}
+
+// Open without the screen keeps every digit of the file, in record units; the boxes would show
+// the pictures.
+TEST(CaseFileOpen, HeadlessOpenKeepsTheFileValues) {
+    auto file = readCaseFile(fixture("digits.case").string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    CaseRecord r;
+    openCaseContents(r, file.value());
+    EXPECT_EQ(r.pInit, 2363.14);
+    EXPECT_EQ(r.muo, 0.87654);
+    EXPECT_EQ(r.phi, 0.18346);
+    EXPECT_EQ(r.Rs, 0.45678);
+    EXPECT_EQ(r.rw, 3.14159 / units::kInchesPerFoot);
+    EXPECT_EQ(r.area, 40.27 * units::kSquareFeetPerAcre);
+    EXPECT_EQ(refillText(refillSteps(file.value()), "psin"), "2363.1");
+    EXPECT_EQ(caseFileText(r), slurp(fixture("digits.case")));
 }
 
 TEST(CaseFileOpen, RefillSetsTheFluidsOfTheCode) {

@@ -372,4 +372,26 @@ TEST_F(CliScreensTest, RefusedCaseFileSaysWhatTheInputScreenSays) {
     EXPECT_EQ(run.err, services.messages().front().text.toStdString() + "\n");
 }
 
+// A case file with more test points than a case keeps: the command says it as Open does, and
+// goes on with the points read.
+TEST_F(CliScreensTest, ALongCaseFileIsSaidAsTheInputScreenSaysIt) {
+    const std::string path = testing::TempDir() + "kx_cli_long.case";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "\"Long\",0,1,1,0,0,0,0,0\r\n1,1.2,1.25,30,3,.18,15,2817.7,40\r\n500,72\r\n";
+        for (int i = 1; i <= 501; ++i) {
+            f << i * 0.01 << "," << 2900 + i << "\r\n";
+        }
+    }
+    QWidget* input = screens.open("inp");
+    services.queueFileName(QString::fromStdString(path));
+    trigger(input, "mnuOpen");
+    ASSERT_EQ(services.messages().size(), 1);
+
+    const CliRun run = runCli({"prepare", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, services.messages().front().text.toStdString() + "\n");
+    EXPECT_EQ(split(run.out).size(), 501u);  // the header and 500 points
+}
+
 }  // namespace

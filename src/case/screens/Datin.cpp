@@ -183,12 +183,12 @@ void Datin::limitMessage(const char* text) {
     screens_.services().message(this, kTitle, QString::fromLatin1(text));
 }
 
+// The typed value in full; the input screen's box shows it in its picture.
 void Datin::setStartPressure(double value) {
-    const QString shown = QString::fromStdString(formatPicture(value, "#####.#"));
     if (auto* input = screens_.find<inp>()) {
-        input->showStartPressure(shown);  // the box's own handler sets pInit, as when typed
+        input->showStartPressure(value);
     } else {
-        record_.pInit = numericValue(shown.toStdString());
+        record_.pInit = value;
     }
 }
 

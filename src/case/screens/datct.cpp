@@ -324,11 +324,11 @@ void datct::onAccept() {
     assignTestPoints(record_, points_);
     record_.fileName = path_;
     if (Check1->isChecked() && scan_->atOrigin) {
-        const QString shown = pressureText(scan_->atOrigin->p);
+        // The reading in full; the box shows it in its picture.
         if (auto* input = screens_.find<inp>()) {
-            input->showStartPressure(shown);  // the box's own handler sets pInit, as when typed
+            input->showStartPressure(scan_->atOrigin->p);
         } else {
-            record_.pInit = numericValue(shown.toStdString());
+            record_.pInit = scan_->atOrigin->p;
         }
     }
     hide();

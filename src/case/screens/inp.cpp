@@ -41,8 +41,7 @@
 namespace {
 
 // Applies the steps of an Open through the screen's own entry points, so every handler runs as
-// for the user's input. A box that already shows the text is cleared first: setting the same
-// text again would not run its handler, and the record holds the unrounded file value.
+// for the user's input; the value boxes show the record's values without rounding them into it.
 void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
     const FluidTicks ticked = screen.tickedFluids();
     bool fluids[3] = {ticked.oil, ticked.gas, ticked.water};
@@ -51,10 +50,7 @@ void refillFromCaseFile(inp& screen, const CaseFileContents& file) {
         const QString text = QString::fromStdString(step.text);
         switch (step.kind) {
             case RefillStep::SetText:
-                if (auto* box = screen.findChild<QLineEdit*>(name); box && box->text() == text) {
-                    box->setText(QString());
-                }
-                screen.setBoxText(name, text);
+                screen.refillBox(name, text);
                 break;
             case RefillStep::Select:
                 screen.selectEntry(name, text);
@@ -311,23 +307,22 @@ void inp::buildControls() {
     page->addLayout(middle, 1);
     page->addLayout(bottom);
 
-    // Value boxes write the record at every change of their text, typed or set by code.
-    auto bind = [this](QLineEdit* box, auto apply) {
-        connect(box, &QLineEdit::textChanged, this,
-                [apply](const QString& text) { apply(numericValue(text.toStdString())); });
-    };
+    // Value boxes write the record at every change of their text, typed or set by code, except
+    // while the screen shows values the record already holds in full (refillBox).
     connect(titl, &QLineEdit::textChanged, this,
             [this](const QString& text) { record_.title = text.toStdString(); });
-    for (QLineEdit* box :
-         {muin, boin, hin, psin, trin, ggin, bwin, mwin, bgin, mgin, rwin, phin, ctin, rein}) {
-        bind(box, [this, name = box->objectName().toStdString()](double v) {
-            applyBoxValue(record_, name, v);
-        });
+    for (QLineEdit* box : {muin, boin, hin, psin, trin, ggin, bwin, mwin, bgin, mgin, rwin, phin,
+                           ctin, rein, rsin}) {
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box, name = box->objectName().toStdString()](const QString& text) {
+                    if (!refilling_) {
+                        applyBoxValue(record_, name, numericValue(text.toStdString()));
+                    }
+                    if (box == rsin) {
+                        checkUndersaturation();
+                    }
+                });
     }
-    bind(rsin, [this](double v) {
-        applyBoxValue(record_, "rsin", v);
-        checkUndersaturation();
-    });
     {
         using namespace box_ranges;
         markDoubtfulText({{muin, kPositive},
@@ -484,8 +479,25 @@ FluidTicks inp::tickedFluids() const {
     return {Check1->isChecked(), Check2->isChecked(), Check3->isChecked()};
 }
 
-void inp::showStartPressure(const QString& text) {
-    psin->setText(text);
+void inp::showStartPressure(double pInit) {
+    record_.pInit = pInit;
+    refillBox(QStringLiteral("psin"), QString::fromStdString(formatPicture(pInit, "#####.#")));
+}
+
+void inp::refillBox(const QString& box, const QString& text) {
+    auto* edit = findChild<QLineEdit*>(box);
+    if (edit == nullptr) {
+        return;
+    }
+    const bool wasRefilling = refilling_;
+    refilling_ = true;
+    // The same text again would not run the box's change handling (the undersaturation check of
+    // rsin), which a refill runs as typing would.
+    if (edit->text() == text) {
+        edit->setText(QString());
+    }
+    edit->setText(text);
+    refilling_ = wasRefilling;
 }
 
 void inp::showPvtEstimates(const std::vector<BoxText>& boxes) {
@@ -706,6 +718,9 @@ bool inp::openCaseFile(const QString& name) {
         screens_.services().message(this, QStringLiteral("KORVANIX"),
                                     QString::fromStdString(file.value().warning));
     }
+    if (const std::string note = keptPointsNote(file.value(), name.toStdString()); !note.empty()) {
+        screens_.services().message(this, QStringLiteral("KORVANIX"), QString::fromStdString(note));
+    }
     recent_files::add(name);
     refreshRecentFiles();
     return true;
@@ -721,6 +736,9 @@ bool inp::saveCase() {
     if (name.isEmpty()) {
         return false;
     }
+    if (!saveMayOverwrite(name)) {
+        return false;
+    }
     record_.fileName = name.toStdString();
     record_.title = titl->text().toStdString();
     const Status saved = writeCaseFile(record_.fileName, record_);
@@ -733,6 +751,26 @@ bool inp::saveCase() {
     recent_files::add(name);
     refreshRecentFiles();
     return true;
+}
+
+// A case file may hold more test points than a case keeps (written by another program); Open
+// read only the first of them, so saving onto that file drops points the user never saw: ask
+// first. A file within the limit that holds more points than the case is no question: the
+// points not in the case were deleted in it.
+bool inp::saveMayOverwrite(const QString& name) {
+    const auto held = caseFilePoints(name.toStdString());
+    if (!held || *held <= kMaxTestPoints || *held <= record_.nTest) {
+        return true;
+    }
+    const int answer = screens_.services().ask(
+        this, QStringLiteral("KORVANIX"),
+        QStringLiteral("The file %1 holds %2 test points and the case %3, so saving onto it would "
+                       "leave the file with %3.")
+            .arg(QFileInfo(name).fileName())
+            .arg(*held)
+            .arg(record_.nTest),
+        {QStringLiteral("Save"), QStringLiteral("Cancel")});
+    return answer == 0;
 }
 
 void inp::onImport() {

@@ -46,8 +46,13 @@ class inp : public QMainWindow, public Screen {
     // Ticks exactly the given fluids; each change runs the fluid selection.
     void setFluids(bool oil, bool gas, bool water);
     FluidTicks tickedFluids() const;
-    // Shows a start pressure in its box; the box's handler sets pInit, as typing would.
-    void showStartPressure(const QString& text);
+    // Sets pInit to the start pressure as given (a reading, a typed row) and shows it in its box's
+    // picture; the record keeps every digit the picture does not show.
+    void showStartPressure(double pInit);
+    // Shows a value of the record in its box, in the box's picture, without reading the box
+    // back: the record keeps the value in full. Every other setting of a box's text reads it into
+    // the record, as typing does.
+    void refillBox(const QString& box, const QString& text);
     // Sets the PVT estimates in their boxes, in order, each as if typed.
     void showPvtEstimates(const std::vector<BoxText>& boxes);
     // Makes the analysis list visible (after test data are entered, opened or imported).
@@ -82,6 +87,7 @@ class inp : public QMainWindow, public Screen {
     void buildToolbar();
     void load();
     bool saveCase();
+    bool saveMayOverwrite(const QString& name);
     void markCaseSaved(const QString& caseFile);
     bool openCaseFile(const QString& name);
     void newCase();
@@ -114,6 +120,8 @@ class inp : public QMainWindow, public Screen {
     std::string savedCaseText_;
     // The controls the fluid rules show and hide, by objectName.
     std::map<std::string, QWidget*> fluidControls_;
+    // While a box is refilled from the record, its text is not read back into it.
+    bool refilling_ = false;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,14 +16,26 @@
 #include <functional>
 #include <sstream>
 
+#include "case/case_file.h"
 #include "case/screens/datct.h"
 #include "case/screens/inp.h"
+#include "kernels/plot_data.h"
 #include "support/ui_fixture.h"
 
 using namespace uitest;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The id of a process that has ended.
+pid_t gonePid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
 
 QString fixture(const char* name) {
     return QString::fromStdString(
@@ -112,17 +125,98 @@ TEST_F(CaseFileScreenTest, OpenRefillsTheInputScreen) {
     EXPECT_DOUBLE_EQ(record.derivSpacing, 0.2);
 }
 
-// The record takes the displayed values, also when the same file is opened again and the boxes
-// already show them.
-TEST_F(CaseFileScreenTest, OpenRoundsToTheDisplayPictures) {
+// Each box shows its picture and the record keeps the file's value in full, in record units,
+// also when the same file is opened again over boxes that already show the pictures.
+TEST_F(CaseFileScreenTest, OpenKeepsEveryDigitAndShowsThePictures) {
+    const struct {
+        const char* box;
+        const char* shows;
+        double CaseRecord::*field;
+        double value;  // in record units
+    } rows[] = {
+        {"psin", "2363.1", &CaseRecord::pInit, 2363.14},
+        {"muin", ".877", &CaseRecord::muo, 0.87654},
+        {"boin", "1.235", &CaseRecord::Bo, 1.23456},
+        {"hin", "45.7", &CaseRecord::h, 45.67},
+        {"rwin", "3.142", &CaseRecord::rw, 3.14159 / 12},
+        {"phin", "18.35", &CaseRecord::phi, 0.18346},
+        {"ctin", "12.35", &CaseRecord::ct, 12.3456e-6},
+        {"rein", "40.3", &CaseRecord::area, 40.27 * 43560},
+        {"bwin", "1.012", &CaseRecord::Bw, 1.01234},
+        {"mwin", ".543", &CaseRecord::muw, 0.54321},
+        {"bgin", ".988", &CaseRecord::Bg, 0.98765},
+        {"mgin", ".019", &CaseRecord::mug, 0.01876},
+        {"rsin", ".457", &CaseRecord::Rs, 0.45678},
+    };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        open(fixture("no_final_eol.case"));
-        EXPECT_EQ(box("psin"), "3200.5");
-        EXPECT_DOUBLE_EQ(record.pInit, 3200.5);
-        EXPECT_EQ(record.nTest, 2);
-        EXPECT_DOUBLE_EQ(record.pTest[2], 2901.25);
+        open(fixture("digits.case"));
+        EXPECT_TRUE(services.messages().isEmpty());
+        EXPECT_EQ(record.fluidCode, 7);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.box);
+            EXPECT_EQ(box(row.box), row.shows);
+            EXPECT_DOUBLE_EQ(record.*row.field, row.value);
+        }
+        EXPECT_EQ(record.pInit, 2363.14);
+        EXPECT_FALSE(input->caseModified());
     }
+}
+
+// Open, Save, Open: the same file text and the same record.
+TEST_F(CaseFileScreenTest, OpenSaveOpenKeepsTheRecordAndTheText) {
+    open(fixture("digits.case"));
+    const CaseRecord opened = record;
+    const QString path = temp("digits.case");
+    save(path);
+    EXPECT_EQ(slurp(path), slurp(fixture("digits.case")));
+    // A temporary left by a killed save beside the file: Open ignores it, the next save removes
+    // it.
+    const QString leftover = path + ".saving-" + QString::number(gonePid());
+    std::ofstream(leftover.toStdString(), std::ios::binary) << "\"Half\",0,1,";
+    open(path);
+    EXPECT_TRUE(services.messages().isEmpty());
+    CaseRecord reopened = record;
+    reopened.fileName = opened.fileName;
+    reopened.dataGeneration = opened.dataGeneration;
+    EXPECT_TRUE(reopened == opened);
+    EXPECT_DOUBLE_EQ(record.tRate[1], 3.25 * 24);  // days
+    EXPECT_DOUBLE_EQ(record.tTest[2], 1.25 / 60);  // minutes
+    EXPECT_TRUE(fs::exists(leftover.toStdString()));
+    save(path);
+    EXPECT_FALSE(fs::exists(leftover.toStdString()));
+    EXPECT_EQ(slurp(path), slurp(fixture("digits.case")));
+}
+
+// Only an edit of a box reads it into the record: typed, or set from code as the user's input,
+// in the box's unit.
+TEST_F(CaseFileScreenTest, AnEditedBoxIsReadIntoTheRecordInItsUnit) {
+    open(fixture("digits.case"));
+    const double muo = record.muo;
+    const struct {
+        const char* box;
+        const char* text;
+        double CaseRecord::*field;
+        double value;
+    } rows[] = {
+        {"psin", "3675.95", &CaseRecord::pInit, 3675.95},
+        {"rwin", "6", &CaseRecord::rw, 0.5},
+        {"phin", "20", &CaseRecord::phi, 0.2},
+        {"ctin", "15", &CaseRecord::ct, 15e-6},
+        {"rein", "40", &CaseRecord::area, 1742400},
+        {"bgin", "1.1", &CaseRecord::Bg, 1.1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        setText(input, row.box, row.text);
+        EXPECT_DOUBLE_EQ(record.*row.field, row.value);
+    }
+    EXPECT_NEAR(record.re, 744.7, 0.05);
+    EXPECT_EQ(record.muo, muo);  // a box nobody touched keeps its digits
+    setText(input, "hin", QString());
+    typeText(input, "hin", "52.25");
+    EXPECT_DOUBLE_EQ(record.h, 52.25);
+    EXPECT_TRUE(input->caseModified());
 }
 
 TEST_F(CaseFileScreenTest, OpenGasPseudopressureInMinutesAndDays) {
@@ -191,7 +285,7 @@ TEST_F(CaseFileScreenTest, RefusedFilesLeaveCaseAndScreenAsTheyWere) {
     }
 }
 
-// Open then Save gives the file back byte for byte: the record holds what the screen shows.
+// Open then Save gives the file back byte for byte: the record holds what the file holds.
 TEST_F(CaseFileScreenTest, SaveAfterOpenWritesTheSameBytes) {
     for (const char* name : {"oil_buildup.case", "gas_minutes_days.case", "multiphase.case"}) {
         SCOPED_TRACE(name);
@@ -545,7 +639,7 @@ TEST_F(CaseFileScreenTest, AcceptPutsThePreviewedPointsIntoTheCase) {
     EXPECT_EQ(record.nTest, 500);
     EXPECT_EQ(record.tTest, kept.t);
     EXPECT_EQ(record.pTest, kept.p);
-    EXPECT_DOUBLE_EQ(record.pInit, 2950.4);  // as the box shows it
+    EXPECT_EQ(record.pInit, 2950.44);  // the reading in full; the box shows its picture
     EXPECT_EQ(box("psin"), "2950.4");
     EXPECT_DOUBLE_EQ(record.derivSpacing, 0.35);
     EXPECT_EQ(record.fileName, path.toStdString());
@@ -602,4 +696,68 @@ TEST_F(CaseFileScreenTest, ScreenshotOfTheImportOfALargeRecord) {
     selectEntry(d, "Combo1", "Every s-th pair");
     saveScreenshot(d, "datct_large_record_every_step");
     click(d, "Command2");
+}
+
+// The reading at the start goes into pInit in full: through the box's "#####.#" the first
+// pressure change of this buildup would be 0.751 psi instead of 0.801.
+TEST_F(CaseFileScreenTest, SetPressureAtStartKeepsTheReading) {
+    open(fixture("oil_buildup.case"));
+    const QString path = temp("start.txt");
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << "100,3675.950\n100.01,3676.751\n100.02,3677.4\n100.05,3678.2\n";
+    import(path);
+    datct* d = dialog();
+    click(d, "Command3");  // the first reading is the start
+    setChecked(d, "Check1", true);
+    click(d, "Command1");
+    EXPECT_EQ(record.pInit, 3675.95);
+    EXPECT_EQ(box("psin"), "3676.");
+    ASSERT_EQ(record.nTest, 3);
+    preparePlotData(record);
+    EXPECT_NEAR(record.dp[1], 0.801, 1e-9);
+}
+
+// A file with more test points than a case keeps: Open says how many it holds and how many it
+// read, and a save onto it asks before it drops the others.
+TEST_F(CaseFileScreenTest, ALongFileIsSaidOnOpenAndAskedAboutOnSave) {
+    std::string text = slurp(fixture("oil_buildup.case"));
+    text = text.substr(0, text.find(".5,2875.3"));
+    for (int i = 1; i <= 600; ++i) {
+        text += std::to_string(i) + ",3000\r\n";
+    }
+    const QString path = temp("long.case");
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+    open(path);
+    ASSERT_EQ(services.messages().size(), 1);
+    EXPECT_EQ(services.messages()[0].title, "KORVANIX");
+    EXPECT_EQ(services.messages()[0].text,
+              "The file holds 600 test points and a case keeps at most 500, so only the first 500 "
+              "were read; saving the case onto this file would drop the other 100.\n" +
+                  path);
+    EXPECT_EQ(record.nTest, 500);
+
+    save(path);  // no answer: Cancel, as Escape
+    ASSERT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(services.questions()[0].text,
+              "The file long.case holds 600 test points and the case 500, so saving onto it would "
+              "leave the file with 500.");
+    EXPECT_EQ(services.questions()[0].buttons, QStringList({"Save", "Cancel"}));
+    EXPECT_EQ(slurp(path), text);
+    EXPECT_EQ(input->windowTitle(), "KORVANIX -- Input Data - long.case");
+
+    // Elsewhere, or onto a file with no more points than the case, nothing to ask.
+    const QString shorter = temp("short.case");
+    std::ofstream(shorter.toStdString(), std::ios::binary) << slurp(fixture("oil_buildup.case"));
+    save(temp("copy.case"));
+    save(shorter);
+    EXPECT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(readCaseFile(shorter.toStdString()).value().pointsInFile, 500);
+
+    services.queueAnswer(QStringLiteral("Save"));
+    save(path);
+    EXPECT_EQ(services.questions().size(), 2);
+    EXPECT_EQ(readCaseFile(path.toStdString()).value().pointsInFile, 500);
+    services.clearMessages();
+    open(path);
+    EXPECT_TRUE(services.messages().isEmpty());
 }

@@ -178,11 +178,11 @@ TEST_F(DatinTest, TestPointsInMinutesAndTheTimeZeroRow) {
     EXPECT_EQ(record.nTest, 2);
     EXPECT_DOUBLE_EQ(record.derivSpacing, 0.2);
 
-    // The box shows the rounded value, and pInit is what it shows.
+    // The box shows its picture; pInit keeps what was typed.
     openFor(0);
     row(d, " ", "3200.46");
     EXPECT_EQ(child<QLineEdit>(input, "psin")->text(), "3200.5");
-    EXPECT_DOUBLE_EQ(record.pInit, 3200.5);
+    EXPECT_EQ(record.pInit, 3200.46);
 }
 
 TEST_F(DatinTest, NegativeTimeIsRefusedWithoutAdvancing) {
