@@ -155,7 +155,10 @@ bool save(const std::string& folder, const char* name, const CaseRecord& r) {
     return true;
 }
 
-// 500 STB/day for 72 h, then shut in; times in hours.
+// 500 STB/day for 72 h, then shut in; times in hours. The pressures are those of an infinite
+// reservoir, so the drainage area is large enough (640 acres: tDA 0.02 at 144 h) that the well
+// feels no boundary during the test and the average pressure lies above the last shut-in
+// pressure.
 CaseRecord oilBuildup(const Reservoir& res, double pi) {
     CaseRecord r;
     r.title = "Oil buildup, well A-7";
@@ -164,7 +167,7 @@ CaseRecord oilBuildup(const Reservoir& res, double pi) {
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = res.h;
-    setProperties(r, 3, 18, 15, 40);
+    setProperties(r, 3, 18, 15, 640);
     r.nRate = 1;
     r.qOil[1] = 500;
     r.tRate[1] = 72;
@@ -183,7 +186,9 @@ CaseRecord oilBuildup(const Reservoir& res, double pi) {
     return r;
 }
 
-// Three rates of an oil well, times from the start of the first period, in minutes.
+// Three rates of an oil well, times from the start of the first period, in minutes. The
+// storage is that of a liquid-filled wellbore, small enough that each period is on the
+// semilog line within half an hour of its rate change.
 CaseRecord threeRateDrawdown(const Reservoir& res, double pi) {
     CaseRecord r;
     r.title = "Three-rate drawdown, well B-2";
@@ -344,8 +349,9 @@ bool gaugeFile(const std::string& folder, const Reservoir& res, double pi) {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
-    const Reservoir oil{50, 30, 0.18, 1.2, 15e-6, 0.25, 3.0, 0.01};
-    const Reservoir threeRate{12, 55, 0.21, 0.9, 12e-6, 3.5 / 12, -1.0, 0.02};
+    // A storage of 0.01 bbl/psi with skin 3 kept the buildup's slope 3 % steep for a day.
+    const Reservoir oil{50, 30, 0.18, 1.2, 15e-6, 0.25, 3.0, 0.002};
+    const Reservoir threeRate{12, 55, 0.21, 0.9, 12e-6, 3.5 / 12, -1.0, 0.001};
     bool ok = save(folder, "oil_buildup.case", oilBuildup(oil, 3600)) &&
               save(folder, "three_rate_drawdown.case", threeRateDrawdown(threeRate, 4100)) &&
               save(folder, "gas_drawdown_pseudopressure.case", gasDrawdown()) &&

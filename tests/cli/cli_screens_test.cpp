@@ -109,7 +109,7 @@ TEST_F(CliScreensTest, SemilogWindowPrintsTheScreensResults) {
 // match point's four values.
 TEST_F(CliScreensTest, MatchPrintsTheScreensResults) {
     QWidget* input = openExample("oil_buildup.case");
-    record.Cs = 0.01;
+    record.Cs = 0.002;
     record.skinFactor = 3;
     record.perm = 50;
     record.tcPick = 1;

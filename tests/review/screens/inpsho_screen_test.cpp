@@ -468,7 +468,7 @@ TEST_F(InpshoTest, EarlyTimesOfTheExampleBuildup) {
     for (int i = 0; i < times.size(); ++i) {
         EXPECT_EQ(cell(w, "MSFlexGrid1", i + 2, 0), times[i]) << i;
     }
-    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "2830.5");  // the pressures keep their picture
+    EXPECT_EQ(cell(w, "MSFlexGrid1", 2, 1), "2877.5");  // the pressures keep their picture
 
     clickCell(w, "MSFlexGrid1", 2, 0);
     pressKey(w, Qt::Key_Insert);

@@ -87,7 +87,7 @@ bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-// The oil buildup example (k 50 md, skin 3, 40 acres): the line on the radial-flow part writes the
+// The oil buildup example (k 50 md, skin 3, 640 acres): the line on the radial-flow part writes the
 // results, stores permeability and skin, marks the line's expected start and end, and offers
 // type-curve matching; a resize and the printout keep all of it.
 TEST_F(Zn1ResultsTest, OilBuildupResults) {
@@ -104,7 +104,7 @@ TEST_F(Zn1ResultsTest, OilBuildupResults) {
     EXPECT_TRUE(startsWith(lines.back(), "Flow Efficiency =")) << lines.back();
     EXPECT_NEAR(record.perm, 50, 1.5);
     EXPECT_NEAR(record.skinFactor, 3, 0.3);
-    EXPECT_DOUBLE_EQ(record.xe, 660);
+    EXPECT_DOUBLE_EQ(record.xe, 2640);  // half a side of 640 acres, one mile
     EXPECT_TRUE(shown(w, "Command1"));
 
     const QColor red(255, 0, 0);

@@ -43,9 +43,9 @@ class Zn2Test : public ScreenTest {
         return w;
     }
     // The storage pick and the semilog results, as the semilog screen leaves them for the
-    // automatic selection (the example's well: C = 0.01 bbl/psi, skin 3).
+    // automatic selection (the example's well: C = 0.002 bbl/psi, skin 3).
     void semilogResults() {
-        record.Cs = 0.01;
+        record.Cs = 0.002;
         record.skinFactor = 3;
         record.perm = 50;
         record.tcPick = 1;
@@ -118,9 +118,9 @@ TEST_F(Zn2Test, OpensFromTheInputScreenWithItsControls) {
 TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     zn2* w = openExample(true);
     ASSERT_NE(w, nullptr);
-    // e^6 0.894 0.01 / (0.18 15e-6 30 0.09) = 4.4e5 lies between the midpoints of 1e4 and 1e6.
-    EXPECT_EQ(w->plot().selCurve(), 8);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+    // e^6 0.8936 0.002 / (0.18 15e-6 30 0.0625) = 1.4e5 lies below the midpoint of 1e4 and 1e6.
+    EXPECT_EQ(w->plot().selCurve(), 7);
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
     saveScreenshot(w, "zn2_oil_automatic");
 
     const PlotTransform& t = w->plot().transform();
@@ -133,12 +133,12 @@ TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     EXPECT_FALSE(shown(w, "Label4"));
     EXPECT_EQ(t.shiftX, 2);
     EXPECT_EQ(t.shiftY, 1);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");  // the selection is made again after the shift
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");  // the selection is made again after the shift
 
     clickListEntry(w, "List1", "Select Match Point");
     press(w, 60, 40);
     ASSERT_EQ(w->resultLines().size(), 3u);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
     EXPECT_EQ(line(w, 1).rfind("Permeability =", 0), 0u) << line(w, 1);
     EXPECT_EQ(line(w, 2).rfind("Skin Factor =", 0), 0u) << line(w, 2);
     saveScreenshot(w, "zn2_oil_match");
@@ -176,15 +176,15 @@ TEST_F(Zn2Test, OpenedByTheStoragePickOfTheSemilogScreen) {
     EXPECT_TRUE(w->isVisible());
     ASSERT_GT(record.Cs, 0);
     EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E06");
+    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
 
     trigger(w, "aa2");
     pressStorage(1, 10);  // far above the storage line: a much larger Cs
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->plot().selCurve(), 8) << "shown again, nothing drawn";
+    EXPECT_EQ(w->plot().selCurve(), 7) << "shown again, nothing drawn";
     clickListEntry(w, "List1", "Redraw");
     EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
-    EXPECT_NE(w->plot().selCurve(), 8);
+    EXPECT_NE(w->plot().selCurve(), 7);
     // A manual pick ends the automatic selection.
     clickListEntry(w, "List1", "Select Type Curve");
     press(w, 50, 30);
