@@ -20,16 +20,18 @@ constexpr std::size_t kBlockSize = 1 << 20;
 // item cut by a block end bounds the memory of a file without separators.
 constexpr std::size_t kMaxItem = 256;
 constexpr std::string_view kOverlong = "<overlong item>";
-// The layout is decided from the lines at the start of the file, read once into memory.
-constexpr std::size_t kLayoutWindow = 1 << 20;
+// The header and the layout are judged line by line, each line from at most its first MiB; the
+// layout from the first data lines.
+constexpr std::size_t kLineWindow = 1 << 20;
 constexpr int kLayoutLines = 200;
 constexpr int kFirstLinesShown = 8;
 constexpr std::size_t kFirstLineChars = 100;
 // The interval is the smallest step among the first readings.
 constexpr std::int64_t kIntervalReadings = 100;
-// Fine log grid of the log-time candidates: cells per decade to start with, halved whenever
-// this many candidates are held.
-constexpr double kCandidateCellsPerDecade = 4096;
+// Fine log grid of the log-time candidates: cells per decade to start with (so fine that the
+// readings of a short record each have a cell of their own), halved whenever this many
+// candidates are held.
+constexpr double kCandidateCellsPerDecade = 1 << 30;
 constexpr std::size_t kMaxCandidates = 1 << 15;
 // At most this many marks; when full, every other one goes and the spacing doubles.
 constexpr std::size_t kMaxMarks = 8192;
@@ -423,47 +425,95 @@ struct LayoutFound {
     std::vector<std::string> firstLines;
 };
 
-// Reads the start of the file: byte order mark, header lines, the clock and the decimal mark.
-Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
-    // Not zeroed first: a small file costs only its own bytes.
-    const std::unique_ptr<char[]> buffer(new char[kLayoutWindow]);
-    const std::size_t n = std::fread(buffer.get(), 1, kLayoutWindow, f);
+// Calls line(text, offset, number) for each line from the start of the file (after a byte
+// order mark): its text without the line end, cut at the last separator before kLineWindow
+// characters so that no item is cut; its offset and its number from 1. False from `line` stops.
+// Returns false when the file could not be read.
+template <class OnLine>
+bool walkLines(std::FILE* f, OnLine&& line) {
+    char mark[3] = {};
+    const std::size_t got = std::fread(mark, 1, sizeof mark, f);
+    const bool bom = std::string_view(mark, got) == kByteOrderMark;  // as Windows editors save
+    std::int64_t pos = bom ? static_cast<std::int64_t>(kByteOrderMark.size()) : 0;
+    if (std::ferror(f) || std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0) {
+        return false;
+    }
+    std::vector<char> block(gBlockSize);
+    std::string text;
+    bool cut = false;
+    bool open = false;     // something after the last line end
+    bool afterCr = false;  // the byte before was a carriage return
+    std::int64_t start = pos;
+    std::int64_t number = 1;
+    auto end = [&]() {
+        std::string_view t(text);
+        if (cut) {
+            const std::size_t last = t.find_last_of(kAllSeparators);
+            t = t.substr(0, last == std::string_view::npos ? t.size() : last);
+        }
+        const bool go = line(t, start, number);
+        text.clear();
+        cut = false;
+        open = false;
+        ++number;
+        return go;
+    };
+    std::size_t n = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        const char* p = block.data();
+        const char* stop = p + n;
+        while (p < stop) {
+            const char c = *p;
+            if (c == '\n' || c == '\r') {
+                const bool crLf = c == '\n' && afterCr;
+                afterCr = c == '\r';
+                ++p;
+                if (!crLf && !end()) {
+                    return true;
+                }
+                start = pos + (p - block.data());
+                continue;
+            }
+            afterCr = false;
+            const char* q = p;
+            while (q < stop && *q != '\n' && *q != '\r') {
+                ++q;
+            }
+            const auto room = kLineWindow - std::min(kLineWindow, text.size());
+            const auto len = static_cast<std::size_t>(q - p);
+            text.append(p, std::min(room, len));
+            cut = cut || len > room;
+            open = true;
+            p = q;
+        }
+        pos += static_cast<std::int64_t>(n);
+    }
     if (std::ferror(f)) {
-        return Result<LayoutFound>::failure(
-            fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno)));
+        return false;
     }
-    const bool whole = n < kLayoutWindow;
-    const std::string window(buffer.get(), n);
+    if (open) {
+        end();
+    }
+    return true;
+}
+
+// Reads the start of the file: byte order mark, header lines, the clock and the decimal mark,
+// however many lines of header or blanks come before the data.
+Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
     LayoutFound found;
-    std::size_t pos = 0;
-    if (std::string_view(window).starts_with(kByteOrderMark)) {
-        pos = kByteOrderMark.size();  // as Windows editors save UTF-8
-    }
-    std::int64_t line = 1;
     int sampled = 0;
     Layout layout = Layout::Undecided;
     std::int64_t layoutLine = 0;
     std::string layoutText;
-    while (pos < window.size()) {
-        std::size_t end = window.find('\n', pos);
-        if (end == std::string::npos) {
-            if (!whole) {
-                break;  // a line cut by the window
-            }
-            end = window.size();
-        }
-        std::string_view text(window.data() + pos, end - pos);
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
+    const bool read = walkLines(f, [&](std::string_view text, std::int64_t at, std::int64_t line) {
         if (static_cast<int>(found.firstLines.size()) < kFirstLinesShown) {
             found.firstLines.push_back(printable(text));
         }
-        const bool blank = text.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+        const bool blank = text.find_first_not_of(" \t\f\v") == std::string_view::npos;
         if (!blank && !found.anyData) {
             if (isDataLine(text)) {
                 found.anyData = true;
-                found.dataOffset = static_cast<std::int64_t>(pos);
+                found.dataOffset = at;
                 found.dataLine = line;
                 std::string_view firstItem;
                 forEachPiece(text, kAllSeparators, [&](std::string_view piece) {
@@ -481,15 +531,15 @@ Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
             layout = layoutOfLine(text, found.clock);
             if (layout != Layout::Undecided) {
                 layoutLine = line;
-                layoutText = std::string(text);
+                layoutText = std::string(text.substr(0, kFirstLineChars));
             }
         }
-        if (static_cast<int>(found.firstLines.size()) >= kFirstLinesShown &&
-            (layout != Layout::Undecided || sampled >= kLayoutLines)) {
-            break;
-        }
-        pos = end + 1;
-        ++line;
+        return static_cast<int>(found.firstLines.size()) < kFirstLinesShown ||
+               (layout == Layout::Undecided && sampled < kLayoutLines);
+    });
+    if (!read) {
+        return Result<LayoutFound>::failure(
+            fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno)));
     }
     if (layout == Layout::Ambiguous) {
         return Result<LayoutFound>::failure(lineRefusal(
@@ -503,7 +553,8 @@ Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
 }
 
 // Walks the items of the file from `offset`, calling item(text, line, newField, commas, at) for
-// each and lineEnd(line) at every line end (also after a last line without one). An item starts
+// each and lineEnd(line) at every line end (a line feed, a carriage return and line feed, or a
+// carriage return alone; also after a last line without one). An item starts
 // a new field when a separator other than a comma, or the line start, lies before it; `commas`
 // counts the commas since the item before; `at` is the byte offset of its first character.
 // Either callback returns false to stop. Returns false when the file could not be read.
@@ -519,6 +570,7 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
     std::string carry;  // an item cut by the end of a block
     bool overlong = false;
     bool lineOpen = false;  // something after the last line end
+    bool afterCr = false;   // the byte before was a carriage return
     bool newField = true;
     int commas = 0;
     bool carryNewField = true;
@@ -554,7 +606,15 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
                 if (!carry.empty() && !flushCarry()) {
                     return true;
                 }
-                if (c == '\n') {
+                ++p;
+                if (c == '\n' || c == '\r') {
+                    // A line feed right after a carriage return ends no second line, wherever
+                    // the blocks fall.
+                    const bool crLf = c == '\n' && afterCr;
+                    afterCr = c == '\r';
+                    if (crLf) {
+                        continue;
+                    }
                     lineOpen = false;
                     newField = true;
                     commas = 0;
@@ -562,17 +622,18 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
                         return true;
                     }
                     ++line;
-                } else {
-                    lineOpen = true;
-                    if (c == ',') {
-                        ++commas;
-                    } else {
-                        newField = true;
-                    }
+                    continue;
                 }
-                ++p;
+                afterCr = false;
+                lineOpen = true;
+                if (c == ',') {
+                    ++commas;
+                } else {
+                    newField = true;
+                }
                 continue;
             }
+            afterCr = false;
             lineOpen = true;
             const char* q = p;
             while (q < end && !separator[static_cast<unsigned char>(*q)]) {
@@ -614,12 +675,21 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
     return true;
 }
 
+// Where the time of a pair is written: its line, and its first and last byte + 1 (a date and its
+// time of day together).
+struct TimeSpan {
+    std::int64_t line = 0;
+    std::int64_t at = 0;
+    std::int64_t end = 0;
+};
+
 // Turns the fields of the data into (time, pressure) pairs for a sink:
 //   bool parseAll() const: every time is needed;
 //   bool wantPair(std::int64_t index): otherwise asked at the start of pair index (from 0);
-//   bool pair(double time, double p, std::int64_t line): a parsed pair; false stops;
+//   bool pair(double time, double p, const TimeSpan& where): a parsed pair; false stops;
 //   void pairStart(std::int64_t index, std::int64_t at, std::int64_t line): where pair index
-//     starts in the file.
+//     starts in the file;
+//   bool lineDone(): at the end of a line without fault; false stops.
 template <class Sink>
 class PairReader {
   public:
@@ -634,7 +704,7 @@ class PairReader {
         }
         if (!comma_) {
             // A field of two items joined by one comma, both of digits, may be one number
-            // with a decimal comma.
+            // with a decimal comma; a field of four such, two.
             if (newField) {
                 closeField();
                 ++fieldsOnLine_;
@@ -645,16 +715,18 @@ class PairReader {
             }
             ++fieldItems_;
             if (fieldCommaLike_) {
-                fieldCommaLike_ = fieldItems_ <= 2 && commaNumberPart(text, fieldItems_ == 1);
+                fieldCommaLike_ = fieldItems_ <= 4 && commaNumberPart(text, fieldItems_ % 2 == 1);
             }
         }
-        return item(text, line);
+        return item(text, line, at);
     }
 
     bool lineEnd(std::int64_t line) {
         closeField();
         bool ok = true;
-        if (!comma_ && decimalCommaOnLine_ && fieldsOnLine_ >= 2) {
+        // "0,5 2489,44" and "0,000278,3597,279" in a file of point decimals.
+        if (!comma_ && ((decimalCommaOnLine_ && fieldsOnLine_ >= 2) ||
+                        (fourCommaItems_ && fieldsOnLine_ == 1))) {
             ok = fail(lineRefusal(
                 path_, line,
                 "a comma here may be a decimal mark or a separator; use points as "
@@ -670,15 +742,20 @@ class PairReader {
         fieldsOnLine_ = 0;
         fieldItems_ = 0;
         decimalCommaOnLine_ = false;
+        fourCommaItems_ = false;
         lineHasItems_ = false;
         alignedAtLineStart_ = !midPair();
         pairsAtLineStart_ = pairs_;
+        if (ok && !sink_.lineDone()) {
+            stopped_ = true;
+            return false;
+        }
         return ok;
     }
 
     // After the last field: an item left without its pair is an error.
     bool finish() {
-        if (midPair() && error_.empty()) {
+        if (midPair() && error_.empty() && !stopped_) {
             return fail(
                 lineRefusal(path_, lastItemLine_,
                             "expected a pressure after the last time (the file holds an odd "
@@ -695,6 +772,7 @@ class PairReader {
 
     void closeField() {
         decimalCommaOnLine_ = decimalCommaOnLine_ || (fieldItems_ == 2 && fieldCommaLike_);
+        fourCommaItems_ = fourCommaItems_ || (fieldItems_ == 4 && fieldCommaLike_);
     }
 
     // Digits, signs and exponent letters, ending (first part) or starting with a digit.
@@ -722,8 +800,9 @@ class PairReader {
         return fail(lineRefusal(path_, line, "expected a number, found " + shown(text)));
     }
 
-    bool item(std::string_view text, std::int64_t line) {
+    bool item(std::string_view text, std::int64_t line, std::int64_t at) {
         lastItemLine_ = line;
+        const std::int64_t end = at + static_cast<std::int64_t>(text.size());
         if (pendingDate_) {
             double tod = 0;
             if (!parseTimeOfDay(text, comma_, clock_ == GaugeClock::IsoDate, tod)) {
@@ -731,6 +810,7 @@ class PairReader {
                                         "expected a time of day (hh:mm:ss), found " + shown(text)));
             }
             time_ += tod;
+            timeAt_.end = end;
             pendingDate_ = false;
             haveTime_ = true;
             return true;
@@ -743,6 +823,7 @@ class PairReader {
                     return true;
                 }
                 skipping_ = false;
+                timeAt_ = {line, at, end};
                 haveTime_ = number(text, line, time_);
                 return haveTime_;
             }
@@ -754,6 +835,7 @@ class PairReader {
                                     (clock_ == GaugeClock::IsoDate ? "yyyy-mm-dd" : "dd/mm/yyyy") +
                                     "), found " + shown(text)));
             }
+            timeAt_ = {line, at, end};
             haveTime_ = withTime;
             pendingDate_ = !withTime;
             return true;
@@ -765,7 +847,7 @@ class PairReader {
             return true;
         }
         double p = 0;
-        return number(text, line, p) && sink_.pair(time_, p, line);
+        return number(text, line, p) && sink_.pair(time_, p, timeAt_);
     }
 
     const std::string& path_;
@@ -775,14 +857,17 @@ class PairReader {
     std::string error_;
     std::int64_t pairs_ = 0;
     double time_ = 0;
+    TimeSpan timeAt_;
     bool haveTime_ = false;
     bool pendingDate_ = false;
     bool skipping_ = false;
+    bool stopped_ = false;  // by the sink at a line end
     std::int64_t lastItemLine_ = 0;
     int fieldsOnLine_ = 0;
     int fieldItems_ = 0;
     bool fieldCommaLike_ = false;
     bool decimalCommaOnLine_ = false;
+    bool fourCommaItems_ = false;
     bool lineHasItems_ = false;
     bool alignedAtLineStart_ = true;
     std::int64_t pairsAtLineStart_ = 0;
@@ -821,7 +906,7 @@ class CandidateGrid {
         if (!(e > 0)) {
             return;
         }
-        if (!(e < maxE_)) {
+        if (e > maxE_) {  // the first reading of the largest time
             maxE_ = e;
             max_ = {{time, p}, 0, index};
         }
@@ -898,7 +983,12 @@ struct ScanSink {
     std::int64_t every;
     std::int64_t nextReport;
     double previous = 0;
+    TimeSpan previousAt{};
     std::int64_t untilMark = 1;  // pairs to the next mark
+    // The first time that goes back, and the one before it.
+    TimeSpan backFrom{};
+    TimeSpan backTo{};
+    bool refusedBack = false;
 
     bool parseAll() const { return true; }
     bool wantPair(std::int64_t) { return true; }
@@ -924,8 +1014,26 @@ struct ScanSink {
         }
         marks.push_back({index, at, line});
     }
-    bool pair(double t, double p, std::int64_t line) {
+    // A time that goes back is refused at the end of the line, where a fault of the line
+    // itself (an ambiguous comma) says more.
+    bool lineDone() const { return !refusedBack; }
+    bool pair(double t, double p, const TimeSpan& where) {
         GaugeScan& s = scan;
+        if (refusedBack) {
+            return true;
+        }
+        if (s.pairs > 0 && t < previous) {
+            if (s.timeBackSteps++ == 0) {
+                s.timeGoesBackLine = where.line;
+                backFrom = previousAt;
+                backTo = where;
+            }
+            if (!s.options.allowTimeBack) {
+                refusedBack = true;
+                return true;
+            }
+        }
+        previousAt = where;
         const std::int64_t index = s.pairs++;
         if (index == 0) {
             s.first = {t, p};
@@ -933,9 +1041,6 @@ struct ScanSink {
         } else {
             s.minTime = std::min(s.minTime, t);
             s.maxTime = std::max(s.maxTime, t);
-            if (t < previous && s.timeGoesBackLine == 0) {
-                s.timeGoesBackLine = line;
-            }
             const double step = t - previous;
             if (index < kIntervalReadings && step > 0 && (s.interval == 0 || step < s.interval)) {
                 s.interval = step;
@@ -950,6 +1055,11 @@ struct ScanSink {
         if (t <= origin && (!s.atOrigin || t >= s.atOrigin->time)) {
             s.atOrigin = GaugeReading{t, p};
         }
+        if (t > origin) {
+            if (s.afterOrigin++ < kMaxTestPoints + 1) {
+                s.firstAfterOrigin.push_back({t, p});
+            }
+        }
         grid.add(t, p, index);
         if (s.pairs == nextReport) {
             if (progress) {
@@ -960,6 +1070,22 @@ struct ScanSink {
         return true;
     }
 };
+
+// A time as the file writes it.
+std::string writtenText(std::FILE* f, const TimeSpan& span) {
+    constexpr std::int64_t kLongest = 40;
+    std::string text(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(span.end - span.at, 0, kLongest)), ' ');
+    if (std::fseek(f, static_cast<long>(span.at), SEEK_SET) != 0) {
+        return "?";
+    }
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::string out = printable(text);
+    if (span.end - span.at > kLongest) {
+        out += "...";
+    }
+    return out;
+}
 
 LayoutFound layoutOf(const GaugeScan& scan) {
     LayoutFound l;
@@ -995,16 +1121,13 @@ Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& opt
     scan.firstLines = found.firstLines;
     scan.options = options;
     if (!found.anyData) {
-        // Text without a single pair is another kind of file, not an empty gauge record.
-        if (found.headerLines > 0) {
-            return Result<GaugeScan>::failure(fileRefusal(
-                path, "Expected time and pressure pairs, found " +
-                          std::to_string(found.headerLines) + " line(s) of text and no numbers"));
-        }
-        if (progress) {
-            progress(0);
-        }
-        return Result<GaugeScan>::success(std::move(scan));
+        // A file without a single pair is another kind of file, or none: importing it would
+        // leave the case without test points.
+        return Result<GaugeScan>::failure(fileRefusal(
+            path, found.headerLines > 0
+                      ? "Expected time and pressure pairs, found " +
+                            std::to_string(found.headerLines) + " line(s) of text and no numbers"
+                      : std::string("Expected time and pressure pairs, found no numbers")));
     }
     scan.dataOffset = found.dataOffset;
     scan.dataLine = found.dataLine;
@@ -1014,6 +1137,13 @@ Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& opt
     ScanSink sink{scan, CandidateGrid(options.origin), progress, every, every};
     if (auto error = readPairs(file.value().get(), path, found, sink)) {
         return Result<GaugeScan>::failure(*error);
+    }
+    if (sink.refusedBack) {
+        std::FILE* f = file.value().get();
+        return Result<GaugeScan>::failure(lineRefusal(path, sink.backTo.line,
+                                                      "time goes back from " +
+                                                          writtenText(f, sink.backFrom) + " to " +
+                                                          writtenText(f, sink.backTo)));
     }
     scan.candidates = sink.grid.readings();
     if (progress) {
@@ -1041,29 +1171,52 @@ std::int64_t thinningStep(std::int64_t pairs) {
     return s;
 }
 
-double gaugeHoursPerUnit(GaugeClock clock, bool minutes) {
+double gaugeHours(double span, GaugeClock clock, bool minutes) {
+    // Divided, not multiplied by the inverse: 55.5 min is 0.925 h, not 0.9249999999999999.
     if (clock != GaugeClock::Number) {
-        return 1 / kSecondsPerHour;
+        return span / kSecondsPerHour;
     }
-    return minutes ? 1 / units::kMinutesPerHour : 1;
+    return minutes ? span / units::kMinutesPerHour : span;
+}
+
+bool isTimeBackRefusal(const std::string& refusal) {
+    if (!refusal.starts_with("Line ")) {
+        return false;
+    }
+    const std::size_t colon = refusal.find(": ");
+    return colon != std::string::npos &&
+           std::string_view(refusal).substr(colon + 2).starts_with("time goes back from ");
 }
 
 namespace {
+
+// Appends a point; one at the time of the point before is left out.
+void keepPoint(GaugePoints& out, double hours, double p) {
+    if (out.n > 0 && hours == out.t[out.n]) {
+        return;
+    }
+    ++out.n;
+    out.t[out.n] = hours;
+    out.p[out.n] = p;
+}
 
 struct StepSink {
     double origin;
     bool allAfterOrigin;  // no time needs a look to know it is at or after the origin
     std::int64_t step;
     int wanted;
-    double hoursPerUnit;
+    GaugeClock clock;
+    bool minutes;
     GaugePoints& out;
     std::int64_t eligible = 0;  // pairs at or after the origin so far
+    int picked = 0;
 
     bool parseAll() const { return !allAfterOrigin; }
     bool wantPair(std::int64_t index) { return (index + 1) % step == 0; }
     void pairStart(std::int64_t, std::int64_t, std::int64_t) {}
-    bool pair(double t, double p, std::int64_t) {
-        if (out.n >= wanted) {
+    bool lineDone() const { return true; }
+    bool pair(double t, double p, const TimeSpan&) {
+        if (picked >= wanted) {
             return false;
         }
         if (!allAfterOrigin) {
@@ -1074,10 +1227,9 @@ struct StepSink {
                 return true;
             }
         }
-        ++out.n;
-        out.t[out.n] = (t - origin) * hoursPerUnit;
-        out.p[out.n] = p;
-        return out.n < wanted;
+        ++picked;
+        keepPoint(out, gaugeHours(t - origin, clock, minutes), p);
+        return picked < wanted;
     }
 };
 
@@ -1093,7 +1245,8 @@ struct PickSink {
     bool parseAll() const { return all; }
     bool wantPair(std::int64_t index) { return first + index == target; }
     void pairStart(std::int64_t, std::int64_t, std::int64_t) {}
-    bool pair(double t, double p, std::int64_t) {
+    bool lineDone() const { return true; }
+    bool pair(double t, double p, const TimeSpan&) {
         if (all && first + seen++ != target) {
             return true;
         }
@@ -1120,7 +1273,6 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
     // Where the pairs at or after the origin are the file's last ones, the kept pairs are known
     // by their index and read from the marks.
     if (!scan.marks.empty() && (scan.beforeOrigin == 0 || scan.timeGoesBackLine == 0)) {
-        const double hoursPerUnit = gaugeHoursPerUnit(scan.clock, minutes);
         for (int k = 1; k <= wanted; ++k) {
             const std::int64_t target = scan.beforeOrigin + k * step - 1;
             const auto m = static_cast<std::size_t>(target / scan.markEvery);
@@ -1137,9 +1289,8 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
                 return Result<GaugePoints>::failure(
                     fileRefusal(path, "The file changed while it was being imported"));
             }
-            ++out.n;
-            out.t[out.n] = (sink.got.time - scan.options.origin) * hoursPerUnit;
-            out.p[out.n] = sink.got.p;
+            keepPoint(out, gaugeHours(sink.got.time - scan.options.origin, scan.clock, minutes),
+                      sink.got.p);
         }
         return Result<GaugePoints>::success(out);
     }
@@ -1147,17 +1298,18 @@ Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& sca
                   scan.beforeOrigin == 0 && scan.clock == GaugeClock::Number,
                   step,
                   wanted,
-                  gaugeHoursPerUnit(scan.clock, minutes),
+                  scan.clock,
+                  minutes,
                   out};
     if (wanted > 0) {
         if (auto error = readPairs(file.value().get(), path, layoutOf(scan), sink)) {
             // Stopping early after the last wanted pair is not an error.
-            if (out.n != wanted) {
+            if (sink.picked != wanted) {
                 return Result<GaugePoints>::failure(*error);
             }
         }
     }
-    if (out.n != wanted) {
+    if (sink.picked != wanted) {
         return Result<GaugePoints>::failure(
             fileRefusal(path, "The file changed while it was being imported"));
     }
@@ -1168,16 +1320,22 @@ GaugePoints logTimePoints(const GaugeScan& scan, bool minutes) {
     GaugePoints out;
     const std::vector<GaugeReading>& c = scan.candidates;
     const double origin = scan.options.origin;
-    const double hoursPerUnit = gaugeHoursPerUnit(scan.clock, minutes);
     auto keep = [&](const GaugeReading& r) {
-        const double e = r.time - origin;
-        if (out.n > 0 && !(e * hoursPerUnit > out.t[out.n])) {
+        const double hours = gaugeHours(r.time - origin, scan.clock, minutes);
+        if (out.n > 0 && !(hours > out.t[out.n])) {
             return;
         }
         ++out.n;
-        out.t[out.n] = e * hoursPerUnit;
+        out.t[out.n] = hours;
         out.p[out.n] = r.p;
     };
+    // A short record keeps every reading, however they lie in log time.
+    if (scan.afterOrigin <= kMaxTestPoints) {
+        for (const GaugeReading& r : scan.firstAfterOrigin) {
+            keep(r);
+        }
+        return out;
+    }
     if (c.size() <= static_cast<std::size_t>(kMaxTestPoints)) {
         for (const GaugeReading& r : c) {
             keep(r);
@@ -1260,6 +1418,10 @@ std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinn
                       : std::string("every pair");
     } else {
         counts += "evenly in log time";
+    }
+    if (scan.timeBackSteps > 0) {
+        counts += "; time goes back at " + std::to_string(scan.timeBackSteps) +
+                  " reading(s), first on line " + std::to_string(scan.timeGoesBackLine);
     }
     return counts;
 }

@@ -18,10 +18,10 @@
 //   may run across lines;
 // - decimal commas: one pair a line, its two items separated by blanks, tabs or semicolons,
 //   each number with a comma as its decimal mark.
-// The time is a number (hours or minutes) or a date-time: ISO 8601 ("2024-03-01T12:00:05",
-// or a blank instead of the "T") or day first ("01/03/2024 12:00:05"), read as seconds on the
-// file's clock. Every pass reads the file in fixed-size blocks, so memory does not grow with
-// the file.
+// Lines end at a line feed, a carriage return and line feed, or a carriage return alone. The
+// time is a number (hours or minutes) or a date-time: ISO 8601 ("2024-03-01T12:00:05", or a
+// blank instead of the "T") or day first ("01/03/2024 12:00:05"), read as seconds on the file's
+// clock. Every pass reads the file in fixed-size blocks, so memory does not grow with the file.
 
 enum class GaugeClock { Number, IsoDate, DayFirstDate };
 enum class GaugeThinning { LogTime, EveryStep };
@@ -33,6 +33,8 @@ struct GaugeOptions {
     double origin = 0;
     bool minutes = false;  // numeric times are minutes
     GaugeThinning thinning = GaugeThinning::LogTime;
+    // A reading whose time is below the one before refuses the file, unless this is set.
+    bool allowTimeBack = false;
 };
 
 struct GaugeReading {
@@ -65,6 +67,12 @@ struct GaugeScan {
     double interval = 0;                   // smallest positive step of the first readings
     std::optional<GaugeReading> atOrigin;  // the latest reading at or before the origin
     std::int64_t timeGoesBackLine = 0;     // first line whose time is below the one before
+    std::int64_t timeBackSteps = 0;        // readings whose time is below the one before
+
+    // Readings with a time after the origin, and the first kMaxTestPoints + 1 of them in file
+    // order: a record of at most kMaxTestPoints such readings keeps all of them.
+    std::int64_t afterOrigin = 0;
+    std::vector<GaugeReading> firstAfterOrigin;
 
     // Log-time candidates after the origin: the first reading of each cell of a fine grid in
     // log(elapsed), in file order, with the reading of the largest elapsed time last.
@@ -85,9 +93,9 @@ using GaugeProgress = std::function<void(std::int64_t pairs)>;
 
 // Counting pass: layout, counts and log-time candidates for the origin of `options`. Refuses
 // an item that is not a number (or date-time) once the data have started, an odd number of
-// items, a line where a comma could be a decimal mark as well as a separator, and a file of
-// text lines without any number; each message names the file and the line. An empty file has
-// no pairs.
+// items, a line where a comma could be a decimal mark as well as a separator, a time below the
+// one before (unless options.allowTimeBack), and a file without a single pair (empty, blank or
+// text only); each message gives the reason, the line where there is one, and the file.
 Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& options,
                                 const GaugeProgress& progress = {}, std::int64_t every = 100000);
 // The same with the origin at 0.
@@ -104,17 +112,25 @@ struct GaugePoints {
 };
 
 // Every s-th pair of those at or after the scan's origin (the s-th, 2s-th, ...), s from their
-// count, at most 500; a second pass over the file.
+// count, at most 500; a second pass over the file. A pair at the time of the point kept before
+// it is left out: one point a time.
 Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& scan, bool minutes);
 
 // At most 500 points spaced evenly in the logarithm of the time since the origin, on the
 // finest such grid: the first reading after the origin and the one of the largest time always,
-// every reading where the record is sparser than the grid; times only increase. Needs no pass.
+// every reading where the record is sparser than the grid, every reading of a record of at most
+// 500 after the origin; times only increase (of readings at one time the first is kept). Needs
+// no pass.
 GaugePoints logTimePoints(const GaugeScan& scan, bool minutes);
 
 // The points of the scan by the thinning of `options`.
 Result<GaugePoints> thinGauge(const std::string& path, const GaugeScan& scan,
                               const GaugeOptions& options);
+
+// Why an import that would keep no point is refused: it would leave the case without test
+// points.
+inline constexpr const char* kNoPointsAfterStart =
+    "Expected readings after the start of the test, found none";
 
 // Counting pass and every s-th pair with the origin at 0; the case is not touched.
 Result<GaugePoints> importGaugeFile(const std::string& path, bool minutes,
@@ -128,11 +144,14 @@ bool likelyTotalTime(const GaugeScan& scan);
 std::string gaugeColumnsText(const GaugeScan& scan, bool minutes);
 
 // The import's counts: "Pairs read: N" (with the readings before the start skipped), the points
-// kept and the thinning that kept them.
+// kept and the thinning that kept them, and how often the time goes back where it was allowed.
 std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinning);
 
-// Hours per unit of the file's clock.
-double gaugeHoursPerUnit(GaugeClock clock, bool minutes);
+// Hours of a span on the file's clock: minutes / 60, seconds / 3600.
+double gaugeHours(double span, GaugeClock clock, bool minutes);
+
+// Whether a refusal is that of a time going back, which options.allowTimeBack reads.
+bool isTimeBackRefusal(const std::string& refusal);
 
 // Text of a time on the file's clock, as the origin box shows it, and back. A date-time is
 // written "2024-03-01 12:00:05" (fraction of a second when there is one); no value for text

@@ -35,8 +35,14 @@ struct Command {
 
 const Command kCommands[] = {
     {"import",
-     "import GAUGE --case IN.case --out OUT.case [--minutes] [--origin T] [--thinning log|every]",
-     {{"--case", 1}, {"--out", 1}, {"--minutes", 0}, {"--origin", 1}, {"--thinning", 1}},
+     "import GAUGE --case IN.case --out OUT.case [--minutes] [--origin T] [--thinning log|every] "
+     "[--allow-time-back]",
+     {{"--case", 1},
+      {"--out", 1},
+      {"--minutes", 0},
+      {"--origin", 1},
+      {"--thinning", 1},
+      {"--allow-time-back", 0}},
      1},
     {"prepare",
      "prepare CASE [--spacing L] [--superposition]",
@@ -249,8 +255,8 @@ void printLines(std::ostream& out, const std::vector<std::string>& lines) {
     }
 }
 
-Result<GaugeScan> scanGauge(const std::string& path, double origin, std::int64_t& pairs) {
-    GaugeOptions options;
+Result<GaugeScan> scanGauge(const std::string& path, GaugeOptions options, double origin,
+                            std::int64_t& pairs) {
     options.origin = origin;
     return scanGaugeFile(path, options, [&pairs](std::int64_t counted) { pairs = counted; });
 }
@@ -269,9 +275,10 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     }
     CaseRecord r = openCase(p.values("--case").front(), err);
     options.minutes = p.has("--minutes") || r.testMinutes == 1;
+    options.allowTimeBack = p.has("--allow-time-back");
     const std::string& gauge = p.files.front();
     std::int64_t pairs = 0;
-    auto scan = scanGauge(gauge, 0, pairs);
+    auto scan = scanGauge(gauge, options, 0, pairs);
     if (!scan) {
         throw Refusal{scan.error()};
     }
@@ -290,7 +297,7 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
         origin = *given;
     }
     if (origin != scan.value().options.origin) {
-        scan = scanGauge(gauge, origin, pairs);
+        scan = scanGauge(gauge, options, origin, pairs);
         if (!scan) {
             throw Refusal{scan.error()};
         }
@@ -299,6 +306,9 @@ int importCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     const auto points = thinGauge(gauge, scan.value(), options);
     if (!points) {
         throw Refusal{points.error()};
+    }
+    if (points.value().n == 0) {
+        throw Refusal{fileRefusal(gauge, kNoPointsAfterStart)};
     }
     assignTestPoints(r, points.value());
     const Status written = writeCaseFile(p.values("--out").front(), r);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "case/case_file.h"
@@ -62,9 +63,8 @@ TEST(GaugeImport, ThinsToEverySthPair) {
         int kept;
     };
     const Row rows[] = {
-        {0, 1, 0},      {1, 1, 1},      {500, 1, 500},  {501, 2, 250},
-        {750, 2, 375},  {751, 3, 250},  {1000, 3, 333}, {1249, 3, 416},
-        {1250, 4, 312}, {2250, 6, 375}, {2251, 6, 375},
+        {1, 1, 1},      {500, 1, 500},  {501, 2, 250},  {750, 2, 375},  {751, 3, 250},
+        {1000, 3, 333}, {1249, 3, 416}, {1250, 4, 312}, {2250, 6, 375}, {2251, 6, 375},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
@@ -107,7 +107,7 @@ TEST(GaugeImport, ReadsTheListFormat) {
     const Row rows[] = {
         {"no final line end", "1,2000\n2,2100", 2, 2100},
         {"pairs across lines", "1\n2000\n2\n2100\n", 2, 2100},
-        {"exponents and no leading zero", "1,2e3\n.25,+2.1E+03\r\n", 0.25, 2100},
+        {"exponents and no leading zero", "0.1,2e3\n.25,+2.1E+03\r\n", 0.25, 2100},
         {"several pairs on a line", "1 2000 2 2100\n", 2, 2100},
         {"blank line in the middle", "1,2000\n\n   \n2,2100\n\n", 2, 2100},
     };
@@ -120,14 +120,6 @@ TEST(GaugeImport, ReadsTheListFormat) {
         EXPECT_DOUBLE_EQ(points.value().t[2], row.t2);
         EXPECT_DOUBLE_EQ(points.value().p[2], row.p2);
     }
-}
-
-TEST(GaugeImport, MinutesBecomeHours) {
-    GaugeFile file("90,2500\n30,2400\n");
-    auto points = importGaugeFile(file.path(), true);
-    ASSERT_TRUE(points.ok());
-    EXPECT_DOUBLE_EQ(points.value().t[1], 1.5);
-    EXPECT_DOUBLE_EQ(points.value().t[2], 0.5);
 }
 
 // As Windows editors save it: the byte order mark before the first pair keeps that pair, on the
@@ -164,11 +156,22 @@ TEST(GaugeImport, RefusesBrokenFilesNamingTheLine) {
         ASSERT_FALSE(points.ok());
         EXPECT_EQ(points.error(), std::string(row.message) + "\n" + fixture(row.file));
     }
-    for (const char* text : {"1,2000\n2,inf\n", "1,2000\n2,nan\n", "1,2000\n2,1e999\n",
-                             "Time,Pressure\nno data here\n"}) {
+    for (const char* text : {"1,2000\n2,inf\n", "1,2000\n2,nan\n", "1,2000\n2,1e999\n"}) {
         GaugeFile file(text);
         auto points = importGaugeFile(file.path(), false);
         EXPECT_FALSE(points.ok()) << text;
+    }
+    // A file without a pair is no empty record: importing it would wipe the test points.
+    for (const auto& [text, message] :
+         {std::pair{"", "Expected time and pressure pairs, found no numbers"},
+          {"\xEF\xBB\xBF", "Expected time and pressure pairs, found no numbers"},
+          {"\n  \r\n\t\r", "Expected time and pressure pairs, found no numbers"},
+          {"Time,Pressure\rno data here\r",
+           "Expected time and pressure pairs, found 2 line(s) of text and no numbers"}}) {
+        GaugeFile file(text);
+        auto points = importGaugeFile(file.path(), false);
+        ASSERT_FALSE(points.ok()) << text;
+        EXPECT_EQ(points.error(), std::string(message) + "\n" + file.path());
     }
     EXPECT_FALSE(importGaugeFile(fixture("no_such_gauge.txt"), false).ok());
 }
@@ -434,14 +437,18 @@ TEST(GaugeImport, LogTimeOnSparseOrUnorderedRecords) {
         {"every reading of a short record, the one at the origin left out",
          "0,3000\n0.5,3100\n1,3150\n4,3200\n",
          {0.5, 1, 4}},
-        {"times that go back are left out", "1,3000\n3,3100\n2,3050\n4,3200\n", {1, 3, 4}},
+        {"times that go back, allowed, are left out",
+         "1,3000\n3,3100\n2,3050\n4,3200\n",
+         {1, 3, 4}},
         {"readings before the origin are left out", "-2,3000\n-1,3000\n2,3100\n", {2}},
         {"nothing after the origin", "-2,3000\n0,3000\n", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         GaugeFile file(row.text);
-        const GaugePoints g = thinned(file.path(), logTime());
+        GaugeOptions options = logTime();
+        options.allowTimeBack = true;
+        const GaugePoints g = thinned(file.path(), options);
         ASSERT_EQ(g.n, static_cast<int>(row.t.size()));
         for (int i = 1; i <= g.n; ++i) {
             EXPECT_DOUBLE_EQ(g.t[i], row.t[i - 1]);
@@ -595,6 +602,10 @@ TEST(GaugeImport, DecimalCommas) {
         {"three items", "0,5 2489,44 180,2\n", "Line 1: a comma in"},
         {"a comma line in a point file", "0.5 2489.4\n0,6 2489,5\n",
          "Line 2: a comma here may be a decimal mark or a separator"},
+        {"decimal commas that are also the separators", "0,000278,3597,279\n0,000556,3597,281\n",
+         "Line 1: a comma here may be a decimal mark or a separator"},
+        {"such a line among whole numbers", "1,2000\n2,2100\n0,000278,3597,279\n",
+         "Line 3: a comma here may be a decimal mark or a separator"},
         {"a point in a comma file", "0,5 2489,44\n1.5 2490.1\n",
          "Line 2: expected a number, found \"1.5\""},
         {"two pairs on a comma line", "0,5 2489,44\n1,0 2490,5 1,5 2491\n",
@@ -632,8 +643,8 @@ TEST(GaugeImport, PlainDecimalsReadExactly) {
                                             "0.000000000000001",
                                             "3.14159265358979"};
     std::string text;
-    for (const std::string& item : items) {
-        text += "1," + item + "\n";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += std::to_string(i + 1) + "," + items[i] + "\n";
     }
     GaugeFile file(text);
     const GaugePoints g = thinned(file.path(), everyStep());
@@ -644,4 +655,285 @@ TEST(GaugeImport, PlainDecimalsReadExactly) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(g.p[i]), std::bit_cast<std::uint64_t>(expected))
             << items[i - 1];
     }
+}
+
+namespace {
+
+std::string exactText(double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// A whole import's verdict with the thinning of `options`: the points, or the refusal before
+// the file name.
+std::string verdictOf(const std::string& path, const GaugeOptions& options) {
+    auto scan = scanGaugeFile(path, options);
+    if (!scan) {
+        return scan.error().substr(0, scan.error().rfind('\n'));
+    }
+    auto points = thinGauge(path, scan.value(), options);
+    if (!points) {
+        return points.error().substr(0, points.error().rfind('\n'));
+    }
+    std::string s = std::to_string(scan.value().headerLines) + " header;";
+    for (int i = 1; i <= points.value().n; ++i) {
+        s += exactText(points.value().t[i]) + " " + exactText(points.value().p[i]) + ";";
+    }
+    return s;
+}
+
+std::string joinedBy(const std::vector<std::string>& lines, const std::string& end) {
+    std::string s;
+    for (const std::string& line : lines) {
+        s += line + end;
+    }
+    return s;
+}
+
+}  // namespace
+
+// Older exports end their lines with a carriage return alone: the same file as with line feeds
+// or both, the same lines numbered in a refusal and shown as the first lines, wherever the read
+// blocks fall (a carriage return at a block's end and the line feed at the next one's start are
+// one line end).
+TEST(GaugeImport, LineEndsOfEveryKind) {
+    const std::vector<std::vector<std::string>> files = {
+        {"Gauge 4411 export", "Time (hr),Pressure (psia)", "", "0.1,2875.5", "0.2 2880.25", "",
+         "0.3", "2884", "0.4,2886.5"},
+        {"Time,P", "0.1,2875.5", "0.2,2880.25", "0.3,n/a", "0.4,2886.5"},
+        {"0.1,2875.5", "0.2,2880.25", "0.3"},
+    };
+    for (const auto& lines : files) {
+        SCOPED_TRACE(lines.front());
+        GaugeFile lf(joinedBy(lines, "\n"));
+        auto lfScan = scanGaugeFile(lf.path(), everyStep());
+        std::string mixed;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            mixed += lines[i] + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\r\n" : "\n");
+        }
+        for (const std::string& text :
+             {joinedBy(lines, "\r"), joinedBy(lines, "\r\n"), mixed,
+              joinedBy(lines, "\r").substr(0, joinedBy(lines, "\r").size() - 1)}) {
+            SCOPED_TRACE(text);
+            GaugeFile file(text);
+            for (std::size_t block = 1; block <= text.size() + 1; ++block) {
+                setGaugeBlockSize(block == text.size() + 1 ? 0 : block);
+                for (const GaugeOptions& o : {everyStep(), logTime()}) {
+                    ASSERT_EQ(verdictOf(file.path(), o), verdictOf(lf.path(), o))
+                        << "blocks of " << block;
+                }
+                auto scan = scanGaugeFile(file.path(), everyStep());
+                if (scan && lfScan) {
+                    ASSERT_EQ(scan.value().firstLines, lfScan.value().firstLines);
+                    ASSERT_EQ(scan.value().dataLine, lfScan.value().dataLine);
+                }
+            }
+            setGaugeBlockSize(0);
+        }
+    }
+    // What the files read as, with any line ends.
+    GaugeFile first(joinedBy(files[0], "\r"));
+    EXPECT_EQ(verdictOf(first.path(), everyStep()),
+              "2 header;0.1 2875.5;0.2 2880.25;0.3 2884;0.4 2886.5;");
+    GaugeFile second(joinedBy(files[1], "\r"));
+    EXPECT_EQ(verdictOf(second.path(), everyStep()), "Line 4: expected a number, found \"n/a\"");
+    GaugeFile third(joinedBy(files[2], "\r"));
+    EXPECT_EQ(verdictOf(third.path(), everyStep()),
+              "Line 3: expected a pressure after the last time (the file holds an odd number of "
+              "items)");
+}
+
+// A record whose time goes back is refused naming the line and both times as written, unless
+// that is allowed: then it reads as it would otherwise and says how often.
+TEST(GaugeImport, TimeThatGoesBack) {
+    std::string text = "Time,Pressure\n";
+    for (int i = 1; i <= 4998; ++i) {
+        text += std::to_string(i * 0.72) + "," + std::to_string(3000 + i * 0.01) + "\n";
+    }
+    text += "3600.0,3050\n0.000278,3000.5\n0.000556,3000.6\n3600.0,3050\n1,3001\n";
+    GaugeFile file(text);
+    for (const GaugeOptions& o : {everyStep(), logTime()}) {
+        auto refused = scanGaugeFile(file.path(), o);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(),
+                  "Line 5001: time goes back from 3600.0 to 0.000278\n" + file.path());
+        EXPECT_TRUE(isTimeBackRefusal(refused.error()));
+
+        GaugeOptions allowed = o;
+        allowed.allowTimeBack = true;
+        auto scan = scanGaugeFile(file.path(), allowed);
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        EXPECT_EQ(scan.value().pairs, 5003);
+        EXPECT_EQ(scan.value().timeBackSteps, 2);
+        EXPECT_EQ(scan.value().timeGoesBackLine, 5001);
+        auto points = thinGauge(file.path(), scan.value(), allowed);
+        ASSERT_TRUE(points.ok());
+        EXPECT_TRUE(gaugeCountsText(scan.value(), points.value().n, o.thinning)
+                        .ends_with("; time goes back at 2 reading(s), first on line 5001"));
+    }
+    for (const auto& [what, records, message] : {
+             std::tuple{"a date-time", "2024-03-01 12:00:05 2500\n2024-03-01  11:59:00 2510\n",
+                        "Line 2: time goes back from 2024-03-01 12:00:05 to 2024-03-01  11:59:00"},
+             {"a time and its pressure on two lines", "1\n2000\n0.5\n2100\n",
+              "Line 3: time goes back from 1 to 0.5"},
+             {"an ambiguous comma on the line says more", "0.5 2489.4\n0,6 2489,5\n",
+              "Line 2: a comma here may be a decimal mark or a separator"},
+             {"a bad item later on the line says more", "1 2000\n0.5 2100 x\n",
+              "Line 2: expected a number, found \"x\""},
+             {"an odd item after it", "1 2000\n0.5 2100 3\n",
+              "Line 2: time goes back from 1 to 0.5"},
+         }) {
+        SCOPED_TRACE(what);
+        GaugeFile f(records);
+        auto scan = scanGaugeFile(f.path(), everyStep());
+        ASSERT_FALSE(scan.ok());
+        EXPECT_TRUE(scan.error().starts_with(message)) << scan.error();
+    }
+    // The same time twice is no step back.
+    GaugeFile twice("1,2000\n2,2100\n2,2101\n");
+    EXPECT_TRUE(scanGaugeFile(twice.path(), everyStep()).ok());
+}
+
+// Up to 500 readings after the origin are all kept, however close in log time (a total-time
+// record read from 0, or from the end of the flow); of readings at one time only the first, in
+// either thinning.
+TEST(GaugeImport, AShortRecordKeepsEveryReading) {
+    struct Row {
+        int readings;    // after the origin
+        bool lastTwice;  // the last time written once more, at the end
+        int logKept;     // -1: at most 500, the first and the last reading among them
+        int stepKept;
+    };
+    const Row rows[] = {
+        {197, false, 197, 197}, {499, false, 499, 499}, {500, false, 500, 500},
+        {501, false, -1, 250},  {499, true, 499, 499},  {500, true, 500, 250},
+    };
+    for (const double origin : {0.0, 48.0}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(row.readings) + (row.lastTwice ? " last twice" : "") +
+                         " origin " + std::to_string(origin));
+            std::string text;
+            for (int i = 1; origin > 0 && i <= 60; ++i) {
+                text += std::to_string(i * 0.75) + " 3000\n";  // the flow, up to 45 h
+            }
+            for (int i = 1; i <= row.readings + (row.lastTwice ? 1 : 0); ++i) {
+                const int at = std::min(i, row.readings);
+                text += "100." + std::to_string(10000 + at).substr(1) + " " +
+                        std::to_string(i > row.readings ? 4000 : 3100 + i) + "\n";
+            }
+            GaugeFile file(text);
+            const double last = 100 + row.readings * 0.0001 - origin;
+            for (const GaugeOptions& o : {logTime(origin), everyStep(origin)}) {
+                const bool log = o.thinning == GaugeThinning::LogTime;
+                const GaugePoints g = thinned(file.path(), o);
+                const int kept = log ? row.logKept : row.stepKept;
+                if (kept < 0) {
+                    EXPECT_LE(g.n, 500);
+                    EXPECT_GE(g.n, 450);
+                } else {
+                    EXPECT_EQ(g.n, kept) << (log ? "log time" : "every s-th");
+                }
+                for (int i = 2; i <= g.n; ++i) {
+                    ASSERT_GT(g.t[i], g.t[i - 1]) << i;
+                }
+                ASSERT_GT(g.n, 0);
+                if (log || row.stepKept >= row.readings - 1) {
+                    EXPECT_DOUBLE_EQ(g.t[1], 100.0001 - origin);
+                    EXPECT_DOUBLE_EQ(g.t[g.n], last);
+                    EXPECT_EQ(g.p[g.n], 3100 + row.readings);  // the first at the last time
+                }
+            }
+        }
+    }
+}
+
+// Minutes become hours divided by 60 (55.5 min is 0.925 h, not 0.9249999999999999), in each
+// way a point is kept: a short record and a long one, every s-th pair (read from the marks, or
+// by a walk where the time goes back before the origin) and log time.
+TEST(GaugeImport, MinutesAreDividedBySixty) {
+    struct Row {
+        const char* what;
+        std::string text;
+        bool allowBack;
+    };
+    std::string longRecord;
+    for (int i = 1; i <= 3000; ++i) {
+        longRecord += std::to_string(i * 0.5) + "," + std::to_string(2500 + i * 0.01) + "\n";
+    }
+    const Row rows[] = {
+        {"short", "55.5,2500\n90,2510\n", false},
+        {"long", longRecord, false},
+        {"long, time going back before the origin", "-1,2400\n-3,2399\n" + longRecord, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        for (GaugeOptions o : {logTime(), everyStep()}) {
+            o.minutes = true;
+            o.allowTimeBack = row.allowBack;
+            const GaugePoints g = thinned(file.path(), o);
+            ASSERT_GT(g.n, 1);
+            for (int i = 1; i <= g.n; ++i) {
+                // Every time of the file is a multiple of 0.5 min.
+                const double minutes = std::round(g.t[i] * 120) / 2;
+                ASSERT_EQ(g.t[i], minutes / 60) << minutes << " min";
+            }
+        }
+    }
+    GaugeFile file("55.5,2500\n90,2510\n");
+    auto points = importGaugeFile(file.path(), true);
+    ASSERT_TRUE(points.ok());
+    EXPECT_EQ(points.value().t[1], 0.925);
+    EXPECT_EQ(points.value().t[2], 1.5);
+}
+
+// The header and the layout are found however far the first data line lies: behind more than a
+// MiB of header lines, of blank lines or of one header line, and a data line longer than a MiB
+// is one.
+TEST(GaugeImport, DataBehindALongHeader) {
+    std::string pairs100;
+    for (int i = 1; i <= 100; ++i) {
+        pairs100 += std::to_string(i) + " " + std::to_string(2000 + i) + "\n";
+    }
+    std::string headerLines;
+    int headerCount = 0;
+    while (headerLines.size() < 1100000) {
+        headerLines += "# logger 4411 channel " + std::to_string(++headerCount) + " calibrated\r\n";
+    }
+    std::string oneLine;
+    while (oneLine.size() < 2500000) {
+        oneLine += std::to_string(oneLine.size()) + ".5 " + std::to_string(3000) + " ";
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        int header;
+        std::int64_t pairs;
+    } rows[] = {
+        {"1.1 MB of header lines", headerLines + pairs100, headerCount, 100},
+        {"1.1 MB of blank lines", std::string(1100000, '\n') + pairs100, 0, 100},
+        {"blanks and tabs", std::string(1100000, ' ') + "\t\n" + pairs100, 0, 100},
+        {"one header line of 1.1 MB", std::string(1100000, 'x') + "\n" + pairs100, 1, 100},
+        {"a header line of 1.1 MB items", "Time " + std::string(1100000, '7') + "x\n" + pairs100, 1,
+         100},
+        {"all pairs on one line of 2.5 MB", "Time P\n" + oneLine + "\n", 1,
+         static_cast<std::int64_t>(std::count(oneLine.begin(), oneLine.end(), ' ') / 2)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        GaugeFile file(row.text);
+        auto scan = scanGaugeFile(file.path(), everyStep());
+        ASSERT_TRUE(scan.ok()) << scan.error().substr(0, 200);
+        EXPECT_EQ(scan.value().headerLines, row.header);
+        EXPECT_EQ(scan.value().pairs, row.pairs);
+    }
+    // Text alone is refused, with its true count of lines, however long.
+    GaugeFile text(headerLines);
+    auto refused = scanGaugeFile(text.path(), everyStep());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Expected time and pressure pairs, found " +
+                                   std::to_string(headerCount) +
+                                   " line(s) of text and no numbers\n" + text.path());
+    GaugeFile blank(std::string(1100000, '\n'));
+    EXPECT_FALSE(scanGaugeFile(blank.path(), everyStep()).ok());
 }

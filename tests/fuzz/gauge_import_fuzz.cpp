@@ -43,25 +43,43 @@ bool number(std::string_view item, double& v) {
 }
 
 // A line the plain reading does not cover: a piece that may be a date or a time of day, or a
-// comma between digits beside another field, which may be a decimal comma.
+// comma between digits beside another field, or three in one field (two numbers with decimal
+// commas, or four whole ones).
 bool outsidePlainReading(std::string_view line) {
     auto digit = [&](std::size_t i) {
         return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
     };
-    bool commaBetweenDigits = false;
+    int commasBetweenDigits = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const bool afterDigit = i > 0 && (digit(i - 1) || line[i - 1] == '.');
         if (line[i] == ':' || line[i] == '/' || (line[i] == '-' && afterDigit)) {
             return true;
         }
-        commaBetweenDigits = commaBetweenDigits || (line[i] == ',' && afterDigit && digit(i + 1));
+        commasBetweenDigits += line[i] == ',' && afterDigit && digit(i + 1) ? 1 : 0;
     }
-    return commaBetweenDigits && piecesOf(line, " \t;\f\v\r").size() >= 2;
+    return (commasBetweenDigits > 0 && piecesOf(line, " \t;\f\v").size() >= 2) ||
+           commasBetweenDigits >= 3;
+}
+
+// The next line and what follows it; a line ends at a line feed, a carriage return and line
+// feed, or a carriage return.
+std::string_view nextLine(std::string_view& text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    std::size_t rest = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && rest < text.size() &&
+        text[rest] == '\n') {
+        ++rest;
+    }
+    text.remove_prefix(rest);
+    return line;
 }
 
 // The point-decimal format read whole: header lines until the first line of numbers only, then
-// numbers only, in pairs; of the pairs at time 0 or later every s-th is kept. Nothing for a
-// file the plain reading does not cover.
+// numbers only, in pairs, each time at least the one before (a step back is refused at the end
+// of the line of its pressure, naming the line of its time); of the pairs at time 0 or later
+// every s-th is kept, one at the time of the point before left out. A file without a number is
+// refused. Nothing for a file the plain reading does not cover.
 std::optional<Reading> plainReading(std::string_view text, bool minutes) {
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
@@ -69,23 +87,19 @@ std::optional<Reading> plainReading(std::string_view text, bool minutes) {
     Reading out;
     std::vector<double> values;
     long long lastLine = 0;
-    int headerLines = 0;
+    long long timeLine = 0;
+    long long backLine = 0;  // the line of a time that went back
     bool started = false;
     long long lineNo = 0;
     while (!text.empty()) {
         ++lineNo;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = nextLine(text);
         if (outsidePlainReading(line)) {
             return std::nullopt;
         }
         double v = 0;
         if (!started) {
-            if (line.ends_with('\r')) {
-                line.remove_suffix(1);
-            }
-            if (line.find_first_not_of(" \t\r\f\v") == std::string_view::npos) {
+            if (line.find_first_not_of(" \t\f\v") == std::string_view::npos) {
                 continue;  // a blank line
             }
             const auto pieces = piecesOf(line, " \t;\f\v,");
@@ -94,25 +108,34 @@ std::optional<Reading> plainReading(std::string_view text, bool minutes) {
                 allNumbers = allNumbers && number(piece, v);
             }
             if (!allNumbers) {
-                ++headerLines;
                 continue;
             }
             started = true;
         }
-        for (std::string_view item : piecesOf(line, " \t;\f\v,\r")) {
+        for (std::string_view item : piecesOf(line, " \t;\f\v,")) {
             if (!number(item, v)) {
                 out.line = lineNo;
                 return out;
             }
             values.push_back(v);
             lastLine = lineNo;
+            if (values.size() % 2 == 1) {
+                timeLine = lineNo;
+            } else if (backLine == 0 && values.size() >= 4 &&
+                       values[values.size() - 2] < values[values.size() - 4]) {
+                backLine = timeLine;
+            }
+        }
+        if (backLine != 0) {
+            out.line = backLine;
+            return out;
         }
     }
     if (values.size() % 2 != 0) {
         out.line = lastLine;
         return out;
     }
-    if (values.empty() && headerLines > 0) {
+    if (values.empty()) {
         return out;
     }
     std::vector<std::pair<double, double>> eligible;
@@ -123,10 +146,12 @@ std::optional<Reading> plainReading(std::string_view text, bool minutes) {
     }
     const auto count = static_cast<std::int64_t>(eligible.size());
     const std::int64_t step = thinningStep(count);
-    const double hoursPerUnit = minutes ? 1 / units::kMinutesPerHour : 1;
-    for (std::int64_t k = step; k <= count && out.points.size() < kMaxTestPoints; k += step) {
+    for (std::int64_t k = step; k <= count && k / step <= kMaxTestPoints; k += step) {
         const auto& [t, p] = eligible[static_cast<std::size_t>(k - 1)];
-        out.points.emplace_back(t * hoursPerUnit, p);
+        const double hours = minutes ? t / units::kMinutesPerHour : t;
+        if (out.points.empty() || out.points.back().first != hours) {
+            out.points.emplace_back(hours, p);
+        }
     }
     out.ok = true;
     return out;

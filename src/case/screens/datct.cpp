@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -90,6 +91,11 @@ datct::datct(Screens& screens) : screens_(screens), record_(screens.record()) {
     Check1 = new QCheckBox(QStringLiteral("Set Pressure @ start"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Label8 = label("Label8", QString());
+    Check2 = new QCheckBox(QStringLiteral("Allow time to go back"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setToolTip(
+        QStringLiteral("Read a record whose time goes back; only readings later than the ones "
+                       "before them are kept in log time"));
     Label9 = label("Label9", QString());
     Label9->setWordWrap(true);
 
@@ -115,6 +121,7 @@ datct::datct(Screens& screens) : screens_(screens), record_(screens.record()) {
     grid->addWidget(Label7, 3, 1, 1, 2);
     grid->addWidget(Check1, 4, 1);
     grid->addWidget(Label8, 4, 2);
+    grid->addWidget(Check2, 5, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -140,6 +147,7 @@ datct::datct(Screens& screens) : screens_(screens), record_(screens.record()) {
     connect(Combo1, &QComboBox::activated, this, [this] { thin(); });
     connect(Combo2, &QComboBox::activated, this, [this] { thin(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { showCounts(); });
+    connect(Check2, &QCheckBox::toggled, this, &datct::onAllowTimeBack);
     connect(Picture1, &PlotSurface::resized, this,
             [this] { drawGaugePreview(*Picture1, points_); });
     Label3->hide();
@@ -165,12 +173,20 @@ bool datct::importFile(const QString& path) {
     Label9->clear();
     Text1->clear();
     Check1->setChecked(false);
+    {
+        const QSignalBlocker quiet(Check2);
+        Check2->setChecked(false);
+    }
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(record_.testMinutes == 1 ? 1 : 0);
     origin_ = 0;
     originValid_ = true;
     drawGaugePreview(*Picture1, points_);
     show();
+    return load();
+}
+
+bool datct::load() {
     if (!scan()) {
         return false;
     }
@@ -193,6 +209,7 @@ bool datct::scan() {
     clock.start();
     GaugeOptions options;
     options.origin = origin_;
+    options.allowTimeBack = Check2->isChecked();
     auto found = scanGaugeFile(
         path_, options,
         [&](std::int64_t pairs) {
@@ -205,7 +222,19 @@ bool datct::scan() {
         kProgressEvery);
     if (!found) {
         scan_.reset();
-        hide();
+        // A time that goes back may be read as it is: the dialog stays for the check box.
+        if (isTimeBackRefusal(found.error())) {
+            points_ = GaugePoints{};
+            drawGaugePreview(*Picture1, points_);
+            Command1->hide();
+            Label6->hide();
+            Label7->hide();
+            Label9->setText(text(found.error().substr(0, found.error().find('\n'))) +
+                            QStringLiteral(". Tick \u201cAllow time to go back\u201d to read the "
+                                           "file as it is."));
+        } else {
+            hide();
+        }
         screens_.services().message(this, QStringLiteral("KORVANIX Input Error"),
                                     text(found.error()));
         return false;
@@ -272,13 +301,16 @@ void datct::showCounts() {
                 : QStringLiteral("The start of the test must be a date and time, "
                                  "like %1.")
                       .arg(text(gaugeTimeText(s.first.time, s.clock))));
+    } else if (points_.n == 0) {
+        Label7->setText(QString::fromLatin1(kNoPointsAfterStart) + QStringLiteral("."));
     } else if (likelyTotalTime(s)) {
-        const double hours = gaugeHoursPerUnit(s.clock, minutes());
         Label7->setText(
             QStringLiteral("The first reading is %1 h after the start, %2 reading "
                            "intervals: the times may be total time. Set the start "
                            "of the test, or press First Reading.")
-                .arg(text(formatPicture((s.first.time - s.options.origin) * hours, "#######.####")))
+                .arg(text(
+                    formatPicture(gaugeHours(s.first.time - s.options.origin, s.clock, minutes()),
+                                  "#######.####")))
                 .arg(static_cast<qint64>((s.first.time - s.options.origin) / s.interval)));
     } else {
         Label7->clear();
@@ -289,7 +321,7 @@ void datct::showCounts() {
             ? QStringLiteral("reading at the start: %1 psia").arg(pressureText(s.atOrigin->p))
             : QStringLiteral("no reading at or before the start"));
     Label8->setEnabled(Check1->isChecked());
-    Command1->setEnabled(originValid_);
+    Command1->setEnabled(originValid_ && points_.n > 0);
 }
 
 void datct::onOrigin() {
@@ -309,6 +341,18 @@ void datct::onOrigin() {
     }
 }
 
+void datct::onAllowTimeBack() {
+    if (path_.empty() || !isVisible()) {
+        return;
+    }
+    // A record read before keeps its start of the test; a refused one is read anew.
+    if (!scan_) {
+        load();
+    } else if (scan()) {
+        thin();
+    }
+}
+
 void datct::onFirstReading() {
     if (!scan_ || scan_->pairs == 0) {
         return;
@@ -318,7 +362,7 @@ void datct::onFirstReading() {
 }
 
 void datct::onAccept() {
-    if (!scan_ || !originValid_) {
+    if (!scan_ || !originValid_ || points_.n == 0) {
         return;
     }
     assignTestPoints(record_, points_);

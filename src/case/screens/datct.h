@@ -21,7 +21,8 @@ class Screens;
 // "Importing Test Data": reads a gauge file, shows what it found (its first lines, the columns,
 // the counts, how the points are thinned, a preview of them) and lets the user set the start of
 // the test and the thinning. Nothing enters the case before "Accept Data"; Cancel, Escape and the
-// close box leave it as it was.
+// close box leave it as it was. A record whose time goes back is refused, and the dialog stays
+// so that "Allow time to go back" can read it as it is.
 class datct : public QDialog, public Screen {
     Q_OBJECT
 
@@ -37,8 +38,10 @@ class datct : public QDialog, public Screen {
     const GaugePoints& points() const { return points_; }
 
   private:
+    bool load();
     bool scan();
     void thin();
+    void onAllowTimeBack();
     void showCounts();
     void onAccept();
     void onOrigin();
@@ -67,6 +70,7 @@ class datct : public QDialog, public Screen {
     QLabel* Label7 = nullptr;         // total-time hint, or what is wrong with the start
     QCheckBox* Check1 = nullptr;      // "Set Pressure @ start"
     QLabel* Label8 = nullptr;         // the reading at the start
+    QCheckBox* Check2 = nullptr;      // "Allow time to go back"
     QLabel* Label9 = nullptr;         // pairs read, skipped, kept, method
     PlotSurface* Picture1 = nullptr;
     QPushButton* Command1 = nullptr;  // "Accept Data"
