@@ -161,17 +161,28 @@ struct CaseRecord {
     // Counts the replacements of the case's rates or test points (Open, import, entry dialog),
     // so a screen can tell that what it shows belongs to data that is gone.
     std::uint32_t dataGeneration = 0;
+    // Counts every change of what an analysis stands on: another case (New, Open), replaced
+    // rates or test points, and edits of them in the test tables. A screen that keeps results
+    // remembers the count they were computed at and forgets them when it has moved on.
+    std::uint32_t caseChanges = 0;
 
     friend bool operator==(const CaseRecord&, const CaseRecord&) = default;
 };
 
-// The rates or test points were replaced: the Cartesian picks made on the old data no longer
-// hold, and with a whole new case (Open) neither do the other results.
-inline void forgetResultsOfOldData(CaseRecord& r, bool wholeCase) {
-    ++r.dataGeneration;
+// The rates or test points were edited in place: the Cartesian picks made on them no longer
+// hold, and the analysis screens drop what they computed.
+inline void forgetResultsOfEditedData(CaseRecord& r) {
+    ++r.caseChanges;
     r.reCart = 0;
     r.tEndTrans = 0;
     r.pPss = 0;
+}
+
+// The rates or test points were replaced: as an edit, and with a whole new case (Open, New) the
+// other results go too.
+inline void forgetResultsOfOldData(CaseRecord& r, bool wholeCase) {
+    ++r.dataGeneration;
+    forgetResultsOfEditedData(r);
     if (wholeCase) {
         r.perm = 0;
         r.skinFactor = 0;

@@ -365,3 +365,8 @@ void preparePlotData(CaseRecord& r) {
     semilogValues(r);
     widenExtents(r);
 }
+
+void prepareForAnalysis(CaseRecord& r) {
+    r.semiMode = r.nRate <= 1 ? 1 : 2;
+    preparePlotData(r);
+}

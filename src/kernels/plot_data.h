@@ -36,6 +36,11 @@
 // (2 = superposition, anything else = semilog) and the extents.
 void preparePlotData(CaseRecord& r);
 
+// What the analysis list does before it opens a screen, and an analysis screen when it finds
+// another case open: semiMode by the rate history (1 with at most one rate period, else 2), then
+// preparePlotData.
+void prepareForAnalysis(CaseRecord& r);
+
 // Recomputes tCum, tEq, dp, their logarithms and the derivative with spacing derivSpacing, and
 // lowers llYMin to the smallest logDer. The other extents are left as they are.
 void buildLogLogData(CaseRecord& r);

@@ -186,6 +186,9 @@ StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, Semi
                 result.hidePrompt = done;
                 result.linearWindow = done && linear;
                 result.bilinearWindow = done && !linear;
+            } else if (r.tcPick != 1) {
+                result.why = visible == WindowList::Half ? kFinishHalfSlopeWindow
+                                                         : kFinishQuarterSlopeWindow;
             }
             break;
     }

@@ -37,6 +37,11 @@ SemilogOption semilogOption(std::string_view text);
 // The window list on the screen: sqrpk (half slope), qtrpk (quarter slope) or neither.
 enum class WindowList { None, Half, Quarter };
 
+// Why a press did nothing while a window list is shown without its "Select" entry chosen.
+inline constexpr const char* kFinishHalfSlopeWindow = "Finish or Quit the half-slope window first";
+inline constexpr const char* kFinishQuarterSlopeWindow =
+    "Finish or Quit the quarter-slope window first";
+
 // The flow-regime windows picked on the storage plot, elapsed hours, and their pick phases
 // (0: the next click is the window's start, 1: its end).
 struct StoragePicks {
@@ -59,8 +64,9 @@ struct StoragePress {
 };
 
 // A press at `at` on the storage plot. `visible` is the window list on the screen and listText
-// the text of its chosen entry; the storage options act only while no list is shown. With
-// tcPick = 1 the press also gives Cs. Without a usable storage scale nothing is drawn.
+// the text of its chosen entry; the storage options act only while no list is shown, and a press
+// that a shown list ignores says so. With tcPick = 1 the press also gives Cs. Without a usable
+// storage scale nothing is drawn.
 StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& semilog,
                           CaseRecord& r, StoragePicks& picks, StorageOption option,
                           WindowList visible, std::string_view listText, PlotPoint at);

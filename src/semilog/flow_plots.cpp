@@ -56,7 +56,7 @@ WindowPoints windowPoints(const CaseRecord& r, FlowRegime regime, double tStart,
 void FlowPlot::redraw(Canvas& canvas, const CaseRecord& r, double tStart, double tEnd) {
     const bool linear = regime_ == FlowRegime::Linear;
     drawn_ = true;
-    generation_ = r.dataGeneration;
+    generation_ = r.caseChanges;
     tStart_ = tStart;
     tEnd_ = tEnd;
     band_.reset();

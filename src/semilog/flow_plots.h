@@ -62,9 +62,7 @@ class FlowPlot {
 
     bool drawn() const { return drawn_; }
     // Drawn from the case's present rates and test points (not from data replaced since).
-    bool showsDataOf(const CaseRecord& r) const {
-        return drawn_ && generation_ == r.dataGeneration;
-    }
+    bool showsDataOf(const CaseRecord& r) const { return drawn_ && generation_ == r.caseChanges; }
     bool usable() const { return xScale_ > 0 && yScale_ > 0; }
     FlowRegime regime() const { return regime_; }
     double xScale() const { return xScale_; }  // plot units per root of an hour
@@ -78,7 +76,7 @@ class FlowPlot {
   private:
     FlowRegime regime_;
     bool drawn_ = false;
-    std::uint32_t generation_ = 0;  // dataGeneration of the drawing
+    std::uint32_t generation_ = 0;  // caseChanges of the drawing
     double tStart_ = 0;
     double tEnd_ = 0;
     double xMin_ = 0;

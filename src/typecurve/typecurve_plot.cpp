@@ -112,7 +112,7 @@ void TypeCurvePlot::load(Canvas& canvas, CaseRecord& r) {
     if (r.tcFamily < 1 || r.tcFamily > 3) {
         r.tcFamily = 1;
     }
-    generation_ = r.dataGeneration;
+    generation_ = r.caseChanges;
     selectFamily(canvas, r, curveFamilyOf(r.tcFamily));
     transform_.shiftX = 0;
     transform_.shiftY = 0;
@@ -170,8 +170,8 @@ bool TypeCurvePlot::refresh(Canvas& canvas, CaseRecord& r) {
     }
     // Another screen chose the family (the linear-flow analysis chooses the fracture family).
     const bool otherFamily = curveFamilyOf(r.tcFamily) != family_;
-    if (r.dataGeneration != generation_) {
-        generation_ = r.dataGeneration;
+    if (r.caseChanges != generation_) {
+        generation_ = r.caseChanges;
         transform_.shiftX = transform_.shiftY = 0;
         shiftPhase_ = 0;
         matchState_ = 0;

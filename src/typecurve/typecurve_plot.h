@@ -79,9 +79,9 @@ class TypeCurvePlot {
 
     // Another look at the record (the screen shown again): when its log-log data are not those
     // drawn (edited points, a new spacing elsewhere) or tcFamily names another family, the plot
-    // is drawn again (the family as a pick in the family list would); with data of a new case
-    // (dataGeneration) the shift, the selection and the match also start over. Returns whether
-    // it drew; the result lines go with the old picture.
+    // is drawn again (the family as a pick in the family list would); with another case or
+    // changed data (caseChanges) the shift, the selection and the match also start over. Returns
+    // whether it drew; the result lines go with the old picture.
     bool refresh(Canvas& canvas, CaseRecord& r);
 
     // The plot drawn again on a surface of a new size: everything since the last clear comes
@@ -95,6 +95,9 @@ class TypeCurvePlot {
         prompts_ = {};
         prompts_.curve = waiting;
     }
+
+    // The plot was drawn for another case, or before its data changed.
+    bool ofOtherCase(const CaseRecord& r) const { return r.caseChanges != generation_; }
 
     const PlotTransform& transform() const { return transform_; }
     const Prompts& prompts() const { return prompts_; }
@@ -143,9 +146,9 @@ class TypeCurvePlot {
     Prompts prompts_;
     std::vector<std::string> results_;
     std::optional<std::string> fileError_;
-    std::vector<Layer> layers_;    // what was drawn since the last clear, in order
-    std::uint64_t drawnData_ = 0;  // fingerprint of the log-log data last drawn
-    std::uint32_t generation_ = 0;
+    std::vector<Layer> layers_;     // what was drawn since the last clear, in order
+    std::uint64_t drawnData_ = 0;   // fingerprint of the log-log data last drawn
+    std::uint32_t generation_ = 0;  // caseChanges of the drawing
 
     std::int16_t matchState_ = 0;
     std::int16_t shiftPhase_ = 0;

@@ -196,7 +196,7 @@ TEST(FlowPlot, LinesOfReplacedDataAreForgotten) {
     FractureLines lines{50, 3100, 0, 0};
     forgetLinesOfOldData(lines, linear, bilinear, r);
     EXPECT_EQ(lines.linSlope, 50);
-    ++r.dataGeneration;
+    forgetResultsOfEditedData(r);  // an edit of the points counts as a replacement
     bilinear.redraw(c, r, 0, 100);
     lines.bilSlope = 20;
     lines.bilDpEnd = 80;

@@ -283,7 +283,7 @@ TEST_F(TypeCurvePlotTest, RefreshDrawsOnlyDataThatChanged) {
     EXPECT_TRUE(contains(textsOf(canvas), "log tDxf"));
     EXPECT_EQ(plot.transform().shiftX, 5);
 
-    ++r.dataGeneration;  // another case: its data start unshifted, nothing selected
+    forgetResultsOfEditedData(r);  // edited points (or another case): unshifted, nothing selected
     EXPECT_TRUE(plot.refresh(canvas, r));
     EXPECT_EQ(plot.transform().shiftX, 0);
     EXPECT_EQ(plot.selCurve(), 0);

@@ -622,9 +622,8 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
     if (item == nullptr) {
         return;
     }
-    record_.semiMode = record_.nRate <= 1 ? 1 : 2;
     // Every analysis screen draws from the derived arrays, so they are rebuilt on every entry.
-    preparePlotData(record_);
+    prepareForAnalysis(record_);
     const QString prefix = item->text().left(4);
     if (prefix == QLatin1String("Semi")) {
         screens_.open(QStringLiteral("zn1"));

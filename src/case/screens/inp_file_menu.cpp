@@ -34,6 +34,7 @@ void inp::newCase() {
     empty.oilCorrelation = record_.oilCorrelation;
     empty.gasCorrelation = record_.gasCorrelation;
     empty.dataGeneration = record_.dataGeneration;
+    empty.caseChanges = record_.caseChanges;
     // The handlers above wrote into the old case; the empty one replaces all of it.
     record_ = empty;
     forgetResultsOfOldData(record_, true);

@@ -41,7 +41,8 @@ QString text(const std::string& s) {
 
 }  // namespace
 
-mox::mox(Screens& screens) : screens_(screens), record_(screens.record()) {
+mox::mox(Screens& screens)
+    : screens_(screens), record_(screens.record()), shownCase_(screens.record().caseChanges) {
     setObjectName(QStringLiteral("mox"));
     setWindowTitle(QStringLiteral("Correlations for PVT Properties"));
     buildControls();
@@ -324,6 +325,14 @@ void mox::activate() {
         returnWatcher_->reset();
     }
     Text1->setText(text(record_.title));
+    if (record_.caseChanges != shownCase_) {
+        // Estimates at another case's pressure would be read as this case's.
+        shownCase_ = record_.caseChanges;
+        results_ = {};
+        for (const PvtResultText& shown : pvtResultTexts(results_, BubblePointMode::Gor)) {
+            results_boxes_[QString::fromLatin1(shown.box)]->clear();
+        }
+    }
     PvtEntries fromCase;
     pvtEntriesFromCase(fromCase, record_);
     if (fromCase.phiPercent > 0) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <map>
 
 #include "pvt/pvt_calculation.h"
@@ -67,6 +68,7 @@ class mox : public QMainWindow, public Screen {
     Screens& screens_;
     CaseRecord& record_;
     PvtResults results_;
+    std::uint32_t shownCase_ = 0;  // the record's caseChanges the results were calculated at
     std::map<QString, QLabel*> results_boxes_;
 
     QLineEdit* apix = nullptr;

@@ -49,6 +49,18 @@ constexpr const char* kLongestResultLine =
 
 const QColor kHeaderBackground(228, 228, 228);
 
+// The values of the tables that analyses stand on.
+struct RatesAndPoints {
+    std::int16_t nTest = 0, nRate = 0;
+    TestArray tTest{}, pTest{};
+    RateArray tRate{}, qOil{}, qGas{}, qWater{};
+    bool operator==(const RatesAndPoints&) const = default;
+};
+
+RatesAndPoints ratesAndPoints(const CaseRecord& r) {
+    return {r.nTest, r.nRate, r.tTest, r.pTest, r.tRate, r.qOil, r.qGas, r.qWater};
+}
+
 // The grid's width for its columns, with room for a vertical scroll bar.
 void fitWidth(QTableWidget* grid) {
     int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -426,7 +438,11 @@ void inpsho::onExit() {
 }
 
 void inpsho::onOk() {
+    const RatesAndPoints before = ratesAndPoints(record_);
     const TestDataEditor::Accepted accepted = editor_.accept(record_);
+    if (ratesAndPoints(record_) != before) {
+        forgetResultsOfEdit();
+    }
     QTableWidget* const grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
     if (accepted.table != ReviewTable::None) {
         QTableWidget* grid = grids[static_cast<int>(accepted.table) - 1];
@@ -558,6 +574,9 @@ void inpsho::showUndoState() {
 }
 
 void inpsho::showChange(const TestDataEditor::KeyResult& result) {
+    if (result.changed) {
+        forgetResultsOfEdit();
+    }
     showEntryState();
     showUndoState();
     if (!result.refusal.empty()) {
@@ -574,6 +593,14 @@ void inpsho::showChange(const TestDataEditor::KeyResult& result) {
         MSFlexGrid1->scrollToItem(item,
                                   QAbstractItemView::PositionAtCenter);  // with its neighbours
     }
+}
+
+void inpsho::forgetResultsOfEdit() {
+    forgetResultsOfEditedData(record_);
+    resultLine_.clear();
+    Picture1->clear();
+    Picture1->hide();
+    plot_.redraw(*cart, record_);  // without the picks the record no longer holds
 }
 
 void inpsho::onCartoActivated(int index) {

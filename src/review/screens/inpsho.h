@@ -79,6 +79,9 @@ class inpsho : public QMainWindow, public Screen {
     void showChange(const TestDataEditor::KeyResult& result);
     // Undo and Redo of the right-click menu are enabled when there is a step to take.
     void showUndoState();
+    // The rates or test points were edited here: the picks and results made on them go, here
+    // and on the analysis screens.
+    void forgetResultsOfEdit();
     void onCartoActivated(int index);
     void onCartDown(double x, double y);
     void onCartMoved(double x, double y);

@@ -78,7 +78,8 @@ std::uint64_t mixValue(std::uint64_t h, const T& value) {
 
 }  // namespace
 
-zn1::zn1(Screens& screens) : screens_(screens), record_(screens.record()) {
+zn1::zn1(Screens& screens)
+    : screens_(screens), record_(screens.record()), shownCase_(screens.record().caseChanges) {
     setObjectName(QString::fromLatin1(kScreenName));
     buildControls();
     buildCommands();
@@ -96,7 +97,6 @@ zn1::zn1(Screens& screens) : screens_(screens), record_(screens.record()) {
     semipk->hide();
     ddpk->addItems({QStringLiteral("Semilog Plot"), QStringLiteral("Superposition Plot")});
     ddpk->setCurrentIndex(-1);
-    ddpk->setVisible(record_.nRate > 1);
     sqrpk->addItems(
         {QStringLiteral("Select Half Slope"), QStringLiteral("Redraw"), QStringLiteral("Quit")});
     qtrpk->addItems(
@@ -282,14 +282,28 @@ void zn1::activate() {
     record_.tcPick = 0;
     setShown({sqrslp, qtrslp, sqrpk, qtrpk}, false);
     showPickNote({});
+    const bool otherCase = record_.caseChanges != shownCase_;
+    if (otherCase) {
+        forgetResultsOfOtherCase();
+    }
+    // The plot kind follows the case now open: a later case may have several rates.
+    ddpk->setVisible(record_.nRate > 1);
+    if (ddpk->currentIndex() >= 0) {
+        ddpk->setCurrentIndex(record_.semiMode == 2 ? 1 : 0);
+    }
 
+    // A drawing of other data (a case opened or edited since) would belong to data that are gone.
+    bool redraw = otherCase || plotDataFingerprint() != drawnData_;
     const QString spacing = QString::fromStdString(formatPicture(record_.derivSpacing, "0.##"));
     if (spin->text() != spacing) {
-        spin->setText(spacing);  // the text change draws the plots
-    } else if (plotDataFingerprint() != drawnData_) {
-        // The same spacing over other data (a case opened or edited since): the old drawing
-        // would belong to data that are gone.
-        onSpacingChanged(spacing);
+        spin->setText(spacing);  // the text change draws the plots when the spacing is usable
+        redraw = redraw && !(record_.derivSpacing > 0);
+    }
+    if (redraw) {
+        if (record_.derivSpacing > 0) {
+            buildLogLogData(record_);
+        }
+        drawStoragePlot();
     }
 
     setShown({Label2, Command1, Label4}, false);
@@ -471,6 +485,22 @@ void zn1::drawResults() {
             y += lineHeight;
         }
     }
+}
+
+void zn1::forgetResultsOfOtherCase() {
+    shownCase_ = record_.caseChanges;
+    // Shown again without the input screen's list, the derived arrays may still be the old ones.
+    prepareForAnalysis(record_);
+    resultLines_.clear();
+    drawResults();
+    semiLineStart_ = semiLineEnd_ = PlotPoint{};
+    picks_ = StoragePicks{};
+    fracture_ = FractureLines{};
+    // Fresh plots: no half-picked line, marker or guide of the old case survives the redraw.
+    storagePlot_ = StoragePlot{};
+    semilogPlot_ = SemilogPlot{};
+    linearPlot_ = FlowPlot{FlowRegime::Linear};
+    bilinearPlot_ = FlowPlot{FlowRegime::Bilinear};
 }
 
 void zn1::showPickNote(const std::string& why) {

@@ -85,6 +85,9 @@ class zn1 : public QMainWindow, public Screen {
     void onSemiMoved(double x, double y);
     void drawResults();
     void showPickNote(const std::string& why);
+    // Another case is open, or its rates or test points changed: the results, lines, markers and
+    // windows of the last one go, and the plots are drawn from the case now open.
+    void forgetResultsOfOtherCase();
     // Plot data the plots now show; a later activation with other data redraws them.
     std::uint64_t plotDataFingerprint() const;
 
@@ -118,6 +121,7 @@ class zn1 : public QMainWindow, public Screen {
     FractureLines fracture_;
     ScreenReturnWatcher* returnWatcher_ = nullptr;
     std::uint64_t drawnData_ = 0;  // plotDataFingerprint() of the last drawing
+    std::uint32_t shownCase_ = 0;  // the record's caseChanges that the results belong to
     bool expanded_ = false;
 
     PlotSurface* Stor = nullptr;

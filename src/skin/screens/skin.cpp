@@ -32,7 +32,8 @@ constexpr double kResultMargin = 6;  // pixels between the result area's edge an
 
 }  // namespace
 
-skin::skin(Screens& screens) : screens_(screens), record_(screens.record()) {
+skin::skin(Screens& screens)
+    : screens_(screens), record_(screens.record()), shownCase_(screens.record().caseChanges) {
     setObjectName(QStringLiteral("skin"));
     buildControls();
     buildCommands();
@@ -223,6 +224,16 @@ void skin::load() {
 void skin::activate() {
     returnWatcher_->reset();
     Label11->setText(QString::fromStdString(record_.title));
+    if (record_.caseChanges != shownCase_) {
+        // The split and the total skin of another case (or of data since edited) would be
+        // taken for this one's.
+        shownCase_ = record_.caseChanges;
+        lines_.clear();
+        drawResults();
+        if (record_.skinFactor == 0) {
+            skinin->clear();
+        }
+    }
     // Each box written here runs its change handling; ht and st then get the case values at
     // full precision, while rw keeps the value shown.
     if (record_.h != 0) {

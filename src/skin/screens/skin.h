@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class skin : public QMainWindow, public Screen {
     CaseRecord& record_;
     SkinInputs inputs_;
     std::vector<std::string> lines_;
+    std::uint32_t shownCase_ = 0;  // the record's caseChanges the total skin and lines belong to
     ScreenReturnWatcher* returnWatcher_ = nullptr;
 
     QLabel* Label1 = nullptr;

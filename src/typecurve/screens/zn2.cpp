@@ -15,6 +15,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "kernels/plot_data.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
@@ -193,6 +194,11 @@ void zn2::activate() {
     returnWatcher_->reset();
     Label5->setText(QString::fromStdString(record_.title));
     plot_.hidePrompts();
+    if (plot_.ofOtherCase(record_)) {
+        // Shown again without the input screen's list, the derived arrays may still be the old
+        // ones; refresh() below starts the plot over on them.
+        prepareForAnalysis(record_);
+    }
     // A changed text runs the spacing handling, which draws the plot again.
     spin->setText(QString::fromStdString(formatPicture(record_.derivSpacing, "0.##")));
     if (plot_.refresh(*tcrv, record_)) {
