@@ -268,6 +268,46 @@ TEST_F(InpshoTest, PssLineWritesTheDrainageRadius) {
     EXPECT_NEAR(record.tEndTrans, 40, 1e-9);
 }
 
+// A radius and markers picked on the points go when the points or rates are edited; a value
+// entered unchanged keeps them.
+TEST_F(InpshoTest, AnEditOfTheTablesForgetsThePicksMadeOnThem) {
+    const struct {
+        const char* edit;
+        const char* table;
+        int row, col;
+        const char* value;
+        bool forgets;
+    } rows[] = {
+        {"a pressure", "MSFlexGrid1", 5, 1, "3300", true},
+        {"a rate", "MSFlexGrid2", 2, 1, "500", true},
+        {"a time entered as it was", "MSFlexGrid1", 3, 0, "8", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        oilDrawdown();
+        inpsho* w = open();
+        selectEntry(w, "carto", "End of Transient");
+        pressAt(w, 40, 3400);
+        selectEntry(w, "carto", "PSS Straight Line");
+        pressAt(w, 60, record.pTest[15]);
+        pressAt(w, 112, record.pTest[28]);
+        ASSERT_GT(record.reCart, 0);
+        const auto changes = record.caseChanges;
+        enter(w, row.table, row.row, row.col, row.value);
+        EXPECT_EQ(record.caseChanges != changes, row.forgets);
+        EXPECT_EQ(record.reCart == 0, row.forgets);
+        EXPECT_EQ(record.tEndTrans == 0, row.forgets);
+        EXPECT_EQ(w->resultLine().empty(), row.forgets);
+        EXPECT_EQ(shown(w, "Picture1"), !row.forgets);
+    }
+    // DELETE too.
+    clickCell(open(), "MSFlexGrid1", 4, 0);
+    const auto changes = record.caseChanges;
+    pressKey(open(), Qt::Key_Delete);
+    EXPECT_NE(record.caseChanges, changes);
+    EXPECT_EQ(record.reCart, 0);
+}
+
 TEST_F(InpshoTest, NoPicksWithoutTheOptionsList) {
     threePhaseBuildup();
     record.reCart = 0;

@@ -116,10 +116,57 @@ TEST_F(Zn1Test, LoadFillsTheListsAndActivationResets) {
     EXPECT_EQ(screens.find("zn1"), w) << "the same screen again";
 }
 
-TEST_F(Zn1Test, OneRateHidesThePlotKindAndNamesTheSemilogPlot) {
+// The plot kind list is there for a case with several rates, whichever case the screen first
+// showed, and names the kind the list of the input screen chose.
+TEST_F(Zn1Test, ThePlotKindFollowsTheCaseOpen) {
     zn1* w = openExample("oil_buildup.case");
     EXPECT_FALSE(shown(w, "ddpk"));
     EXPECT_EQ(record.semiMode, 1);
+    openExample("three_rate_drawdown.case");
+    EXPECT_TRUE(shown(w, "ddpk"));
+    EXPECT_EQ(record.semiMode, 2);
+    selectEntry(w, "ddpk", "Semilog Plot");
+    EXPECT_EQ(record.semiMode, 1);
+    navigate();  // the list chooses superposition again
+    EXPECT_EQ(record.semiMode, 2);
+    EXPECT_EQ(child<QComboBox>(w, "ddpk")->currentText(), "Superposition Plot");
+    openExample("oil_buildup.case");
+    EXPECT_FALSE(shown(w, "ddpk"));
+}
+
+// While a window list is shown the storage options do nothing, and the prompt line says how to
+// go on; the list's own entry then picks the window.
+TEST_F(Zn1Test, AClickTheWindowListIgnoresSaysWhy) {
+    zn1* w = openExample("three_rate_drawdown.case");
+    const struct {
+        const char* guide;
+        const char* list;
+        const char* select;
+        const char* note;
+    } rows[] = {
+        {"Half Slope", "sqrpk", "Select Half Slope", "Finish or Quit the half-slope window first"},
+        {"Quarter Slope", "qtrpk", "Select Quarter Slope",
+         "Finish or Quit the quarter-slope window first"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.guide);
+        selectEntry(w, "storpk", row.guide);
+        pressStorage(w, 1, 0.5);
+        ASSERT_TRUE(shown(w, row.list));
+        selectEntry(w, "storpk", "End of Storage");
+        const QImage before = surface(w, "Stor")->image();
+        pressStorage(w, 2, 0.5);
+        EXPECT_EQ(child<QLabel>(w, "pickNote")->text(), row.note);
+        EXPECT_TRUE(surface(w, "Stor")->image() == before) << "no marker";
+        clickListEntry(w, row.list, row.select);
+        pressStorage(w, 2, 0.5);
+        EXPECT_EQ(child<QLabel>(w, "pickNote")->text(), "");
+        EXPECT_EQ(w->storagePicks().halfPickPhase + w->storagePicks().quarterPickPhase, 1);
+        clickListEntry(w, row.list, "Quit");
+        pressStorage(w, 2, 0.5);
+        EXPECT_EQ(child<QLabel>(w, "pickNote")->text(), "") << "the options act again";
+        navigate();
+    }
 }
 
 // Typing 0.5 over 0.2 passes through "0" and "0.", which store 0 and draw nothing.
