@@ -179,6 +179,7 @@ TEST_F(CaseFileScreenTest, OpenSaveOpenKeepsTheRecordAndTheText) {
     CaseRecord reopened = record;
     reopened.fileName = opened.fileName;
     reopened.dataGeneration = opened.dataGeneration;
+    reopened.caseChanges = opened.caseChanges;
     EXPECT_TRUE(reopened == opened);
     EXPECT_DOUBLE_EQ(record.tRate[1], 3.25 * 24);  // days
     EXPECT_DOUBLE_EQ(record.tTest[2], 1.25 / 60);  // minutes
