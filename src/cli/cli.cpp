@@ -49,8 +49,8 @@ const Command kCommands[] = {
      {{"--spacing", 1}, {"--superposition", 0}},
      1},
     {"semilog",
-     "semilog CASE --window T1 T2 [--superposition] [--json]",
-     {{"--window", 2}, {"--superposition", 0}, {"--json", 0}},
+     "semilog CASE --window T1 T2 [--superposition] [--linear T1 T2] [--json]",
+     {{"--window", 2}, {"--superposition", 0}, {"--linear", 2}, {"--json", 0}},
      1},
     {"match",
      "match CASE --family 1|2|3 --curve N --point TG PD --data TE DP",
@@ -387,7 +387,16 @@ int semilogCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (!window) {
         throw Refusal{window.error()};
     }
-    const SemilogResults results = semilogAnalysis(r, window.value().line, FractureLines{});
+    FractureLines fracture;
+    if (p.has("--linear")) {
+        const auto linear = linearFlowWindowLines(r, number("--linear", p.values("--linear")[0]),
+                                                  number("--linear", p.values("--linear")[1]));
+        if (!linear) {
+            throw Refusal{linear.error()};
+        }
+        fracture = linear.value();
+    }
+    const SemilogResults results = semilogAnalysis(r, window.value().line, fracture);
     if (p.has("--json")) {
         printSemilogJson(out, results, std::min(t1, t2), std::max(t1, t2), window.value().points);
     } else {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "case/numbers.h"
+#include "semilog/flow_plots.h"
 #include "semilog/semilog_geometry.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/storage_plot.h"
@@ -94,4 +96,42 @@ Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2) 
         return Result<WindowLine>::failure("No straight line " + window + ".");
     }
     return Result<WindowLine>::success({SemilogLine{start, end, scale}, count});
+}
+
+Result<FractureLines> linearFlowWindowLines(const CaseRecord& r, double t1, double t2) {
+    const WindowPoints w = windowPoints(r, FlowRegime::Linear, t1, t2);
+    const std::string window = "between " + hours(std::min(t1, t2)) + " and " +
+                               hours(std::max(t1, t2)) + " on the linear-flow plot";
+    const std::size_t n = w.x.size();
+    if (n < 2) {
+        return Result<FractureLines>::failure("Fewer than two test points " + window +
+                                              ": no straight line.");
+    }
+    double xm = 0;
+    double ym = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        xm += w.x[i];
+        ym += w.y[i];
+    }
+    xm /= static_cast<double>(n);
+    ym /= static_cast<double>(n);
+    double sxx = 0;
+    double sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sxx += (w.x[i] - xm) * (w.x[i] - xm);
+        sxy += (w.x[i] - xm) * (w.y[i] - ym);
+    }
+    if (!(sxx > 0)) {
+        return Result<FractureLines>::failure("The test points " + window +
+                                              " share one time: no straight line.");
+    }
+    const double slope = sxy / sxx;
+    const double intercept = ym - slope * xm;
+    if (!(slope != 0) || !std::isfinite(slope) || !std::isfinite(intercept)) {
+        return Result<FractureLines>::failure("The line " + window + " is flat: no slope.");
+    }
+    FractureLines lines;
+    lines.linSlope = std::abs(slope);
+    lines.linIntercept = intercept;
+    return Result<FractureLines>::success(lines);
 }

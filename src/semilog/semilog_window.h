@@ -17,3 +17,9 @@ struct WindowLine {
 // The error says why there is no line: no plot scale, a time without a semilog position, fewer
 // than two valid points in the window, or points that all share one abscissa.
 Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2);
+
+// The linear-flow line chosen by a time window instead of two clicks: the least-squares line
+// through the points the linear-flow plot of that window shows (strictly inside (t1, t2) hours,
+// either order), as its slope and zero-time intercept; the bilinear values stay 0. The error
+// says why there is no line: fewer than two points, points that share one time, or a flat line.
+Result<FractureLines> linearFlowWindowLines(const CaseRecord& r, double t1, double t2);

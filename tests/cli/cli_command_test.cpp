@@ -67,6 +67,8 @@ TEST(CliCommand, AnalysesThatCannotBeComputedGiveStatus1AndSayWhy) {
         {{"semilog", kBuildup, "--window", "100", "200"},
          "Fewer than two valid semilog points between 100 h and 200 h"},
         {{"semilog", kBuildup, "--window", "71", "73"}, "Fewer than two valid semilog points"},
+        {{"semilog", kBuildup, "--window", "10", "72", "--linear", "5", "6"},
+         "Fewer than two test points between 5 h and 6 h on the linear-flow plot"},
         {{"semilog", sourceFile("examples/no_such.case"), "--window", "1", "10"}, "no_such.case"},
         {{"match", kBuildup, "--family", "1", "--curve", "4", "--point", "10", "1", "--data", "0.1",
           "0"},

@@ -99,11 +99,17 @@ TEST(CliExamples, SemilogWindowsOfTheReadmeGiveItsValues) {
         double k;                         // md
         double skin;
         std::optional<double> slope;  // psi per cycle
+        std::optional<double> xf;     // fracture half-length, ft
     } rows[] = {
-        {"oil_buildup.case", {"k = 50 md", "skin 3,", "about 81 psi per cycle"}, 50, 3, 81},
-        {"gas_drawdown_pseudopressure.case", {"k = 5 md", "skin 2."}, 5, 2, {}},
-        {"three_rate_drawdown.case", {"k = 12 md", "skin -1,"}, 12, -1, {}},
-        {"fractured_drawdown.case", {"k = 10 md", "skin of about -5.5"}, 10, -5.5, {}},
+        {"oil_buildup.case", {"k = 50 md", "skin 3,", "about 81 psi per cycle"}, 50, 3, 81, {}},
+        {"gas_drawdown_pseudopressure.case", {"k = 5 md", "skin 2."}, 5, 2, {}, {}},
+        {"three_rate_drawdown.case", {"k = 12 md", "skin -1,"}, 12, -1, {}, {}},
+        {"fractured_drawdown.case",
+         {"k = 10 md", "half-length 200 ft", "skin of about -5.5"},
+         10,
+         -5.5,
+         {},
+         200},
     };
     const std::vector<std::string> readme = readmeLines();
     ASSERT_FALSE(readme.empty()) << "examples/README.md";
@@ -125,6 +131,11 @@ TEST(CliExamples, SemilogWindowsOfTheReadmeGiveItsValues) {
         ASSERT_TRUE(k && skin) << run.out;
         EXPECT_NEAR(*k, row.k, 0.02 * row.k) << run.out;
         EXPECT_NEAR(*skin, row.skin, 0.2) << run.out;
+        const auto xf = printed(run.out, "Fracture Half-Length");
+        EXPECT_EQ(xf.has_value(), row.xf.has_value()) << run.out;
+        if (xf && row.xf) {
+            EXPECT_NEAR(*xf, *row.xf, 0.02 * *row.xf);
+        }
 
         args.push_back("--json");
         const CliRun json = runCli(args, dir);

@@ -105,6 +105,59 @@ TEST_F(CliScreensTest, SemilogWindowPrintsTheScreensResults) {
     }
 }
 
+// The half-slope window of the storage plot and a line clicked on the linear-flow plot at the
+// ends of the command's fitted line, then the semilog line: the results, with the fracture
+// half-length, are what the command prints for the same two windows.
+TEST_F(CliScreensTest, SemilogWithALinearFlowWindowPrintsTheScreensResults) {
+    QWidget* input = openExample("fractured_drawdown.case");
+    clickListEntry(input, "List1", "Semilog Analysis");
+    auto* w = screens.find<zn1>();
+    ASSERT_NE(w, nullptr);
+    const double t1 = 0.0015;  // between test points, so that both windows hold the same ones
+    const double t2 = 0.3;
+    auto pressStorage = [w](double te) {
+        const LogLogScale& s = w->storagePlot().scale();
+        emit child<PlotSurface>(w, "Stor")->mouseDown(s.scale * (std::log10(te) - s.xMin), 30);
+    };
+    selectEntry(w, "storpk", "Half Slope");
+    pressStorage(t1);
+    clickListEntry(w, "sqrpk", "Select Half Slope");
+    pressStorage(t1);
+    pressStorage(t2);
+    const FlowPlot& plot = w->linearFlowPlot();
+    ASSERT_TRUE(plot.usable());
+
+    const auto fitted = linearFlowWindowLines(record, t1, t2);
+    ASSERT_TRUE(fitted) << fitted.error();
+    ASSERT_GE(plot.xs().size(), 2u);
+    const double slope =
+        plot.ys().back() < plot.ys().front() ? -fitted.value().linSlope : fitted.value().linSlope;
+    auto* sqrslp = child<PlotSurface>(w, "sqrslp");
+    for (const double root : {plot.xs().front(), plot.xs().back()}) {
+        const double y = fitted.value().linIntercept + slope * root;
+        emit sqrslp->mouseDown((root - plot.xMin()) * plot.xScale(),
+                               (y - plot.yMin()) * plot.yScale());
+    }
+    EXPECT_NEAR(w->fractureLines().linSlope, fitted.value().linSlope,
+                1e-9 * fitted.value().linSlope);
+    EXPECT_NEAR(w->fractureLines().linIntercept, fitted.value().linIntercept, 1e-6);
+
+    const auto window = semilogWindowLine(record, 100, 240);
+    ASSERT_TRUE(window) << window.error();
+    selectEntry(w, "semipk", "Straight Line");
+    auto* semi = child<PlotSurface>(w, "semi");
+    emit semi->mouseDown(window.value().line.start.x, window.value().line.start.y);
+    emit semi->mouseDown(window.value().line.end.x, window.value().line.end.y);
+    ASSERT_FALSE(w->resultLines().empty());
+    EXPECT_EQ(w->resultLines().front().rfind("Fracture Half-Length =", 0), 0u);
+
+    const CliRun run = runCli({"semilog", sourceFile("examples/fractured_drawdown.case"),
+                               "--window", "100", "240", "--linear", exactText(t1), exactText(t2)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, joined(w->resultLines()));
+    EXPECT_EQ(run.err, "");
+}
+
 // The automatic curve of the example and a match point after a shift; the command gets the
 // match point's four values.
 TEST_F(CliScreensTest, MatchPrintsTheScreensResults) {

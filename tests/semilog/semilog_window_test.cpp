@@ -99,4 +99,47 @@ TEST(SemilogWindow, MultirateSemilogPlotWindowIsInEquivalentTime) {
     EXPECT_NEAR(w.value().line.start.x, w.value().line.scale.xOf(std::log10(2.0)), 1e-9);
 }
 
+// The linear-flow line of a window: pressures on p = 5000 - 120 sqrt(t) up to 1 h and bending
+// away after, so a fit that takes in later points misses the slope; the ends are strict, as on
+// the linear-flow plot.
+TEST(LinearFlowWindow, FitsThePointsInsideTheWindowOrSaysWhyNot) {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.pInit = 5000;
+    r.nTest = 8;
+    const double times[] = {0.01, 0.04, 0.09, 0.25, 0.49, 1, 4, 9};
+    for (int i = 1; i <= r.nTest; ++i) {
+        const double t = times[i - 1];
+        r.tTest[i] = t;
+        r.pTest[i] = 5000 - 120 * std::sqrt(t) - (t > 1 ? 50 * (t - 1) : 0);
+    }
+    for (const auto& [t1, t2] : {std::pair{0.005, 1.5}, std::pair{1.5, 0.005}}) {
+        const auto lines = linearFlowWindowLines(r, t1, t2);
+        ASSERT_TRUE(lines) << lines.error();
+        EXPECT_NEAR(lines.value().linSlope, 120, 1e-9);
+        EXPECT_NEAR(lines.value().linIntercept, 5000, 1e-9);
+        EXPECT_EQ(lines.value().bilSlope, 0);
+    }
+
+    const struct {
+        double t1, t2;
+        const char* says;
+    } rows[] = {
+        {0.01, 0.09, "Fewer than two test points between .01 h and .09 h"},  // only 0.04 inside
+        {20, 30, "Fewer than two test points"},
+    };
+    for (const auto& row : rows) {
+        const auto lines = linearFlowWindowLines(r, row.t1, row.t2);
+        ASSERT_FALSE(lines) << row.t1 << " " << row.t2;
+        EXPECT_NE(lines.error().find(row.says), std::string::npos) << lines.error();
+    }
+    CaseRecord flat = r;
+    for (int i = 1; i <= flat.nTest; ++i) {
+        flat.pTest[i] = 4000;
+    }
+    const auto none = linearFlowWindowLines(flat, 0, 2);
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().find("is flat: no slope"), std::string::npos) << none.error();
+}
+
 }  // namespace
