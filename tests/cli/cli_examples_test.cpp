@@ -212,4 +212,39 @@ TEST(CliExamples, GaugeImportReportsWhatTheReadmeQuotes) {
         << every.out;
 }
 
+// The gauge file is the first 10 hours of the oil buildup: between its readings, every 10 s, it
+// passes through the case's test points (to its 0.02 psi of jitter, once storage no longer bends
+// the curve between two readings).
+TEST(CliExamples, GaugeFileIsTheFirstTenHoursOfTheBuildup) {
+    const auto file = readCaseFile(sourceFile("examples/oil_buildup.case"));
+    ASSERT_TRUE(file) << file.error();
+    const CaseRecord& r = file.value().record;
+    std::ifstream in(sourceFile("examples/oil_buildup_gauge.txt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << "the header line";
+    std::vector<double> t;
+    std::vector<double> p;
+    while (std::getline(in, line)) {
+        char* end = nullptr;
+        t.push_back(std::strtod(line.c_str(), &end));
+        p.push_back(std::strtod(end + 1, nullptr));
+    }
+    ASSERT_EQ(t.size(), 3600u);
+    EXPECT_DOUBLE_EQ(t.back(), 10);
+    int compared = 0;
+    for (int i = 1; i <= r.nTest; ++i) {
+        if (r.tTest[i] < 0.5 || r.tTest[i] > t.back()) {
+            continue;
+        }
+        std::size_t j = 1;
+        while (t[j] < r.tTest[i]) {
+            ++j;
+        }
+        const double w = (r.tTest[i] - t[j - 1]) / (t[j] - t[j - 1]);
+        EXPECT_NEAR(p[j - 1] + w * (p[j] - p[j - 1]), r.pTest[i], 0.03) << r.tTest[i] << " h";
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+}
+
 }  // namespace
