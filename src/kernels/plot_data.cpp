@@ -172,56 +172,27 @@ bool multirate(CaseRecord& r) {
     return true;
 }
 
-// Derivative d(dp)/d ln t from the slopes in ln t to a partner on each side at least L log
-// cycles away, each weighted by the log distance to the other partner.
+// The derivative of the record's valid log-log points, in slot order.
 void derivative(CaseRecord& r) {
     const int n = pointCount(r);
-    const double L = r.derivSpacing;
-    std::vector<int> valid;
-    valid.reserve(n);
+    std::vector<int> slot;
+    std::vector<double> t;
+    std::vector<double> dp;
+    slot.reserve(n);
+    t.reserve(n);
+    dp.reserve(n);
     for (int i = 1; i <= n; ++i) {
         if (r.llValid[i]) {
-            valid.push_back(i);
+            slot.push_back(i);
+            t.push_back(r.tEq[i]);
+            dp.push_back(r.dp[i]);
         }
     }
-    const int m = static_cast<int>(valid.size());
-    const auto& x = r.logTeq;
-    // A partner must also lie at another time, so that no slope divides by zero.
-    auto apart = [&](int a, int b) { return std::abs(x[a] - x[b]) >= L && x[a] != x[b]; };
     r.nDer = 0;
-    for (int a = 1; a < m - 1; ++a) {
-        const int i = valid[a];
-        int k = 0;
-        for (int b = a - 1; b >= 0 && k == 0; --b) {
-            if (apart(i, valid[b])) {
-                k = valid[b];
-            }
-        }
-        if (k == 0) {
-            continue;
-        }
-        int rr = 0;
-        for (int c = a + 1; c < m && rr == 0; ++c) {
-            if (apart(valid[c], i)) {
-                rr = valid[c];
-            }
-        }
-        if (rr == 0) {
-            break;  // no later point has a right partner either
-        }
-        if (x[rr] == x[k]) {
-            continue;
-        }
-        const double wL = (x[rr] - x[i]) / (x[rr] - x[k]);
-        const double wR = (x[i] - x[k]) / (x[rr] - x[k]);
-        const double der = wL * (r.dp[i] - r.dp[k]) / std::log(r.tEq[i] / r.tEq[k]) +
-                           wR * (r.dp[rr] - r.dp[i]) / std::log(r.tEq[rr] / r.tEq[i]);
-        if (!positiveFinite(der)) {
-            continue;  // a falling or flat pressure change has no log-log derivative
-        }
+    for (const DerivativePoint& d : bourdetDerivative(t, dp, r.derivSpacing)) {
         ++r.nDer;
-        r.logTDer[r.nDer] = x[i];
-        r.logDer[r.nDer] = log10Of(der);
+        r.logTDer[r.nDer] = r.logTeq[slot[d.index]];
+        r.logDer[r.nDer] = log10Of(d.value);
     }
 }
 
@@ -332,6 +303,61 @@ void widenExtents(CaseRecord& r) {
 }
 
 }  // namespace
+
+std::vector<DerivativePoint> bourdetDerivative(std::span<const double> t,
+                                               std::span<const double> dp, double spacing) {
+    const std::size_t n = std::min(t.size(), dp.size());
+    std::vector<std::size_t> index;
+    std::vector<double> x;
+    index.reserve(n);
+    x.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (positiveFinite(t[i]) && std::isfinite(dp[i])) {
+            index.push_back(i);
+            x.push_back(log10Of(t[i]));
+        }
+    }
+    const double L = spacing;
+    const std::ptrdiff_t m = std::ssize(x);
+    // A partner must also lie at another time, so that no slope divides by zero.
+    auto apart = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+        return std::abs(x[a] - x[b]) >= L && x[a] != x[b];
+    };
+    std::vector<DerivativePoint> out;
+    for (std::ptrdiff_t a = 1; a < m - 1; ++a) {
+        std::ptrdiff_t k = -1;
+        for (std::ptrdiff_t b = a - 1; b >= 0 && k < 0; --b) {
+            if (apart(a, b)) {
+                k = b;
+            }
+        }
+        if (k < 0) {
+            continue;
+        }
+        std::ptrdiff_t rr = -1;
+        for (std::ptrdiff_t c = a + 1; c < m && rr < 0; ++c) {
+            if (apart(c, a)) {
+                rr = c;
+            }
+        }
+        if (rr < 0) {
+            break;  // no later point has a right partner either
+        }
+        if (x[rr] == x[k]) {
+            continue;
+        }
+        const double ti = t[index[a]], tk = t[index[k]], tr = t[index[rr]];
+        const double di = dp[index[a]], dk = dp[index[k]], dr = dp[index[rr]];
+        const double wL = (x[rr] - x[a]) / (x[rr] - x[k]);
+        const double wR = (x[a] - x[k]) / (x[rr] - x[k]);
+        const double der = wL * (di - dk) / std::log(ti / tk) + wR * (dr - di) / std::log(tr / ti);
+        if (!positiveFinite(der)) {
+            continue;  // a falling or flat pressure change has no log-log derivative
+        }
+        out.push_back({index[a], der});
+    }
+    return out;
+}
 
 void buildLogLogData(CaseRecord& r) {
     rebuildCumulativeTimes(r);

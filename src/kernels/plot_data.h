@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <vector>
+
 #include "case/case_record.h"
 
 // Plot data of the analysis screens: equivalent time, pressure change and derivative for the
@@ -44,3 +48,34 @@ void prepareForAnalysis(CaseRecord& r);
 // Recomputes tCum, tEq, dp, their logarithms and the derivative with spacing derivSpacing, and
 // lowers llYMin to the smallest logDer. The other extents are left as they are.
 void buildLogLogData(CaseRecord& r);
+
+// One point of a derivative series: where its point sits in the input arrays (0-based) and
+// d(dp)/d ln t there, in the unit of dp; always positive and finite.
+struct DerivativePoint {
+    std::size_t index = 0;
+    double value = 0;
+};
+
+// Bourdet derivative d(dp)/d ln t of any series, the one buildLogLogData draws on the log-log
+// plots: a case's points or a model's curve.
+// - t: elapsed or equivalent times, hours (any time unit gives the same derivative); ascending,
+//   repeated times allowed.
+// - dp: pressure changes at those times in psi, m(p) units or per unit rate; the derivative
+//   carries the same unit.
+// - spacing: the least distance to a partner in log10 cycles of t (log10 taken as ln / ln 10),
+//   typically 0.1..0.5.
+// For a point i the left partner k is the nearest earlier point at least spacing away and at
+// another time, the right partner r the nearest such later point; the slopes to them in ln t are
+// weighted by the log distance to the other partner:
+//   der = wL (dp[i] - dp[k]) / ln(t[i] / t[k]) + wR (dp[r] - dp[i]) / ln(t[r] / t[i]),
+//   wL = (x[r] - x[i]) / (x[r] - x[k]), wR = (x[i] - x[k]) / (x[r] - x[k]), x = log10 t.
+// A point without a left partner gets no derivative; the first one with a left but without a
+// right partner ends the series. A derivative that is not positive and finite (a falling or flat
+// dp) is left out. A point whose t is not positive and finite or whose dp is not finite takes no
+// part at all, neither as a point nor as a partner. A spacing of 0 or below takes any other time as
+// far enough; a NaN spacing gives no derivative. Arrays of different lengths are read to the
+// shorter one.
+// Cost: linear in the number of points for ascending times. Times out of order get the same rules
+// (nearest in array order), found by walking from each point, which costs up to the square.
+std::vector<DerivativePoint> bourdetDerivative(std::span<const double> t,
+                                               std::span<const double> dp, double spacing);
