@@ -323,24 +323,34 @@ std::vector<DerivativePoint> bourdetDerivative(std::span<const double> t,
     auto apart = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
         return std::abs(x[a] - x[b]) >= L && x[a] != x[b];
     };
+    // In ascending order x[a] - x[b] only grows as a moves on or b moves back, so both partners
+    // only move forward and each is found where the last search stopped. Otherwise each search
+    // walks from the point.
+    const bool ascending = std::is_sorted(x.begin(), x.end());
+    std::ptrdiff_t k = -1;  // left partner
+    std::ptrdiff_t rr = 0;  // right partner
     std::vector<DerivativePoint> out;
     for (std::ptrdiff_t a = 1; a < m - 1; ++a) {
-        std::ptrdiff_t k = -1;
-        for (std::ptrdiff_t b = a - 1; b >= 0 && k < 0; --b) {
-            if (apart(a, b)) {
-                k = b;
+        if (ascending) {
+            while (k + 1 < a && apart(a, k + 1)) {
+                ++k;
+            }
+        } else {
+            k = a - 1;
+            while (k >= 0 && !apart(a, k)) {
+                --k;
             }
         }
         if (k < 0) {
             continue;
         }
-        std::ptrdiff_t rr = -1;
-        for (std::ptrdiff_t c = a + 1; c < m && rr < 0; ++c) {
-            if (apart(c, a)) {
-                rr = c;
-            }
+        if (!ascending || rr <= a) {
+            rr = a + 1;
         }
-        if (rr < 0) {
+        while (rr < m && !apart(rr, a)) {
+            ++rr;
+        }
+        if (rr == m) {
             break;  // no later point has a right partner either
         }
         if (x[rr] == x[k]) {
