@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,8 @@
 #include "case/numbers.h"
 #include "case/units.h"
 #include "kernels/plot_data.h"
+#include "model/model.h"
+#include "model/model_response.h"
 #include "pvt/pvt_calculation.h"
 #include "semilog/flow_plots.h"
 #include "semilog/semilog_results.h"
@@ -87,6 +90,19 @@ const Command kCommands[] = {
       {"--perf-radius", 1},
       {"--density", 1},
       {"--phasing", 1}},
+     1},
+    {"model",
+     "model CASE [--well W] [--reservoir R] [--boundary B] --set k=K[,skin=S,C=C,NAME=V...] "
+     "[--stehfest N | --talbot] [--spacing L] [--superposition] [--csv OUT]",
+     {{"--well", 1},
+      {"--reservoir", 1},
+      {"--boundary", 1},
+      {"--set", 1},
+      {"--stehfest", 1},
+      {"--talbot", 0},
+      {"--spacing", 1},
+      {"--superposition", 0},
+      {"--csv", 1}},
      1},
     {"plot",
      "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
@@ -531,6 +547,166 @@ int plotCommand(const Parsed& p, std::ostream& err) {
     return writePlotImage(r, kind, image, err);
 }
 
+// What `model --help` adds to the usage line.
+constexpr const char* kModelHelp =
+    "Writes the model's pressure at every test point over the case's rate history, and the\n"
+    "columns of prepare computed on the model's pressures, one row per test point in the case's\n"
+    "order, to OUT or stdout:\n"
+    "  t,pressure,time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid\n"
+    "(t the test time in hours, pressure in psia, or m(p) in 1e6 psi^2/cp for gas in\n"
+    "pseudopressure).\n"
+    "  --well       vertical (default), uniform-flux, infinite-conductivity, finite-conductivity\n"
+    "  --reservoir  homogeneous (default), dual-porosity-pss, dual-porosity-slab\n"
+    "  --boundary   infinite (default), fault, constant-pressure-line, channel, closed-circle,\n"
+    "               constant-pressure-circle, closed-rectangle\n"
+    "  --set        k (md), skin, C (bbl/psi), pi (psia; default the case's pressure at the\n"
+    "               start), omega, lambda, xf (ft), fc (md-ft), L (ft, fault or\n"
+    "               constant-pressure line), L1, L2 (ft, the channel's faults), re (ft), xe, ye,\n"
+    "               xw, yw (ft, rectangle sides and the well from its corner)\n"
+    "  --stehfest N Stehfest inversion with N terms (even, 4 to 20; default 12)\n"
+    "  --talbot     Talbot inversion (the accurate reference)\n"
+    "  --spacing, --superposition as for prepare.\n"
+    "Available so far: vertical well, homogeneous reservoir, infinite boundary.\n";
+
+template <class K>
+K kindOption(const Parsed& p, const std::string& option,
+             std::optional<K> (*named)(std::string_view), K fallback) {
+    if (!p.has(option)) {
+        return fallback;
+    }
+    const std::string& text = p.values(option).front();
+    const auto kind = named(text);
+    if (!kind) {
+        throw UsageError{option + ": unknown kind " + text};
+    }
+    return *kind;
+}
+
+// --set NAME=VALUE[,NAME=VALUE...]: each name once, and only the kind's own.
+ModelParameters modelParameters(const Parsed& p, const ModelKind& kind) {
+    const ParameterNames names = parameterNames(kind);
+    auto known = [&](std::string_view n) {
+        for (const auto& list : {names.required, names.optional}) {
+            for (std::string_view k : list) {
+                if (k == n) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ModelParameters params;
+    std::set<std::string> given;
+    const std::string& text = p.values("--set").front();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        at = comma + 1;
+        const std::size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            throw UsageError{"--set: expected NAME=VALUE, not \"" + item + "\""};
+        }
+        const std::string name = item.substr(0, eq);
+        ModelParameters probe;
+        if (!setParameter(probe, name, 0)) {
+            throw UsageError{"--set: unknown parameter " + name};
+        }
+        if (!known(name)) {
+            throw UsageError{"--set: " + name + " is not a parameter of this model"};
+        }
+        if (!given.insert(name).second) {
+            throw UsageError{"--set: " + name + " given twice"};
+        }
+        setParameter(params, name, number("--set " + name, item.substr(eq + 1)));
+    }
+    for (std::string_view n : names.required) {
+        if (given.count(std::string(n)) == 0) {
+            throw UsageError{"--set: the model needs " + std::string(n)};
+        }
+    }
+    return params;
+}
+
+int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    require(p, {"--set"});
+    atMostOne(p, {"--stehfest", "--talbot"});
+    ModelKind kind;
+    kind.well = kindOption(p, "--well", wellKindNamed, WellKind::Vertical);
+    kind.reservoir = kindOption(p, "--reservoir", reservoirKindNamed, ReservoirKind::Homogeneous);
+    kind.boundary = kindOption(p, "--boundary", boundaryKindNamed, BoundaryKind::Infinite);
+    const ModelParameters params = modelParameters(p, kind);
+    InversionChoice inversion;
+    if (p.has("--talbot")) {
+        inversion.method = InversionMethod::Talbot;
+    } else if (p.has("--stehfest")) {
+        inversion.stehfestN =
+            wholeNumber("--stehfest", p.values("--stehfest").front(), kMinStehfestN, kMaxStehfestN);
+        if (inversion.stehfestN % 2 != 0) {
+            throw UsageError{"--stehfest must be even"};
+        }
+    }
+    // A kind not built yet cannot be computed (status 1); a value out of range is a bad
+    // argument (status 2).
+    const auto model = makeModel(kind, params);
+    if (!model) {
+        if (!modelKindAvailable(kind)) {
+            throw Refusal{model.error()};
+        }
+        throw UsageError{model.error()};
+    }
+    CaseRecord r = openCase(p.files.front(), err);
+    r.semiMode = p.has("--superposition") ? 2 : 1;
+    if (p.has("--spacing")) {
+        const double spacing = number("--spacing", p.values("--spacing").front());
+        if (!(spacing > 0)) {
+            throw UsageError{"--spacing must be above 0"};
+        }
+        r.derivSpacing = spacing;
+    }
+    const auto response = modelResponse(r, model.value(), inversion);
+    if (!response) {
+        throw Refusal{response.error()};
+    }
+    const ModelResponse& m = response.value();
+    const CaseRecord& prepared = m.prepared;
+    // The derivative of each log-log slot, as prepare finds it.
+    std::vector<std::string> derivative(kMaxTestPoints + 1);
+    int k = 1;
+    for (int slot = 1; slot <= prepared.nTest; ++slot) {
+        if (prepared.llValid[slot] && k <= prepared.nDer &&
+            prepared.logTDer[k] == prepared.logTeq[slot]) {
+            derivative[slot] = exact(std::pow(10.0, prepared.logDer[k]));
+            ++k;
+        }
+    }
+    std::ofstream file;
+    if (p.has("--csv")) {
+        file.open(p.values("--csv").front(), std::ios::binary | std::ios::trunc);
+        if (!file) {
+            throw Refusal{"Cannot write " + p.values("--csv").front()};
+        }
+    }
+    std::ostream& csv = p.has("--csv") ? static_cast<std::ostream&>(file) : out;
+    csv << "t,pressure,time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid\n";
+    for (std::size_t i = 0; i < m.pressure.size(); ++i) {
+        const int ll = m.loglogSlot[i];
+        const int semi = m.semilogSlot[i];
+        csv << exact(r.tTest[i + 1]) << "," << exact(m.pressure[i]) << ","
+            << (ll ? exact(prepared.tEq[ll]) : "") << "," << (ll ? exact(prepared.dp[ll]) : "")
+            << "," << (ll ? derivative[ll] : "") << "," << (semi ? exact(prepared.xSemi[semi]) : "")
+            << "," << (semi ? exact(prepared.ySemi[semi]) : "") << "," << (ll ? 1 : 0) << ","
+            << (semi ? 1 : 0) << "\n";
+    }
+    if (p.has("--csv")) {
+        file.close();
+        if (!file) {
+            throw Refusal{"Cannot write " + p.values("--csv").front()};
+        }
+    }
+    return kExitOk;
+}
+
 void printUsage(std::ostream& err) {
     err << "usage:";
     for (const Command& c : kCommands) {
@@ -564,6 +740,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             out << "usage: korvanix-cli " << command->usage << "\n";
+            if (std::string_view(command->name) == "model") {
+                out << kModelHelp;
+            }
             return kExitOk;
         }
     }
@@ -587,6 +766,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (name == "skin") {
             return skinCommand(p, out, err);
+        }
+        if (name == "model") {
+            return modelCommand(p, out, err);
         }
         return plotCommand(p, err);
     } catch (const UsageError& e) {

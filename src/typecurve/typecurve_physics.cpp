@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "typecurve/complex_bessel.h"
-#include "typecurve/laplace_inversion.h"
+#include "numerics/complex_bessel.h"
+#include "numerics/laplace_inversion.h"
 
 namespace {
 

@@ -154,7 +154,7 @@ TEST(CliCommand, ReadmeExamplesRunAsWritten) {
         seen.insert(c.substr(0, c.find(' ')));
     }
     EXPECT_EQ(seen, (std::set<std::string>{"import", "prepare", "semilog", "match", "pvt", "skin",
-                                           "plot"}));
+                                           "plot", "model"}));
 
     const fs::path dir = fs::path(testing::TempDir()) / "kx_cli_readme";
     fs::remove_all(dir);

@@ -1,4 +1,4 @@
-#include "typecurve/complex_bessel.h"
+#include "numerics/complex_bessel.h"
 
 #include <cmath>
 #include <numbers>

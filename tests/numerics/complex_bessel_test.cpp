@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "typecurve/complex_bessel.h"
+#include "numerics/complex_bessel.h"
 
 namespace {
 

@@ -59,3 +59,15 @@ double stehfestInverse(F&& transform, double t, int n = 12) {
     }
     return ln2t * sum;
 }
+
+// Nodes of an inversion scaled to t = 1: at time t, f(t) = sum over the nodes of
+// Re(weight F(s / t)) / t. The same nodes invert s F(s), the time derivative of an original that
+// starts at 0, so one set of transform values gives both.
+struct InversionNode {
+    std::complex<double> s;
+    std::complex<double> weight;
+};
+// The fixed Talbot contour above, m nodes (r t = 2m/5 makes the nodes scale with 1/t).
+std::vector<InversionNode> talbotUnitNodes(int m = 28);
+// Gaver-Stehfest, n (even) real nodes.
+std::vector<InversionNode> stehfestUnitNodes(int n = 12);

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "typecurve/laplace_inversion.h"
+#include "numerics/laplace_inversion.h"
 
 namespace {
 

@@ -1,0 +1,68 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "case/case_record.h"
+#include "model/model.h"
+#include "model/model_response.h"
+
+namespace {
+
+// An oil well over 25 rate periods of 4 h, with 500 test points: spread over the periods for a
+// drawdown, or log-spaced over 100 h after them for a buildup. Every point sees up to 25 rate
+// steps, so up to 12,500 elapsed times.
+CaseRecord multirate(int shutIn) {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.shutIn = static_cast<std::int16_t>(shutIn);
+    r.semiMode = 2;
+    r.derivSpacing = 0.2;
+    r.pInit = 5000;
+    r.muo = 1;
+    r.Bo = 1.2;
+    r.h = 40;
+    r.rw = 0.3;
+    r.phi = 0.2;
+    r.ct = 1e-5;
+    r.nRate = kMaxRates;
+    for (int j = 1; j <= kMaxRates; ++j) {
+        r.qOil[j] = 300 + 20 * j;
+        r.tRate[j] = 4;
+    }
+    r.qLast = r.qOil[kMaxRates];
+    r.tp = shutIn ? 100 : 0;
+    r.nTest = kMaxTestPoints;
+    for (int i = 1; i <= kMaxTestPoints; ++i) {
+        r.tTest[i] = shutIn ? 0.001 * std::pow(10.0, 5.0 * (i - 1) / (kMaxTestPoints - 1))
+                            : 100.0 * i / kMaxTestPoints;
+    }
+    return r;
+}
+
+void response(benchmark::State& state, const CaseRecord& r, InversionChoice inversion) {
+    ModelParameters p;
+    p.k = 20;
+    p.skin = 2;
+    p.C = 0.01;
+    const Model m = makeModel({}, p).value();
+    for (auto _ : state) {
+        auto out = modelResponse(r, m, inversion);
+        benchmark::DoNotOptimize(out.ok());
+    }
+}
+
+void BM_HomogeneousInfiniteDrawdown(benchmark::State& state) {
+    response(state, multirate(0), {});
+}
+void BM_HomogeneousInfiniteBuildup(benchmark::State& state) {
+    response(state, multirate(1), {});
+}
+void BM_HomogeneousInfiniteBuildupTalbot(benchmark::State& state) {
+    response(state, multirate(1), {InversionMethod::Talbot});
+}
+
+BENCHMARK(BM_HomogeneousInfiniteDrawdown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomogeneousInfiniteBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomogeneousInfiniteBuildupTalbot)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "model/model.h"
+#include "numerics/laplace_inversion.h"
+
+// A model in dimensionless form, lengths in units of the well radius the model works with (rw,
+// or rw e^-s for a negative skin) and time tD on that radius: the wellbore pressure pD for a unit
+// rate, with its storage and skin applied in Laplace space.
+struct DimensionlessModel {
+    ModelKind kind;
+    double CD = 0;    // wellbore storage on the working radius
+    double skin = 0;  // the skin left once a negative skin went into the radius: >= 0
+};
+
+// Laplace transform (in s, conjugate to tD) of the wellbore pD.
+std::complex<double> wellboreTransform(const DimensionlessModel& m, std::complex<double> s);
+
+enum class InversionMethod { Stehfest, Talbot };
+struct InversionChoice {
+    InversionMethod method = InversionMethod::Stehfest;
+    int stehfestN = 12;  // even
+};
+inline constexpr int kTalbotNodes = 28;
+inline constexpr int kMinStehfestN = 4;
+inline constexpr int kMaxStehfestN = 20;
+
+struct ModelValue {
+    double pD = 0;
+    double pDPrime = 0;  // d pD / d ln tD
+};
+
+class ModelGrid;
+
+// Inverts one model at any tD > 0; pD and pD' come from the same transform values.
+class ModelInverter {
+  public:
+    ModelInverter(const DimensionlessModel& m, const InversionChoice& c);
+    ModelValue at(double tD) const;
+    // pD and pD' at ascending tD (all > 0): one by one when they are few, else from the grid.
+    std::vector<ModelValue> atAscending(const std::vector<double>& tD) const;
+
+  private:
+    DimensionlessModel model_;
+    std::vector<InversionNode> nodes_;
+};
+
+// Exact values at kPerDecade per log cycle over [lo, hi], and between them cubic Hermite
+// interpolation in ln tD on values and slopes: its error (below 1e-6 of pD) lies far below the
+// inversion's, and a value costs a few multiplications instead of an inversion.
+class ModelGrid {
+  public:
+    static constexpr int kPerDecade = 20;
+    ModelGrid(const ModelInverter& inverter, double lo, double hi);
+    // The number of exact values the grid takes for [lo, hi].
+    static int nodeCount(double lo, double hi);
+    // lo <= tD <= hi; values outside are clamped to the ends.
+    ModelValue at(double tD) const;
+
+  private:
+    double x0_ = 0;  // ln lo
+    double h_ = 1;   // node spacing in ln tD
+    std::vector<ModelValue> v_;
+};

@@ -1,0 +1,316 @@
+#include "model/model_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "case/units.h"
+#include "kernels/gas.h"
+#include "kernels/plot_data.h"
+#include "kernels/pseudopressure.h"
+
+namespace {
+
+// Darcy's law in oilfield units (Earlougher 1977): tD = 0.0002637 k t / (phi mu ct rw^2) with t
+// in hours, pD = k h dp / (141.2 q B mu), CD = 0.8936 C / (phi ct h rw^2).
+constexpr double kTimeFactor = 0.0002637;
+constexpr double kLiquidDarcy = 141.2;
+constexpr double kStorageFactor = 0.8936;
+// Real gas in m(p) (Al-Hussainy, Ramey and Crawford 1966): pD = k h dm / (1422 q T), q MCF/day,
+// T deg R, m in psi^2/cp.
+constexpr double kGasDarcy = 1422;
+
+bool positiveFinite(double x) {
+    return std::isfinite(x) && x > 0;
+}
+
+// A rate step: from `start` hours on, the rate differs from the one before by dq.
+struct RateStep {
+    double start;
+    double dq;
+};
+
+struct History {
+    std::vector<RateStep> steps;
+    double origin = 0;  // hours from the start of the first period to elapsed time 0
+};
+
+Result<History> rateHistory(const CaseRecord& r) {
+    History h;
+    const int nr = std::clamp<int>(r.nRate, 0, kMaxRates);
+    double previous = 0;
+    double start = 0;
+    if (nr > 0) {
+        for (int j = 1; j <= nr; ++j) {
+            if (!std::isfinite(r.qOil[j]) || !(r.tRate[j] >= 0) || !std::isfinite(r.tRate[j])) {
+                return Result<History>::failure("The model needs finite rates and durations.");
+            }
+            const double q = std::abs(r.qOil[j]);
+            if (q != previous) {
+                h.steps.push_back({start, q - previous});
+            }
+            previous = q;
+            start += r.tRate[j];
+        }
+    } else if (positiveFinite(std::abs(r.qLast))) {
+        previous = std::abs(r.qLast);
+        h.steps.push_back({0, previous});
+        if (r.shutIn == 1) {
+            if (!positiveFinite(r.tp)) {
+                return Result<History>::failure("The model needs the producing time.");
+            }
+            start = r.tp;
+        }
+    }
+    if (h.steps.empty()) {
+        return Result<History>::failure("The model needs a rate history.");
+    }
+    if (r.shutIn == 1) {
+        if (previous != 0) {
+            h.steps.push_back({start, -previous});
+        }
+        h.origin = start;
+    }
+    return Result<History>::success(std::move(h));
+}
+
+// p / (mu z) of the gas, psia/cp, as the pseudopressure integral takes it.
+double gasIntegrand(const CaseRecord& r, double p) {
+    const double z = gasZFactor(r, p);
+    const double f = p / (gasBgViscosity(r, p, z).mu * z);
+    return positiveFinite(f) ? f : 0;
+}
+
+// The pressures whose m(p), computed by the program's own transform on the record, are the
+// model's m values: Newton steps on all points at once (each m depends on its neighbours only
+// through the trapezoid between them, so the steps hardly disturb each other).
+bool pressuresOfPseudopressures(CaseRecord& work, double m0, const std::vector<double>& m,
+                                double guessSlope) {
+    const int n = static_cast<int>(m.size());
+    double scale = std::abs(m0);
+    for (double v : m) {
+        scale = std::max(scale, std::abs(v));
+    }
+    for (int pass = 0; pass < 40; ++pass) {
+        pseudopressureTransform(work);
+        double worst = std::abs(work.mpInit - m0);
+        for (int i = 1; i <= n; ++i) {
+            worst = std::max(worst, std::abs(work.mpTest[i] - m[i - 1]));
+        }
+        if (worst <= 1e-13 * scale) {
+            return true;
+        }
+        auto step = [&](double& p, double mNow, double mWanted) {
+            const double slope = 2 * gasIntegrand(work, p) / units::kPseudopressureUnit;
+            p -= (mNow - mWanted) / (slope > 0 ? slope : guessSlope);
+            p = std::max(p, 14.7);
+        };
+        step(work.pInit, work.mpInit, m0);
+        for (int i = 1; i <= n; ++i) {
+            step(work.pTest[i], work.mpTest[i], m[i - 1]);
+        }
+    }
+    return false;
+}
+
+// The multirate method sorts the log-log arrays by equivalent time, which depends on the times
+// and rates alone: each point's own, from the point prepared by itself, finds its slot among
+// the sorted ones (equal times in their order, as the stable sort keeps them).
+void findSlots(ModelResponse& out) {
+    const CaseRecord& r = out.prepared;
+    const int n = static_cast<int>(out.pressure.size());
+    out.loglogSlot.assign(n, 0);
+    out.semilogSlot.assign(n, 0);
+    const bool sorted = r.llRateNormalised == 1;
+    std::vector<bool> taken(n + 1, false);
+    CaseRecord one = r;
+    for (int i = 1; i <= n; ++i) {
+        int slot = 0;
+        if (!sorted) {
+            slot = r.llValid[i] ? i : 0;
+        } else {
+            one.nTest = 1;
+            one.tTest[1] = r.tTest[i];
+            // Any pressure change will do: only the time is wanted.
+            one.pTest[1] = r.pInit - 1;
+            one.mpTest[1] = r.mpInit - 1;
+            buildLogLogData(one);
+            for (int k = 1; k <= n && one.llValid[1]; ++k) {
+                if (!taken[k] && r.llValid[k] && r.tEq[k] == one.tEq[1]) {
+                    slot = k;
+                    taken[k] = true;
+                    break;
+                }
+            }
+        }
+        out.loglogSlot[i - 1] = slot;
+        const bool semilogSorted = r.semiMode != 2 && r.shutIn != 1 && r.nRate > 1;
+        const int semi = semilogSorted ? slot : i;
+        out.semilogSlot[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
+    }
+}
+
+}  // namespace
+
+Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
+    if (!isSinglePhase(r.fluidCode)) {
+        return Result<ModelGroups>::failure("The model takes single-phase cases only.");
+    }
+    ModelGroups g;
+    g.pseudopressure = isGasPseudopressure(r.fluidCode);
+    std::vector<std::pair<double, const char*>> needed = {
+        {r.muo, "the viscosity"},
+        {r.h, "the net pay"},
+        {r.rw, "the well radius"},
+        {r.phi, "the porosity"},
+        {r.ct, "the total compressibility"},
+    };
+    if (g.pseudopressure) {
+        needed.push_back({r.Tres, "the reservoir temperature"});
+        needed.push_back({r.gasGravity, "the gas gravity"});
+    } else {
+        needed.push_back({r.Bo, "the formation volume factor"});
+    }
+    for (const auto& [value, name] : needed) {
+        if (!positiveFinite(value)) {
+            return Result<ModelGroups>::failure("The model needs " + std::string(name) + ".");
+        }
+    }
+    g.radius = r.rw * std::exp(-std::min(m.p.skin, 0.0));
+    g.tDPerHour = kTimeFactor * m.p.k / (r.phi * r.muo * r.ct * g.radius * g.radius);
+    g.dimensionless.kind = m.kind;
+    g.dimensionless.CD = kStorageFactor * m.p.C / (r.phi * r.ct * r.h * g.radius * g.radius);
+    g.dimensionless.skin = std::max(m.p.skin, 0.0);
+    g.unitPerRate = g.pseudopressure ? kGasDarcy * (r.Tres + units::kRankineOffset) /
+                                           (m.p.k * r.h) / units::kPseudopressureUnit
+                                     : kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);
+    if (!positiveFinite(g.tDPerHour) || !std::isfinite(g.dimensionless.CD) ||
+        !positiveFinite(g.unitPerRate)) {
+        return Result<ModelGroups>::failure("The model's groups are out of range for this case.");
+    }
+    return Result<ModelGroups>::success(g);
+}
+
+Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
+                                    const InversionChoice& inversion) {
+    auto groups = modelGroups(r, m);
+    if (!groups) {
+        return Result<ModelResponse>::failure(groups.error());
+    }
+    const ModelGroups& g = groups.value();
+    auto history = rateHistory(r);
+    if (!history) {
+        return Result<ModelResponse>::failure(history.error());
+    }
+    const History& hist = history.value();
+    // Given, pi is the pressure before the first period; otherwise the model starts the test at
+    // the case's pressure at the start, as the data do.
+    const double anchor = m.p.pi.value_or(r.pInit);
+    if (!positiveFinite(anchor)) {
+        return Result<ModelResponse>::failure(
+            "The model needs the initial pressure: set pi, or the case's pressure at the start.");
+    }
+    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+
+    // Slot 0 is the start of the test. Every elapsed time since a rate step, once: the
+    // inversions are shared by all steps and points.
+    std::vector<double> times(n + 1);
+    times[0] = hist.origin;
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(r.tTest[i])) {
+            return Result<ModelResponse>::failure("The model needs finite test times.");
+        }
+        times[i] = hist.origin + r.tTest[i];
+    }
+    // A few elapsed times are inverted one by one; many (a long rate history) are served by one
+    // grid of inversions shared by all rate steps and points.
+    std::vector<double> elapsed;
+    for (double t : times) {
+        for (const RateStep& s : hist.steps) {
+            if (t > s.start) {
+                elapsed.push_back((t - s.start) * g.tDPerHour);
+            }
+        }
+    }
+    const ModelInverter inverter(g.dimensionless, inversion);
+    std::vector<double> exactTimes;
+    std::vector<ModelValue> exactValues;
+    std::optional<ModelGrid> grid;
+    if (!elapsed.empty()) {
+        const auto [lo, hi] = std::minmax_element(elapsed.begin(), elapsed.end());
+        if (static_cast<int>(elapsed.size()) <= ModelGrid::nodeCount(*lo, *hi)) {
+            exactTimes = elapsed;
+            std::sort(exactTimes.begin(), exactTimes.end());
+            exactTimes.erase(std::unique(exactTimes.begin(), exactTimes.end()), exactTimes.end());
+            exactValues = inverter.atAscending(exactTimes);
+        } else {
+            grid.emplace(inverter, *lo, *hi);
+        }
+    }
+    auto pD = [&](double tD) {
+        if (grid) {
+            return grid->at(tD).pD;
+        }
+        const auto at = std::lower_bound(exactTimes.begin(), exactTimes.end(), tD);
+        return exactValues[static_cast<std::size_t>(at - exactTimes.begin())].pD;
+    };
+
+    // Production lowers the pressure, injection raises it.
+    const double direction = r.injection == 1 ? -1.0 : 1.0;
+    double start = anchor;
+    if (g.pseudopressure) {
+        CaseRecord scratch = r;
+        scratch.nTest = 0;
+        scratch.pInit = anchor;
+        pseudopressureTransform(scratch);
+        start = scratch.mpInit;
+    }
+    std::vector<double> change(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        for (const RateStep& s : hist.steps) {
+            if (times[i] > s.start) {
+                change[i] += s.dq * pD((times[i] - s.start) * g.tDPerHour);
+            }
+        }
+    }
+    const double anchorChange = m.p.pi ? 0.0 : change[0];
+    std::vector<double> level(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        level[i] = start - direction * g.unitPerRate * (change[i] - anchorChange);
+        if (!(level[i] > 0) || !std::isfinite(level[i])) {
+            return Result<ModelResponse>::failure(
+                std::string("The model's ") + (g.pseudopressure ? "m(p)" : "pressure") +
+                " falls to 0 or below: the rate is too high for these parameters.");
+        }
+    }
+
+    ModelResponse out;
+    out.pressure.assign(level.begin() + 1, level.end());
+    out.prepared = r;
+    CaseRecord& p = out.prepared;
+    if (g.pseudopressure) {
+        // First guesses from the slope of m(p) at the anchor.
+        const double slope = 2 * gasIntegrand(r, anchor) / units::kPseudopressureUnit;
+        if (!(slope > 0)) {
+            return Result<ModelResponse>::failure("The gas has no m(p) at the initial pressure.");
+        }
+        p.pInit = std::max(14.7, anchor - (start - level[0]) / slope);
+        for (int i = 1; i <= n; ++i) {
+            p.pTest[i] = std::max(14.7, anchor - (start - level[i]) / slope);
+        }
+        if (!pressuresOfPseudopressures(p, level[0], out.pressure, slope)) {
+            return Result<ModelResponse>::failure(
+                "The model's m(p) has no pressure within reach of the gas properties.");
+        }
+    } else {
+        p.pInit = level[0];
+        for (int i = 1; i <= n; ++i) {
+            p.pTest[i] = level[i];
+        }
+    }
+    preparePlotData(p);
+    findSlots(out);
+    return Result<ModelResponse>::success(std::move(out));
+}

@@ -1,0 +1,189 @@
+// The model command as scripts meet it, and a model written as a case and analysed by the
+// program's own semilog route and storage pick: the model's k, skin and storage come back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case/case_file.h"
+#include "case/case_record.h"
+#include "cli_run.h"
+#include "model/model.h"
+#include "model/model_response.h"
+#include "semilog/semilog_geometry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuildup = sourceFile("examples/oil_buildup.case");
+const std::string kThreeRates = sourceFile("examples/three_rate_drawdown.case");
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream l(line);
+        while (std::getline(l, cell, ',')) {
+            cells.push_back(cell);
+        }
+        if (!line.empty() && line.back() == ',') {
+            cells.emplace_back();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+double jsonValue(const std::string& json, const std::string& key) {
+    const std::size_t at = json.find("\"" + key + "\": ");
+    EXPECT_NE(at, std::string::npos) << key;
+    return at == std::string::npos ? NAN : std::stod(json.substr(at + key.size() + 4));
+}
+
+TEST(ModelCommand, WritesOneRowPerTestPointInTheCasesOrder) {
+    const CliRun run = runCli({"model", kThreeRates, "--set", "k=12,skin=-1,C=0.01"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = csvRows(run.out);
+    ASSERT_GT(rows.size(), 10u);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "t,pressure,time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid");
+    double last = -1;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 9u) << i;
+        const double t = std::stod(rows[i][0]);
+        EXPECT_GT(t, last);
+        last = t;
+        // The first period (12 h) has no earlier rate: its equivalent time is the time itself,
+        // whichever slot of the sorted arrays it went to.
+        if (t < 12 && rows[i][7] == "1") {
+            EXPECT_EQ(std::stod(rows[i][2]), t) << i;
+        }
+    }
+    // The same through a file, and by the reference inversion: Stehfest is within 1e-4 of the
+    // pressure change (0.01 psi here).
+    const std::string out = testing::TempDir() + "kx_model.csv";
+    const CliRun file =
+        runCli({"model", kThreeRates, "--set", "k=12,skin=-1,C=0.01", "--talbot", "--csv", out});
+    ASSERT_EQ(file.status, 0) << file.err;
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto talbot = csvRows(text.str());
+    ASSERT_EQ(talbot.size(), rows.size());
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_NEAR(std::stod(talbot[i][1]), std::stod(rows[i][1]), 0.02) << i;
+    }
+}
+
+TEST(ModelCommand, RefusalsFollowTheExitStatuses) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } rows[] = {
+        {{"model", kBuildup}, 2, "--set is required"},
+        {{"model", kBuildup, "--set", "skin=3"}, 2, "the model needs k"},
+        {{"model", kBuildup, "--set", "k=50,k=3"}, 2, "k given twice"},
+        {{"model", kBuildup, "--set", "k=50,perm=3"}, 2, "unknown parameter perm"},
+        {{"model", kBuildup, "--set", "k=50,omega=0.1"}, 2, "omega is not a parameter"},
+        {{"model", kBuildup, "--set", "k=-5"}, 2, "The parameter k must be above 0 md"},
+        {{"model", kBuildup, "--set", "k=50", "--well", "horizontal"}, 2, "unknown kind"},
+        {{"model", kBuildup, "--set", "k=50", "--stehfest", "7"}, 2, "--stehfest must be even"},
+        {{"model", kBuildup, "--set", "k=50", "--stehfest", "12", "--talbot"}, 2, "give only one"},
+        {{"model", kBuildup, "--set", "k=50,L=300", "--boundary", "fault"},
+         1,
+         "fault boundary is not available yet"},
+    };
+    for (const auto& row : rows) {
+        const CliRun run = runCli(row.args);
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    const CliRun help = runCli({"model", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* name :
+         {"--well", "--reservoir", "--boundary", "--set", "--stehfest", "--talbot", "--csv",
+          "closed-rectangle", "dual-porosity-slab", "finite-conductivity", "xw, yw"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    }
+}
+
+// A well of known k, skin and storage over a rate history, its pressures saved as a case, then
+// analysed as a user would: the semilog line in a window of radial flow, and a storage pick on
+// an early point. With CDe2s near 5e5 the derivative still stands 3 % above its radial-flow
+// value after 30 h: the window lies beyond 100 h.
+TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
+    const double k = 50, skin = 3, C = 0.01;
+    const struct {
+        const char* what;
+        int shutIn;
+        double window[2];
+    } rows[] = {
+        {"buildup after 500 h", 1, {100, 450}},
+        {"drawdown", 0, {100, 480}},
+    };
+    for (const auto& row : rows) {
+        CaseRecord r;
+        r.title = "model";
+        r.fluidCode = 1;
+        r.shutIn = static_cast<std::int16_t>(row.shutIn);
+        r.muo = 1.2;
+        r.Bo = 1.25;
+        r.h = 30;
+        r.rw = 0.3;
+        r.phi = 0.18;
+        r.ct = 15e-6;
+        r.pInit = 3500;
+        r.nRate = 1;
+        r.qOil[1] = 500;
+        r.tRate[1] = 500;
+        r.qLast = 500;
+        r.tp = row.shutIn ? 500 : 0;
+        r.derivSpacing = 0.2;
+        r.semiMode = 1;
+        for (int i = 0; i <= 60; ++i) {
+            ++r.nTest;
+            r.tTest[r.nTest] = 1e-4 * std::pow(10.0, i / 8.0);
+            if (r.tTest[r.nTest] > 480) {
+                break;
+            }
+        }
+        ModelParameters p;
+        p.k = k;
+        p.skin = skin;
+        p.C = C;
+        const auto model = makeModel({}, p);
+        ASSERT_TRUE(model.ok());
+        const auto response = modelResponse(r, model.value());
+        ASSERT_TRUE(response.ok()) << response.error();
+        CaseRecord saved = response.value().prepared;
+        const std::string path =
+            (fs::path(testing::TempDir()) / ("kx_model_" + std::to_string(row.shutIn) + ".case"))
+                .string();
+        ASSERT_TRUE(writeCaseFile(path, saved).ok());
+        const CliRun semilog = runCli({"semilog", path, "--window", exactText(row.window[0]),
+                                       exactText(row.window[1]), "--json"});
+        ASSERT_EQ(semilog.status, 0) << semilog.err;
+        EXPECT_NEAR(jsonValue(semilog.out, "perm") / k, 1.0, 0.01) << row.what;
+        EXPECT_NEAR(jsonValue(semilog.out, "skinFactor"), skin, 0.1) << row.what;
+
+        // The first point lies on the unit slope: C = q B dt / (24 dp).
+        const auto& prepared = response.value().prepared;
+        const double dt = prepared.tTest[1];
+        const auto storage = storageCoefficient(prepared, dt, prepared.dp[1]);
+        ASSERT_TRUE(storage.Cs.has_value()) << row.what;
+        EXPECT_NEAR(*storage.Cs / C, 1.0, 0.03) << row.what;
+    }
+}
+
+}  // namespace
