@@ -4,11 +4,13 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
 #include "ui/plot_surface.h"
 #include "ui/services.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -88,7 +90,13 @@ void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& 
         settleLayout(window, heading);
     }
 
-    const QImage page = renderForPage(window, pageRatio(window));
+    // A window too small for its content scrolls it; the page shows all of it.
+    QWidget* source = window;
+    if (QScrollArea* scroll = fitScrollArea(window);
+        scroll != nullptr && scroll->widget() != nullptr) {
+        source = scroll->widget();
+    }
+    const QImage page = renderForPage(source, pageRatio(source));
 
     // The screen is back as it was before the printer (or the PDF file dialog) is asked.
     if (heading != nullptr) {

@@ -5,6 +5,7 @@
 #include "ui/plot_surface.h"
 #include "ui/screen.h"
 #include "ui/screen_help.h"
+#include "ui/window_fit.h"
 
 Screens::Screens(CaseRecord& record, Services& services) : record_(record), services_(services) {
     registerScreens(*this);
@@ -44,6 +45,9 @@ QWidget* Screens::open(const QString& name) {
     QWidget* widget = ensure(name);
     if (widget == nullptr) {
         return nullptr;
+    }
+    if (placed_.insert(name).second) {
+        fitToScreen(widget, openingScreen());
     }
     widget->show();
     widget->raise();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "case/case_record.h"
 #include "ui/services.h"
@@ -29,7 +30,8 @@ class Screens {
 
     // Creates the screen on first use (without showing it); nullptr for an unknown name.
     QWidget* ensure(const QString& name);
-    // Creates it on first use, shows it without blocking and activates it.
+    // Creates it on first use, shows it without blocking and activates it. The first show places
+    // it inside the available area of the screen the user works on (fitToScreen).
     QWidget* open(const QString& name);
     // The screen, or nullptr when it was never created.
     QWidget* find(const QString& name) const;
@@ -81,6 +83,7 @@ class Screens {
     Services& services_;
     std::map<QString, Factory> factories_;
     std::map<QString, QWidget*> screens_;
+    std::set<QString> placed_;  // screens already fitted to the screen at their first show
     QStringList closed_;
     bool exiting_ = false;
     bool asking_ = false;

@@ -49,17 +49,20 @@ int showAndAnswer(const QString& title, const QString& text, const QStringList& 
 }
 
 TEST(QtMessageBox, LongRefusalWrapsAndShowsItsWholeText) {
-    // A long path without blanks, as a refusal names its file.
+    // A long path without blanks, as a refusal names its file, longer than the box may be wide
+    // on this screen.
+    const int half = QApplication::primaryScreen()->availableGeometry().width() / 2;
+    QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("wells/north-field/pad-7"));
+    while (QFontMetrics(QApplication::font()).horizontalAdvance(path) < std::max(320, half) + 50) {
+        path += QStringLiteral("/well-7-12/tests/2024-03");
+    }
     const QString text =
-        QStringLiteral("Line 2: expected the pressure of test point 1 (a number).\n") +
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("wells/north-field/pad-7/well-7-12/tests/2024-03/"
-                                     "trunc_header.case"));
+        QStringLiteral("Line 2: expected the pressure of test point 1 (a number).\n") + path +
+        QStringLiteral("/trunc_header.case");
     Shown shown;
     showAndAnswer(QStringLiteral("KORVANIX Input Error"), text, {QStringLiteral("OK")},
                   QStringLiteral("OK"), shown);
     EXPECT_EQ(shown.text, text);
-    const int half = QApplication::primaryScreen()->availableGeometry().width() / 2;
     EXPECT_LE(shown.labelSize.width(), std::max(320, half));
     // The path is longer than the box is wide: it wraps onto further lines instead of being cut.
     const int fullWidth = QFontMetrics(QApplication::font()).horizontalAdvance(text);

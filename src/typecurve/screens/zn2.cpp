@@ -16,6 +16,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "kernels/plot_data.h"
+#include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
 #include "ui/screen_commands.h"
@@ -26,8 +27,10 @@ namespace {
 
 constexpr double kResultMargin = 6;  // pixels between the result area's edge and its text
 constexpr int kResultWidth = 260;
+// The plot keeps the shape of its user scale, 130 by 80, so that a log cycle is as long across
+// as up and a unit slope runs at 45 degrees.
 constexpr int kPlotMinimumWidth = 460;
-constexpr int kPlotMinimumHeight = 360;
+constexpr int kPlotMinimumHeight = 283;
 
 QString promptStyle(Rgb background) {
     return QStringLiteral("color: white; padding: 3px; background-color: rgb(%1, %2, %3);")
@@ -140,7 +143,6 @@ void zn2::buildControls() {
     tcrv = new PlotSurface(central);
     tcrv->setObjectName(QStringLiteral("tcrv"));
     tcrv->setMinimumSize(kPlotMinimumWidth, kPlotMinimumHeight);
-    tcrv->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(tcrv, &PlotSurface::mouseDown, this, &zn2::onPlotDown);
     // A new size (the printout's layout too) draws the same plot again, shift and picks kept.
     connect(tcrv, &PlotSurface::resized, this, [this] { plot_.refit(*tcrv); });
@@ -175,7 +177,7 @@ void zn2::buildControls() {
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
     body->addLayout(left);
-    body->addWidget(tcrv, 1);
+    body->addWidget(new PlotBox(tcrv, central), 1);
     body->addWidget(Picture1);
 
     auto* outer = new QVBoxLayout(central);
