@@ -75,9 +75,11 @@ class WindowFitScreens : public ScreenTest {};
 TEST_F(WindowFitScreens, EveryWindowOpensOnTheScreenOfTheActiveWindow) {
     struct Desk {
         const char* name;
-        bool everyWindowFits;  // without scrolling
+        QStringList scrolling;  // the windows whose content is too large for it
     };
-    for (const Desk desk : {Desk{"laptop", true}, Desk{"netbook", false}, Desk{"large", true}}) {
+    // The analysis screens fit even the netbook; the tables of test data and of an import do not.
+    const Desk desks[] = {{"laptop", {}}, {"netbook", {"datct", "inpsho"}}, {"large", {}}};
+    for (const Desk& desk : desks) {
         QScreen* screen = testscreens::screenNamed(desk.name);
         if (screen == nullptr) {
             GTEST_SKIP() << "the test screens are offscreen only";
@@ -101,9 +103,7 @@ TEST_F(WindowFitScreens, EveryWindowOpensOnTheScreenOfTheActiveWindow) {
                 << where << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
                 << w->frameGeometry().width() << "x" << w->frameGeometry().height();
             const QScrollArea* scroll = fitScrollArea(w);
-            if (desk.everyWindowFits) {
-                EXPECT_EQ(scroll, nullptr) << where << " scrolls";
-            }
+            EXPECT_EQ(scroll != nullptr, desk.scrolling.contains(name)) << where << " scrolls";
             // Content is never squashed below its minimum: the window holds it or scrolls it.
             const QWidget* content = scroll != nullptr ? scroll->widget() : w;
             EXPECT_GE(content->width(), content->minimumSizeHint().width()) << where;

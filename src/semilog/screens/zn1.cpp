@@ -101,6 +101,9 @@ zn1::zn1(Screens& screens)
         {QStringLiteral("Select Half Slope"), QStringLiteral("Redraw"), QStringLiteral("Quit")});
     qtrpk->addItems(
         {QStringLiteral("Select Quarter Slope"), QStringLiteral("Redraw"), QStringLiteral("Quit")});
+    // As every activation leaves them, so that the first show fits the window to the screen
+    // without room for them.
+    setShown({sqrslp, qtrslp, sqrpk, qtrpk}, false);
     resize(1400, 900);
 }
 
@@ -219,14 +222,16 @@ void zn1::buildControls() {
     options->addWidget(semipk);
     options->addWidget(Command2);
     options->addStretch(1);
-    options->addWidget(Command1);
 
+    // The matching button rides on the prompt row, whose prompt it raises, so that the options
+    // row stays narrow enough for a small screen.
     auto* prompts = new QHBoxLayout;
     prompts->addWidget(Label2);
     prompts->addSpacing(16);
     prompts->addWidget(Label4);
     prompts->addSpacing(16);
     prompts->addWidget(pickNote, 1);
+    prompts->addWidget(Command1);
 
     // The two main plots side by side across the window; below them the results, the window
     // lists and the two flow plots, which only appear when a window has been picked.
