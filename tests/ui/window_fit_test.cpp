@@ -149,6 +149,35 @@ TEST_F(WindowFitScreens, LogLogPlotsStaySquarePerCycle) {
     }
 }
 
+// The test data window scrolls on a netbook, and the user may make it smaller still; its
+// printout shows all of its content, not the part in view.
+TEST_F(WindowFitScreens, AScrolledWindowPrintsItsWholeContent) {
+    QScreen* screen = testscreens::screenNamed("netbook");
+    if (screen == nullptr) {
+        GTEST_SKIP() << "the test screens are offscreen only";
+    }
+    record = semilogcase::oilBuildup();
+    QWidget opener;
+    opener.setGeometry(screen->availableGeometry().adjusted(20, 40, -20, -40));
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &opener; }, 2000));
+    QWidget* w = screens.open("inpsho");
+    QApplication::processEvents();
+    const QScrollArea* scroll = fitScrollArea(w);
+    ASSERT_NE(scroll, nullptr);
+    w->resize(700, 400);
+    QApplication::processEvents();
+    const QSize content = scroll->widget()->minimumSizeHint();
+    ASSERT_GT(content.width(), scroll->viewport()->width()) << "the content scrolls";
+    trigger(w, "a1");
+    ASSERT_EQ(services.printedPages().size(), 1);
+    const QSize page = services.printedPages().front().deviceIndependentSize().toSize();
+    EXPECT_GE(page.width(), content.width());
+    EXPECT_GE(page.height(), content.height());
+    w->hide();
+}
+
 // The semilog window on a laptop screen, to look at.
 TEST_F(WindowFitScreens, ScreenshotSemilogOnALaptop) {
     QScreen* screen = testscreens::screenNamed("laptop");
