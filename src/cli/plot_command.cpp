@@ -10,7 +10,7 @@
 
 #include "case/case_record.h"
 #include "cli/cli.h"
-#include "cli/image_canvas.h"
+#include "plot_qt/painter_canvas.h"
 #include "review/cartesian_plot.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/storage_plot.h"
@@ -47,7 +47,7 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
 
-    ImageCanvas canvas(kImageWidth, kImageHeight);
+    PainterCanvas canvas(QSize(kImageWidth, kImageHeight));
     bool usable = false;
     switch (kind) {
         case PlotKind::LogLog: {
@@ -73,9 +73,8 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
         err << kTooFewDistinctPoints << "\n";
         return kExitRefused;
     }
-    std::string error;
-    if (!canvas.save(path, error)) {
-        err << error << "\n";
+    if (!canvas.save(QString::fromStdString(path))) {
+        err << "The image could not be written.\n" << path << "\n";
         return kExitRefused;
     }
     return kExitOk;

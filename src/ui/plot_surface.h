@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plot/canvas.h"
+#include "plot_qt/painter_canvas.h"
 
 class QContextMenuEvent;
 class QPainter;
@@ -24,26 +25,28 @@ class PlotSurface : public QWidget, public Canvas {
     explicit PlotSurface(QWidget* parent = nullptr);
 
     void clear() override;
-    void setScale(double left, double top, double width, double height) override;
+    void setScale(double left, double top, double width, double height) override {
+        canvas_.setScale(left, top, width, height);
+    }
 
     void line(double x1, double y1, double x2, double y2) override;
     void line(double x1, double y1, double x2, double y2, Rgb colour) override;
     void point(double x, double y, Rgb colour) override;
 
-    void setTextPosition(double x, double y) override;
-    double textX() const override { return textX_; }
-    double textY() const override { return textY_; }
+    void setTextPosition(double x, double y) override { canvas_.setTextPosition(x, y); }
+    double textX() const override { return canvas_.textX(); }
+    double textY() const override { return canvas_.textY(); }
     void text(std::string_view s) override;
     void printLine(std::string_view s) override;
     double textWidth(std::string_view s) const override;
     double textHeight() const override;
 
-    void setPenColour(Rgb colour) override { pen_ = colour; }
-    Rgb penColour() const override { return pen_; }
-    void setDrawWidth(int pixels) override;
-    int drawWidth() const override { return drawWidth_; }
-    void setDrawStyle(LineStyle style) override { style_ = style; }
-    LineStyle drawStyle() const { return style_; }
+    void setPenColour(Rgb colour) override { canvas_.setPenColour(colour); }
+    Rgb penColour() const override { return canvas_.penColour(); }
+    void setDrawWidth(int pixels) override { canvas_.setDrawWidth(pixels); }
+    int drawWidth() const override { return canvas_.drawWidth(); }
+    void setDrawStyle(LineStyle style) override { canvas_.setDrawStyle(style); }
+    LineStyle drawStyle() const { return canvas_.drawStyle(); }
 
     void keep() override;
 
@@ -71,6 +74,8 @@ class PlotSurface : public QWidget, public Canvas {
     // User units to widget pixels (device independent) and back, with the current size.
     QPointF toPixel(double x, double y) const;
     QPointF toUser(QPointF pixel) const;
+    // The drawing as recorded, the same a file or a page is painted from.
+    const PainterCanvas& canvas() const;
 
     QSize sizeHint() const override { return {520, 320}; }
 
@@ -92,37 +97,14 @@ class PlotSurface : public QWidget, public Canvas {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    using Operation = std::function<void(QPainter&)>;
-    // Enough for every plot and a long rubber-band pick; beyond it only the image is kept.
-    static constexpr std::size_t kMaxOperations = 200000;
-
-    // Paints one drawing operation on the image and keeps it for replay().
-    void paint(Operation op);
     // Reallocates the image when the widget's size or pixel ratio changed (a hidden widget
     // gets no resize event until it is shown); true when it did.
     bool ensureImage() const;
-    bool beginPainting(QPainter& painter);
-    void drawLine(double x1, double y1, double x2, double y2, Rgb colour);
-    void drawText(std::string_view s);
-    double scaleWidth() const;
-    double scaleHeight() const;
-    QRectF drawableArea() const;
 
+    mutable PainterCanvas canvas_;
     mutable QImage image_;
     mutable QSize imageSize_;  // the widget size the image was made for
     QImage picture_;
-    bool scaled_ = false;  // false: user units are pixels
-    double left_ = 0;
-    double top_ = 0;
-    double scaleW_ = 1;
-    double scaleH_ = 1;
-    double textX_ = 0;
-    double textY_ = 0;
-    Rgb pen_ = colours::kBlack;
-    int drawWidth_ = 1;
-    LineStyle style_ = LineStyle::Solid;
-    std::vector<Operation> operations_;
-    bool replayable_ = true;
     bool paintingForPage_ = false;
     Services* services_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <cmath>
 #include <fstream>
@@ -404,6 +405,59 @@ TEST_F(CliScreensTest, PlotImagesDrawWhatTheScreensSurfacesDraw) {
         const CliRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(svgTexts(svg), drawn);
+    }
+}
+
+// One drawing for the screen and the command: a screen's surface at the command's image size,
+// redrawn and saved as the screen saves it, has the very pixels of the command's PNG.
+TEST_F(CliScreensTest, PlotImagesHaveTheScreensPixels) {
+    const struct {
+        const char* example;
+        const char* entry;
+        const char* screen;
+        const char* surface;
+        const char* options;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"oil_buildup.case", "Semilog Analysis", "zn1", "Stor", "storpk", {"--loglog"}},
+        {"oil_buildup.case", "Semilog Analysis", "zn1", "semi", "semipk", {"--semilog"}},
+        {"gas_drawdown_pseudopressure.case",
+         "Show/Edit Test Data",
+         "inpsho",
+         "cart",
+         "carto",
+         {"--cartesian"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.surface);
+        CaseRecord rec;
+        ScriptedServices svc;
+        Screens scr(rec, svc);
+        QWidget* input = scr.open("inp");
+        svc.queueFileName(exampleFile(row.example));
+        trigger(input, "mnuOpen");
+        clickListEntry(input, "List1", row.entry);
+        QWidget* w = scr.find(row.screen);
+        ASSERT_NE(w, nullptr);
+        auto* surface = child<PlotSurface>(w, row.surface);
+        surface->resize(780, 480);
+        selectEntry(w, row.options, "Redraw");
+        const QString screenPng = QString::fromStdString(testing::TempDir() + "kx_screen.png");
+        ASSERT_TRUE(surface->saveImage(screenPng));
+
+        const std::string png = testing::TempDir() + "kx_cli_plot.png";
+        std::vector<std::string> args{"plot", sourceFile("examples/") + row.example, png};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        QImage fromScreen;
+        QImage fromCommand;
+        ASSERT_TRUE(fromScreen.load(screenPng));
+        ASSERT_TRUE(fromCommand.load(QString::fromStdString(png)));
+        ASSERT_EQ(fromScreen.size(), QSize(1560, 960));
+        EXPECT_TRUE(fromScreen.convertToFormat(QImage::Format_RGB32) ==
+                    fromCommand.convertToFormat(QImage::Format_RGB32));
     }
 }
 
