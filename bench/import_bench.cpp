@@ -1,10 +1,16 @@
 // Imports a gauge file of 10,000,000 (time, pressure) pairs, about 250 MB, with both thinning
-// methods and reports their times beside a bare std::from_chars pass over the same file, and the
-// peak resident memory of the process. Targets: each method under 1.5 times the bare pass, under
-// 60 MB.
+// methods and reports their times beside two bare passes over the same file that convert every
+// item with std::from_chars and do nothing else: one over the whole file mapped into memory (the
+// yardstick), one reading it in 1 MiB blocks. Also the peak resident memory of the imports.
+// Targets: each method within 1.3 times the mapped pass, in memory that does not grow with the
+// file (under 60 MB).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -56,9 +62,41 @@ double peakRssMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kB on Linux
 }
 
-// The yardstick: one pass that reads the file in the importer's block size and converts every
-// item with std::from_chars, nothing else.
-double barePass(const std::string& path, double& sum) {
+// The yardstick: the whole file mapped, every item converted with std::from_chars.
+double mappedPass(const std::string& path, double& sum) {
+    auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        return -1;
+    }
+    const char* p = static_cast<const char*>(map);
+    const char* end = p + size;
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != ',' && *q != '\r' && *q != '\n') {
+            ++q;
+        }
+        if (q > p) {
+            double v = 0;
+            std::from_chars(p, q, v);
+            sum += v;
+        }
+        p = q + 1;
+    }
+    ::munmap(map, size);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One pass that reads the file in 1 MiB blocks and converts every item with std::from_chars.
+double blockPass(const std::string& path, double& sum) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         return -1;
@@ -109,17 +147,26 @@ void BM_ImportTenMillionPairs(benchmark::State& state) {
     }
     const double fileMb = static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0);
     double sum = 0;
-    double bare = 0;
+    double mapped = 0;
+    double blocks = 0;
     double seconds[2] = {0, 0};
     int kept[2] = {0, 0};
+    double rss = 0;
     const GaugeThinning methods[2] = {GaugeThinning::LogTime, GaugeThinning::EveryStep};
     // The machine may be busy with other work: each figure is the best of a few runs, taken
-    // in turn so that all three see the same conditions.
-    constexpr int kRounds = 3;
+    // in turn so that all see the same conditions. The imports run first, so that the peak
+    // memory is theirs (the mapped pass holds the whole file).
+    constexpr int kRounds = 5;
     for (auto _ : state) {
-        bare = seconds[0] = seconds[1] = 1e9;
+        mapped = blocks = seconds[0] = seconds[1] = 1e9;
         for (int round = 0; round < kRounds; ++round) {
-            bare = std::min(bare, barePass(path, sum));
+            if (round == 1) {
+                rss = peakRssMegabytes();
+            }
+            if (round > 0) {
+                mapped = std::min(mapped, mappedPass(path, sum));
+                blocks = std::min(blocks, blockPass(path, sum));
+            }
             for (int m = 0; m < 2; ++m) {
                 GaugeOptions options;
                 options.thinning = methods[m];
@@ -142,19 +189,22 @@ void BM_ImportTenMillionPairs(benchmark::State& state) {
         }
         state.SetIterationTime(seconds[0] + seconds[1]);
     }
-    const double rss = peakRssMegabytes();
     state.counters["file_MB"] = fileMb;
-    state.counters["bare_s"] = bare;
+    state.counters["mapped_s"] = mapped;
+    state.counters["blocks_s"] = blocks;
     state.counters["log_time_s"] = seconds[0];
     state.counters["every_step_s"] = seconds[1];
-    state.counters["peak_RSS_MB"] = rss;
-    std::printf("gauge import of %lld pairs (%.0f MB), peak RSS %.1f MB (checksum %.0f)\n",
-                static_cast<long long>(kPairs), fileMb, rss, sum);
-    std::printf("  bare from_chars pass   %.3f s\n", bare);
-    std::printf("  log time               %.3f s  %.2f x bare  %d points\n", seconds[0],
-                seconds[0] / bare, kept[0]);
-    std::printf("  every s-th pair        %.3f s  %.2f x bare  %d points\n", seconds[1],
-                seconds[1] / bare, kept[1]);
+    state.counters["import_peak_RSS_MB"] = rss;
+    std::printf(
+        "gauge import of %lld pairs (%.0f MB), peak RSS of the imports %.1f MB "
+        "(checksum %.0f)\n",
+        static_cast<long long>(kPairs), fileMb, rss, sum);
+    std::printf("  mapped from_chars pass     %.3f s  (the yardstick)\n", mapped);
+    std::printf("  1 MiB blocks, from_chars   %.3f s  %.2f x mapped\n", blocks, blocks / mapped);
+    std::printf("  log time                   %.3f s  %.2f x mapped  %d points\n", seconds[0],
+                seconds[0] / mapped, kept[0]);
+    std::printf("  every s-th pair            %.3f s  %.2f x mapped  %d points\n", seconds[1],
+                seconds[1] / mapped, kept[1]);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

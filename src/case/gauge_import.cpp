@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -84,47 +85,88 @@ std::string shown(std::string_view item) {
     return out;
 }
 
-// Decimal numbers of up to 15 digits without an exponent, the bulk of any gauge file, read
-// without std::from_chars: the digits make an exact integer and 10^k is exact, so one division
-// is the correctly rounded value (Clinger's fast path), the same double from_chars gives.
-// False for anything else, which the caller reads the general way.
-bool fastDecimal(std::string_view s, char mark, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    if (negative) {
-        i = 1;
-    }
-    const char* p = s.data() + i;
-    const char* end = s.data() + s.size();
-    if (end - p > 16) {
-        return false;  // more than 15 digits and the mark
-    }
-    std::uint64_t w = 0;
-    const char* start = p;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-        w = w * 10 + static_cast<unsigned char>(*p - '0');
-        ++p;
-    }
-    std::ptrdiff_t digits = p - start;
-    int fraction = 0;
-    if (p < end && *p == mark) {
-        const char* f = ++p;
-        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-            w = w * 10 + static_cast<unsigned char>(*p - '0');
-            ++p;
-        }
-        fraction = static_cast<int>(p - f);
-        digits += fraction;
-    }
-    if (p != end || digits == 0 || digits > 15) {
+// Eight digits at p as a number, or false when they are not all digits (little-endian loads).
+inline bool eightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    if ((((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL) !=
+        0) {
         return false;
     }
-    const double v = static_cast<double>(w) / kPowers[fraction];
-    value = negative ? -v : v;
+    x -= 0x3030303030303030ULL;
+    x = x * 10 + (x >> 8);
+    x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    value = x;
     return true;
 }
+
+// A number read while its item was found.
+struct Scanned {
+    double value = 0;
+    bool whole = false;  // without a decimal mark
+};
+
+// Decimal numbers of up to 15 digits without an exponent, the bulk of any gauge file, read
+// without std::from_chars: the digits make an exact integer and 10^k is exact, so one division
+// is the correctly rounded value (Clinger's fast path), the same double from_chars gives. Reads
+// from p as far as the number goes: its end, or nullptr where the bytes do not start such a
+// number.
+inline const char* scanDecimal(const char* p, const char* end, char mark, Scanned& out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    const char* s = p + (negative ? 1 : 0);
+    std::uint64_t w = 0;  // wraps on too many digits, which are refused below
+    const char* start = s;
+    while (s < end && static_cast<unsigned char>(*s - '0') < 10) {
+        w = w * 10 + static_cast<unsigned char>(*s - '0');
+        ++s;
+    }
+    std::ptrdiff_t digits = s - start;
+    std::ptrdiff_t fraction = 0;
+    out.whole = !(s < end && *s == mark);
+    if (!out.whole) {
+        const char* f = ++s;
+        std::uint64_t eight = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - s >= 8 && eightDigits(s, eight)) {
+                w = w * 100000000 + eight;
+                s += 8;
+            }
+        }
+        while (s < end && static_cast<unsigned char>(*s - '0') < 10) {
+            w = w * 10 + static_cast<unsigned char>(*s - '0');
+            ++s;
+        }
+        fraction = s - f;
+        digits += fraction;
+    }
+    if (digits == 0 || digits > 15) {
+        return nullptr;
+    }
+    const double v = static_cast<double>(w) / kPowers[fraction];
+    out.value = negative ? -v : v;
+    return s;
+}
+
+// A whole item as a plain decimal; false for anything else, which the caller reads the general
+// way.
+bool fastDecimal(std::string_view s, char mark, double& value) {
+    Scanned out;
+    const char* end = s.data() + s.size();
+    if (scanDecimal(s.data(), end, mark, out) != end) {
+        return false;
+    }
+    value = out.value;
+    return true;
+}
+
+// The passes inline their work per item into one loop.
+#define KX_HOT [[gnu::always_inline]]
+#define KX_HOT_LAMBDA __attribute__((always_inline))
+#define KX_COLD [[gnu::noinline, gnu::cold]]
 
 bool parseNumber(std::string_view item, double& value) {
     return fastDecimal(item, '.', value) || parseListNumber(item, value);
@@ -552,16 +594,17 @@ Result<LayoutFound> findLayout(std::FILE* f, const std::string& path) {
     return Result<LayoutFound>::success(found);
 }
 
-// Walks the items of the file from `offset`, calling item(text, line, newField, commas, at) for
-// each and lineEnd(line) at every line end (a line feed, a carriage return and line feed, or a
-// carriage return alone; also after a last line without one). An item starts
-// a new field when a separator other than a comma, or the line start, lies before it; `commas`
-// counts the commas since the item before; `at` is the byte offset of its first character.
+// Walks the items of the file from `offset`, calling item(text, line, newField, commas, at,
+// value) for each and lineEnd(line) at every line end (a line feed, a carriage return and line
+// feed, or a carriage return alone; also after a last line without one). An item starts a new
+// field when a separator other than a comma, or the line start, lies before it; `commas` counts
+// the commas since the item before; `at` is the byte offset of its first character; `value` is
+// the number where the item was read as a plain decimal (with `mark`) on the way, else nullptr.
 // Either callback returns false to stop. Returns false when the file could not be read.
 template <class OnItem, class OnLineEnd>
 bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
-               const std::array<bool, 256>& separator, std::size_t blockSize, OnItem&& item,
-               OnLineEnd&& lineEnd) {
+               const std::array<bool, 256>& separator, char mark, std::size_t blockSize,
+               OnItem&& item, OnLineEnd&& lineEnd) {
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
         return false;
     }
@@ -578,7 +621,7 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
     std::int64_t carryAt = 0;
     auto flushCarry = [&]() {
         bool go = item(overlong ? kOverlong : std::string_view(carry), line, carryNewField,
-                       carryCommas, carryAt);
+                       carryCommas, carryAt, nullptr);
         carry.clear();
         overlong = false;
         return go;
@@ -635,6 +678,22 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
             }
             afterCr = false;
             lineOpen = true;
+            // Most items are plain decimals: read as they are found, ending at a separator.
+            if (carry.empty()) {
+                Scanned value;
+                const char* q = scanDecimal(p, end, mark, value);
+                if (q != nullptr && q < end && separator[static_cast<unsigned char>(*q)]) {
+                    const bool go = item(std::string_view(p, static_cast<std::size_t>(q - p)), line,
+                                         newField, commas, blockStart + (p - block.data()), &value);
+                    newField = false;
+                    commas = 0;
+                    if (!go) {
+                        return true;
+                    }
+                    p = q;
+                    continue;
+                }
+            }
             const char* q = p;
             while (q < end && !separator[static_cast<unsigned char>(*q)]) {
                 ++q;
@@ -652,7 +711,7 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
             } else {
                 const auto len = static_cast<std::size_t>(q - p);
                 const bool go = item(len > kMaxItem ? kOverlong : std::string_view(p, len), line,
-                                     newField, commas, blockStart + (p - block.data()));
+                                     newField, commas, blockStart + (p - block.data()), nullptr);
                 newField = false;
                 commas = 0;
                 if (!go) {
@@ -696,8 +755,8 @@ class PairReader {
     PairReader(const std::string& path, const LayoutFound& layout, Sink& sink)
         : path_(path), clock_(layout.clock), comma_(layout.decimalComma), sink_(sink) {}
 
-    bool onItem(std::string_view text, std::int64_t line, bool newField, int commas,
-                std::int64_t at) {
+    KX_HOT bool onItem(std::string_view text, std::int64_t line, bool newField, int commas,
+                       std::int64_t at, const Scanned* value) {
         lineHasItems_ = true;
         if (!midPair()) {
             sink_.pairStart(pairs_, at, line);
@@ -715,29 +774,25 @@ class PairReader {
             }
             ++fieldItems_;
             if (fieldCommaLike_) {
-                fieldCommaLike_ = fieldItems_ <= 4 && commaNumberPart(text, fieldItems_ % 2 == 1);
+                const bool first = fieldItems_ % 2 == 1;
+                fieldCommaLike_ = fieldItems_ <= 4 &&
+                                  (value != nullptr ? value->whole && (first || text[0] != '-')
+                                                    : commaNumberPart(text, first));
             }
         }
-        return item(text, line, at);
+        return item(text, line, at, value);
     }
 
-    bool lineEnd(std::int64_t line) {
+    KX_HOT bool lineEnd(std::int64_t line) {
         closeField();
         bool ok = true;
         // "0,5 2489,44" and "0,000278,3597,279" in a file of point decimals.
         if (!comma_ && ((decimalCommaOnLine_ && fieldsOnLine_ >= 2) ||
                         (fourCommaItems_ && fieldsOnLine_ == 1))) {
-            ok = fail(lineRefusal(
-                path_, line,
-                "a comma here may be a decimal mark or a separator; use points as "
-                "decimal marks, or write one time and one pressure a line, each with its "
-                "decimal comma"));
+            ok = failAmbiguousComma(line);
         } else if (comma_ && lineHasItems_ &&
                    (!alignedAtLineStart_ || midPair() || pairs_ - pairsAtLineStart_ != 1)) {
-            ok = fail(
-                lineRefusal(path_, line,
-                            "expected one time and one pressure on the line (the file uses decimal "
-                            "commas)"));
+            ok = failCommaLine(line);
         }
         fieldsOnLine_ = 0;
         fieldItems_ = 0;
@@ -792,7 +847,30 @@ class PairReader {
         return false;
     }
 
-    bool number(std::string_view text, std::int64_t line, double& v) {
+    KX_COLD bool failAmbiguousComma(std::int64_t line) {
+        return fail(
+            lineRefusal(path_, line,
+                        "a comma here may be a decimal mark or a separator; use points as "
+                        "decimal marks, or write one time and one pressure a line, each with its "
+                        "decimal comma"));
+    }
+
+    KX_COLD bool failCommaLine(std::int64_t line) {
+        return fail(
+            lineRefusal(path_, line,
+                        "expected one time and one pressure on the line (the file uses decimal "
+                        "commas)"));
+    }
+
+    KX_HOT bool number(std::string_view text, std::int64_t line, double& v, const Scanned* value) {
+        if (value != nullptr) {
+            v = value->value;
+            return true;
+        }
+        return slowNumber(text, line, v);
+    }
+
+    [[gnu::noinline]] bool slowNumber(std::string_view text, std::int64_t line, double& v) {
         if (comma_ ? (fastDecimal(text, ',', v) || parseCommaNumber(text, v))
                    : parseNumber(text, v)) {
             return true;
@@ -800,9 +878,37 @@ class PairReader {
         return fail(lineRefusal(path_, line, "expected a number, found " + shown(text)));
     }
 
-    bool item(std::string_view text, std::int64_t line, std::int64_t at) {
+    KX_HOT bool item(std::string_view text, std::int64_t line, std::int64_t at,
+                     const Scanned* value) {
         lastItemLine_ = line;
+        if (haveTime_) {  // the pressure
+            haveTime_ = false;
+            ++pairs_;
+            if (skipping_) {
+                skipping_ = false;
+                return true;
+            }
+            double p = 0;
+            return number(text, line, p, value) && sink_.pair(time_, p, timeAt_);
+        }
         const std::int64_t end = at + static_cast<std::int64_t>(text.size());
+        if (clock_ == GaugeClock::Number && !pendingDate_) {
+            if (!sink_.parseAll() && !sink_.wantPair(pairs_)) {
+                skipping_ = true;
+                haveTime_ = true;
+                return true;
+            }
+            skipping_ = false;
+            timeAt_ = {line, at, end};
+            haveTime_ = number(text, line, time_, value);
+            return haveTime_;
+        }
+        return dateItem(text, line, at, end);
+    }
+
+    // The date, or the time of day after it.
+    [[gnu::noinline]] bool dateItem(std::string_view text, std::int64_t line, std::int64_t at,
+                                    std::int64_t end) {
         if (pendingDate_) {
             double tod = 0;
             if (!parseTimeOfDay(text, comma_, clock_ == GaugeClock::IsoDate, tod)) {
@@ -815,39 +921,18 @@ class PairReader {
             haveTime_ = true;
             return true;
         }
-        if (!haveTime_) {
-            if (clock_ == GaugeClock::Number) {
-                if (!sink_.parseAll() && !sink_.wantPair(pairs_)) {
-                    skipping_ = true;
-                    haveTime_ = true;
-                    return true;
-                }
-                skipping_ = false;
-                timeAt_ = {line, at, end};
-                haveTime_ = number(text, line, time_);
-                return haveTime_;
-            }
-            bool withTime = false;
-            if (!parseDateItem(text, clock_, comma_, time_, withTime)) {
-                return fail(
-                    lineRefusal(path_, line,
-                                std::string("expected a date (") +
-                                    (clock_ == GaugeClock::IsoDate ? "yyyy-mm-dd" : "dd/mm/yyyy") +
-                                    "), found " + shown(text)));
-            }
-            timeAt_ = {line, at, end};
-            haveTime_ = withTime;
-            pendingDate_ = !withTime;
-            return true;
+        bool withTime = false;
+        if (!parseDateItem(text, clock_, comma_, time_, withTime)) {
+            return fail(
+                lineRefusal(path_, line,
+                            std::string("expected a date (") +
+                                (clock_ == GaugeClock::IsoDate ? "yyyy-mm-dd" : "dd/mm/yyyy") +
+                                "), found " + shown(text)));
         }
-        haveTime_ = false;
-        ++pairs_;
-        if (skipping_) {
-            skipping_ = false;
-            return true;
-        }
-        double p = 0;
-        return number(text, line, p) && sink_.pair(time_, p, timeAt_);
+        timeAt_ = {line, at, end};
+        haveTime_ = withTime;
+        pendingDate_ = !withTime;
+        return true;
     }
 
     const std::string& path_;
@@ -881,11 +966,12 @@ std::optional<std::string> readPairs(std::FILE* f, const std::string& path,
     PairReader<Sink> reader(path, layout, sink);
     const bool read = walkItems(
         f, layout.dataOffset, layout.dataLine,
-        layout.decimalComma ? kCommaSeparators : kPointSeparators, blockSize,
-        [&](std::string_view text, std::int64_t line, bool newField, int commas, std::int64_t at) {
-            return reader.onItem(text, line, newField, commas, at);
-        },
-        [&](std::int64_t line) { return reader.lineEnd(line); });
+        layout.decimalComma ? kCommaSeparators : kPointSeparators, layout.decimalComma ? ',' : '.',
+        blockSize,
+        [&](std::string_view text, std::int64_t line, bool newField, int commas, std::int64_t at,
+            const Scanned* value)
+            KX_HOT_LAMBDA { return reader.onItem(text, line, newField, commas, at, value); },
+        [&](std::int64_t line) KX_HOT_LAMBDA { return reader.lineEnd(line); });
     if (!read) {
         return fileRefusal(path, std::string("Could not read the file: ") + std::strerror(errno));
     }
@@ -910,13 +996,19 @@ class CandidateGrid {
             maxE_ = e;
             max_ = {{time, p}, 0, index};
         }
+        if (!(e >= next_)) {
+            return;
+        }
+        addCell(time, p, index, e);
+    }
+
+  private:
+    // A new candidate where the reading lies in a later cell.
+    [[gnu::noinline]] void addCell(double time, double p, std::int64_t index, double e) {
         if (cells_.empty()) {
             anchor_ = e;
             cells_.push_back({{time, p}, 0, index});
             next_ = threshold(1);
-            return;
-        }
-        if (!(e >= next_)) {
             return;
         }
         std::int64_t cell =
@@ -929,6 +1021,7 @@ class CandidateGrid {
         next_ = threshold(cells_.back().cell + 1);
     }
 
+  public:
     std::vector<GaugeReading> readings() const {
         std::vector<GaugeReading> out;
         out.reserve(cells_.size() + 1);
@@ -992,10 +1085,13 @@ struct ScanSink {
 
     bool parseAll() const { return true; }
     bool wantPair(std::int64_t) { return true; }
-    void pairStart(std::int64_t index, std::int64_t at, std::int64_t line) {
+    KX_HOT void pairStart(std::int64_t index, std::int64_t at, std::int64_t line) {
         if (--untilMark > 0) {
             return;
         }
+        addMark(index, at, line);
+    }
+    [[gnu::noinline]] void addMark(std::int64_t index, std::int64_t at, std::int64_t line) {
         untilMark = scan.markEvery;
         std::vector<GaugeMark>& marks = scan.marks;
         if (marks.size() >= kMaxMarks) {
@@ -1017,7 +1113,7 @@ struct ScanSink {
     // A time that goes back is refused at the end of the line, where a fault of the line
     // itself (an ambiguous comma) says more.
     bool lineDone() const { return !refusedBack; }
-    bool pair(double t, double p, const TimeSpan& where) {
+    KX_HOT bool pair(double t, double p, const TimeSpan& where) {
         GaugeScan& s = scan;
         if (refusedBack) {
             return true;
