@@ -2,6 +2,7 @@
 // import: the same case written and the same counts, or the same refusal and the case as it was.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <fstream>
@@ -94,9 +95,13 @@ TEST(CliImport, TheDialogAndTheCommandReadAGaugeFileAlike) {
         {"an empty file", "", {}, "Expected time and pressure pairs, found no numbers", 0},
     };
     const std::string caseFile = sourceFile("examples/oil_buildup.case");
+    // Other test runs on the machine share the temporary folder.
+    const std::string scratch = testing::TempDir() + "kx_cli_import_" + std::to_string(::getpid());
+    const std::string gauge = scratch + ".txt";
+    const std::string out = scratch + ".case";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string gauge = testing::TempDir() + "kx_cli_import_gauge.txt";
+
         {
             std::ofstream out(gauge, std::ios::binary);
             out << row.text;
@@ -131,7 +136,6 @@ TEST(CliImport, TheDialogAndTheCommandReadAGaugeFileAlike) {
         if (has("--minutes")) {
             selectEntry(d, "Combo2", "Times in minutes");
         }
-        const std::string out = testing::TempDir() + "kx_cli_import.case";
         std::remove(out.c_str());
         std::vector<std::string> args{"import", gauge, "--case", caseFile, "--out", out};
         args.insert(args.end(), row.options.begin(), row.options.end());
@@ -163,4 +167,6 @@ TEST(CliImport, TheDialogAndTheCommandReadAGaugeFileAlike) {
             EXPECT_EQ(rec.tTest[2], 1.5);
         }
     }
+    std::remove(gauge.c_str());
+    std::remove(out.c_str());
 }

@@ -1,6 +1,7 @@
 // korvanix-cli against the screens: the same case, the same picks, the same printed lines.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QLabel>
@@ -313,7 +314,8 @@ TEST_F(CliScreensTest, ImportWritesTheCaseTheImportDialogMakes) {
         click(d, "Command1");
         ASSERT_TRUE(svc.messages().isEmpty()) << svc.messages().front().text.toStdString();
 
-        const std::string out = testing::TempDir() + "kx_cli_imported.case";
+        const std::string out =
+            testing::TempDir() + "kx_cli_imported_" + std::to_string(::getpid()) + ".case";
         std::vector<std::string> args{
             "import", gauge, "--case", sourceFile("examples/oil_buildup.case"), "--out", out};
         args.insert(args.end(), row.options.begin(), row.options.end());
