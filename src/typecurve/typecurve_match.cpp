@@ -176,6 +176,8 @@ CurveHit hitTest(const CurveSource& source, TypeCurveFile file, const PlotTransf
     if (!source || !std::isfinite(x) || !std::isfinite(y)) {
         return hit;
     }
+    double nearest = kHitTolerance;
+    bool nearestIsDerivative = false;
     const Result<CurvePassSummary> pass = source(file, [&](const CurvePassPoint& p) {
         if (p.index < 2) {
             return;
@@ -188,9 +190,14 @@ CurveHit hitTest(const CurveSource& source, TypeCurveFile file, const PlotTransf
         const double y1 = t.curveY(p.previous.y);
         const double y2 = t.curveY(p.point.y);
         const double slope = (y2 - y1) / (x2 - x1);
-        const double value = y1 + (x - x1) * slope;
-        if (std::abs(value - y) < kHitTolerance) {
-            const bool derivative = file != TypeCurveFile::TwoType && p.curve > p.groupSize;
+        const double distance = std::abs(y1 + (x - x1) * slope - y);
+        const bool derivative = file != TypeCurveFile::TwoType && p.curve > p.groupSize;
+        // Where a derivative crosses a pressure curve the click is taken for the pressure curve.
+        const bool closer = distance < nearest || (distance == nearest && hit.curve &&
+                                                   nearestIsDerivative && !derivative);
+        if (closer) {
+            nearest = distance;
+            nearestIsDerivative = derivative;
             hit.curve = derivative ? p.curve - p.groupSize : p.curve;
         }
     });
@@ -201,11 +208,12 @@ CurveHit hitTest(const CurveSource& source, TypeCurveFile file, const PlotTransf
 }
 
 int curveForCDe2s(double cde2s) {
+    // The curves step in powers of ten: the boundary between two is their geometric mean.
     int sel = static_cast<int>(kOneTypeCDe2s.size());
     for (int i = sel - 1; i >= 1; --i) {
         const double lo = kOneTypeCDe2s[static_cast<std::size_t>(i - 1)];
         const double hi = kOneTypeCDe2s[static_cast<std::size_t>(i)];
-        if (cde2s < (hi - lo) / 2 + lo) {
+        if (cde2s < std::sqrt(lo * hi)) {
             sel = i;
         }
     }
@@ -213,16 +221,20 @@ int curveForCDe2s(double cde2s) {
 }
 
 int curveForXeXf(double r) {
-    struct Step {
-        double below;
-        int curve;
-    };
-    static constexpr Step steps[] = {{20, 8}, {12.5, 7}, {8.5, 6},  {6, 5},
-                                     {4, 4},  {2.5, 3},  {1.75, 2}, {1.25, 1}};
-    int sel = static_cast<int>(kFrcTypeXeXf.size());
-    for (const Step& s : steps) {
-        if (r < s.below) {
-            sel = s.curve;
+    // Geometric means between neighbours; the square without a boundary (the last curve) takes
+    // every ratio of 20 and more, as there is no mean with infinity.
+    constexpr double kUnboundedFrom = 20;
+    const int n = static_cast<int>(kFrcTypeXeXf.size());
+    int sel = n;
+    if (!(r < kUnboundedFrom)) {
+        return sel;
+    }
+    sel = n - 1;
+    for (int i = n - 2; i >= 1; --i) {
+        const double lo = kFrcTypeXeXf[static_cast<std::size_t>(i - 1)];
+        const double hi = kFrcTypeXeXf[static_cast<std::size_t>(i)];
+        if (r < std::sqrt(lo * hi)) {
+            sel = i;
         }
     }
     return sel;
@@ -397,9 +409,20 @@ MatchResults matchPointResults(const CaseRecord& r, CurveFamily family, int selC
         return out;
     }
     out.matchC = matchC;
-    if (family == CurveFamily::SinglePorosity) {
-        out.skin = appendSkin(out.lines, r, oneTypeCDe2s(selCurve), matchC);
-    } else if (family == CurveFamily::Fracture) {
+    if (family != CurveFamily::Fracture) {
+        if (family == CurveFamily::SinglePorosity) {
+            out.skin = appendSkin(out.lines, r, oneTypeCDe2s(selCurve), matchC);
+        }
+        // The storage of the time match; the fracture family's time group holds no storage.
+        out.lines.push_back(line("Wellbore Storage =", matchC, "#.##E-00", " bbl/psi."));
+        const Result<double> cd = dimensionlessStorage(r, matchC);
+        if (cd) {
+            out.cd = cd.value();
+            out.lines.push_back(line("CD =", cd.value(), "#.##E-00"));
+        } else {
+            out.lines.push_back(cd.error());
+        }
+    } else {
         if (auto miss =
                 firstMissing("fracture half length",
                              {{r.phi, "the porosity"}, {r.ct, "the total compressibility"}})) {

@@ -68,8 +68,10 @@ MatchPoint matchPointAt(const PlotTransform& t, double x, double y);
 inline constexpr double kHitTolerance = 1.0;
 
 // One pass over the file: every segment whose x range holds the click and whose line passes
-// within kHitTolerance of it is a hit; the last hit in file order wins. In ONETYPE and FRCTYPE a
-// derivative curve N + j counts as curve j. Segments with equal x at both ends are skipped.
+// within kHitTolerance of it (measured upright) is a hit; the nearest hit wins, a pressure curve
+// over a derivative at equal distance, otherwise the earlier in file order. In ONETYPE and
+// FRCTYPE a derivative curve N + j counts as curve j. Segments with equal x at both ends are
+// skipped.
 struct CurveHit {
     std::optional<int> curve;          // nothing when no segment was hit
     std::optional<std::string> error;  // the file could not be read to the end
@@ -77,8 +79,9 @@ struct CurveHit {
 CurveHit hitTest(const CurveSource& source, TypeCurveFile file, const PlotTransform& t, double x,
                  double y);
 
-// Automatic selection: the ONETYPE curve whose CDe2s lies nearest on the arithmetic midpoints
-// between neighbours (a value on a midpoint goes up), and the FRCTYPE curve of xe/xf.
+// Automatic selection: the ONETYPE or FRCTYPE curve whose parameter lies nearest in the
+// logarithm, the boundary between neighbours being their geometric mean (a value on it goes up);
+// xe/xf of 20 or more selects the FRCTYPE curve without a boundary.
 int curveForCDe2s(double cde2s);
 int curveForXeXf(double xeXf);
 // e^(2 skinFactor) 0.894 Cs / (phi ct h rw^2), or the line that names the missing input.
@@ -108,12 +111,14 @@ Result<MatchMobility> matchMobility(const CaseRecord& r, double R);
 
 // Step "Select Match Point" for a selected curve. Lines in order: the curve line, the
 // permeabilities, and for single porosity the skin factor, for the fracture family the fracture
-// half length. matchC is set when the permeabilities allowed it (the dual-porosity match goes
+// half length; then, but for the fracture family, the storage coefficient of the time match and
+// its CD. matchC is set when the permeabilities allowed it (the dual-porosity match goes
 // on from it).
 struct MatchResults {
     std::vector<std::string> lines;
     std::optional<MatchMobility> mobility;
     std::optional<double> matchC;  // bbl/psi
+    std::optional<double> cd;      // CD of matchC
     std::optional<double> skin;
     std::optional<double> xf;  // ft
 };

@@ -177,7 +177,7 @@ TEST_F(CliScreensTest, MatchPrintsTheScreensResults) {
     emit tcrv->mouseDown(53, 32);
     clickListEntry(w, "List1", "Select Match Point");
     emit tcrv->mouseDown(60, 40);
-    ASSERT_EQ(w->resultLines().size(), 3u);
+    ASSERT_EQ(w->resultLines().size(), 5u);
 
     const MatchPoint at = matchPointAt(w->plot().transform(), 60, 40);
     const CliRun run =

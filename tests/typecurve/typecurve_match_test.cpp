@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -77,19 +78,23 @@ TEST(TypeCurveTransform, MatchPointUndoesTheShift) {
     EXPECT_NEAR(t.dataY(std::log10(m.dp)), 30, 1e-9);
 }
 
-TEST(TypeCurveSelection, AutomaticCurves) {
+// The curves step in powers of ten, so the boundaries are geometric means: 1E05 between the
+// 1E04 and 1E06 curves, sqrt(3) between xe/xf 1.5 and 2.
+TEST(TypeCurveSelection, AutomaticCurvesSplitTheLogarithm) {
     const struct {
         double cde2s;
         int curve;
-    } oneType[] = {{1e17, 11}, {6, 3},    {6.5, 4},   {0.1, 1},     {0.7, 2},
-                   {55, 5},    {54.9, 4}, {1e70, 16}, {5.1e59, 16}, {4.9e59, 15}};
+    } oneType[] = {{2.9e5, 8}, {9.9e4, 7},   {1e5, 8},     {1e17, 11},  {3.2e17, 12},
+                   {5.4, 3},   {5.5, 4},     {0.54, 1},    {0.55, 2},   {0.1, 1},
+                   {1e70, 16}, {1.1e55, 16}, {9.9e54, 15}, {3.17e2, 6}, {3.16e2, 5}};
     for (const auto& row : oneType) {
         EXPECT_EQ(curveForCDe2s(row.cde2s), row.curve) << row.cde2s;
     }
     const struct {
         double r;
         int curve;
-    } fracture[] = {{20, 9}, {1.2, 1}, {19.9, 8}, {12.5, 8}, {1.25, 2}, {5.9, 5}, {1e9, 9}};
+    } fracture[] = {{20, 9},   {19.9, 8}, {12.3, 8}, {12.2, 7}, {1.2, 1}, {1.23, 2}, {1.73, 2},
+                    {1.74, 3}, {5.9, 5},  {5.95, 6}, {3.8, 4},  {3.9, 5}, {1e9, 9},  {0.1, 1}};
     for (const auto& row : fracture) {
         EXPECT_EQ(curveForXeXf(row.r), row.curve) << row.r;
     }
@@ -144,10 +149,13 @@ TEST(TypeCurveSelection, ClassificationBoundaries) {
 
 TEST(TypeCurveMatch, SinglePorosityWorkedRow) {
     const MatchResults m = matchPointResults(oilCase(), CurveFamily::SinglePorosity, 7, kPoint);
-    EXPECT_EQ(m.lines, (std::vector<std::string>{"CDe2s =1.0E04", "Permeability =35.3 md.",
-                                                 "Skin Factor =.57"}));
-    // 0.000295 h (k / mu) te / (tD/CD)
+    // C = 0.000295 h (k / mu) te / (tD/CD) = 0.02603375 bbl/psi;
+    // CD = 0.8936 C / (phi ct h rw^2) = 3191.2.
+    EXPECT_EQ(m.lines, (std::vector<std::string>{
+                           "CDe2s =1.0E04", "Permeability =35.3 md.", "Skin Factor =.57",
+                           "Wellbore Storage =2.6E-02 bbl/psi.", "CD =3.19E03"}));
     EXPECT_NEAR(*m.matchC, 0.02603375, 1e-9);
+    EXPECT_NEAR(*m.cd, 0.8936 * 0.02603375 / (0.18 * 15e-6 * 30 * 0.09), 1e-6);
 }
 
 TEST(TypeCurveMatch, FractureAndDualPorosityLines) {
@@ -158,7 +166,9 @@ TEST(TypeCurveMatch, FractureAndDualPorosityLines) {
     m = matchPointResults(oilCase(), CurveFamily::Fracture, 9, kPoint);
     EXPECT_EQ(m.lines.front(), "xe/xf = Infinite");
     m = matchPointResults(oilCase(), CurveFamily::DualPorosity, 12, kPoint);
-    EXPECT_EQ(m.lines, (std::vector<std::string>{"CDe2s(frac) =1.0E20", "Permeability =35.3 md."}));
+    EXPECT_EQ(m.lines,
+              (std::vector<std::string>{"CDe2s(frac) =1.0E20", "Permeability =35.3 md.",
+                                        "Wellbore Storage =2.6E-02 bbl/psi.", "CD =3.19E03"}));
     EXPECT_TRUE(m.matchC);
 }
 
@@ -166,7 +176,7 @@ TEST(TypeCurveMatch, PhasesOfTheFluidCodes) {
     struct Row {
         FluidCode code;
         double qGas, Rs, qWater;
-        std::vector<std::string> lines;  // after the curve line, before the skin
+        std::vector<std::string> lines;  // after the curve line, before the storage lines
         double totalMobility;            // md/cp, R = 0.01
     };
     // Oil 141.2 500 1.2 1.25 / 30 R = 35.3; water 141.2 200 1.02 0.5 / 30 R = 4.8; free gas
@@ -211,7 +221,8 @@ TEST(TypeCurveMatch, PhasesOfTheFluidCodes) {
         r.Bw = 1.02;
         r.muw = 0.5;
         const MatchResults m = matchPointResults(r, CurveFamily::DualPorosity, 7, kPoint);
-        const std::vector<std::string> phases(m.lines.begin() + 1, m.lines.end());
+        ASSERT_GE(m.lines.size(), 3u);
+        const std::vector<std::string> phases(m.lines.begin() + 1, m.lines.end() - 2);
         EXPECT_EQ(phases, row.lines) << fluidCodeValue(row.code);
         ASSERT_TRUE(m.mobility);
         EXPECT_NEAR(m.mobility->total, row.totalMobility, 1e-3 * row.totalMobility)
@@ -241,7 +252,7 @@ TEST(TypeCurveMatch, MissingInputsAreNamedInsteadOfNumbers) {
         void (*spoil)(CaseRecord&);
         CurveFamily family;
         int selCurve;
-        std::string last;  // the last line printed
+        std::string says;  // the line that names the missing input
     } rows[] = {
         {[](CaseRecord& r) { r.h = 0; }, CurveFamily::SinglePorosity, 7,
          "No permeability: the net pay is missing."},
@@ -261,8 +272,7 @@ TEST(TypeCurveMatch, MissingInputsAreNamedInsteadOfNumbers) {
         CaseRecord r = oilCase();
         row.spoil(r);
         const MatchResults m = matchPointResults(r, row.family, row.selCurve, kPoint);
-        ASSERT_FALSE(m.lines.empty());
-        EXPECT_EQ(m.lines.back(), row.last);
+        EXPECT_NE(std::find(m.lines.begin(), m.lines.end(), row.says), m.lines.end()) << row.says;
         for (const std::string& l : m.lines) {
             EXPECT_EQ(l.find("nan"), std::string::npos) << l;
             EXPECT_EQ(l.find("inf"), std::string::npos) << l;

@@ -53,9 +53,9 @@ TypeCurve flat(int number, double y, double x0 = -1, double x1 = 4) {
 }
 
 // Plot heights (units of 20 per cycle from -1): ONETYPE curve 1 at 20, curve 2 at 20.8 (both
-// hit by a click at 20.4), the derivative of 1 at 40, that of 2 a vertical segment at x = 40
-// from 50 to 70 and then flat at 70. TWOTYPE: curve 3 (pressure) at 10, 16 (falling derivative)
-// at 30, 21 (rising) at 50. FRCTYPE: curve 9 at 20, its derivative at 40.
+// hit by a click at 20.4, curve 2 nearer at 20.6), the derivative of 1 at 40, that of 2 a vertical
+// segment at x = 40 from 50 to 70 and then flat at 70. TWOTYPE: curve 3 (pressure) at 10, 16
+// (falling derivative) at 30, 21 (rising) at 50. FRCTYPE: curve 9 at 20, its derivative at 40.
 MemoryCurves fixture() {
     MemoryCurves m;
     m.sets[TypeCurveFile::OneType] = {
@@ -153,7 +153,7 @@ class TypeCurvePlotTest : public ::testing::Test {
     void click(PlotAction action, double x, double y) { plot.press(canvas, r, action, x, y); }
 };
 
-TEST_F(TypeCurvePlotTest, HitTestTakesTheLastCurveWithinOneUnit) {
+TEST_F(TypeCurvePlotTest, HitTestTakesTheNearestCurveWithinOneUnit) {
     const CurveSource src = curves.source();
     PlotTransform t;
     const struct {
@@ -161,7 +161,8 @@ TEST_F(TypeCurvePlotTest, HitTestTakesTheLastCurveWithinOneUnit) {
         double x, y;
         std::optional<int> curve;
     } rows[] = {
-        {TypeCurveFile::OneType, 50, 20.4, 2},   // curves 1 and 2 both near: the later wins
+        {TypeCurveFile::OneType, 50, 20.5, 2},   // curves 1 (20) and 2 (20.8) near: the nearer
+        {TypeCurveFile::OneType, 50, 20.3, 1},   // wins, whatever their order in the file
         {TypeCurveFile::OneType, 50, 19.1, 1},   // only curve 1
         {TypeCurveFile::OneType, 50, 21.79, 2},  // just inside 1 unit of curve 2
         {TypeCurveFile::OneType, 50, 21.8, {}},  // 1 unit away is a miss
@@ -180,6 +181,31 @@ TEST_F(TypeCurvePlotTest, HitTestTakesTheLastCurveWithinOneUnit) {
     // Fracture family: the curves' origin moves to -2.
     t.tcX0 = -2;
     EXPECT_EQ(hitTest(src, TypeCurveFile::FrcType, t, 10, 40).curve, 9);
+}
+
+// A derivative (curve 3, that of curve 1) rising through the pressure curve 2 at (40, 40), as
+// the 1E50 derivative crosses the 1E06 pressure curve: a click there took the derivative, last in
+// the file.
+TEST_F(TypeCurvePlotTest, HitTestWhereADerivativeCrossesAPressureCurve) {
+    MemoryCurves crossing;
+    crossing.sets[TypeCurveFile::OneType] = {
+        2, {flat(1, 0), flat(2, 1), {3, {{-1, -1}, {4, 4}}}, flat(4, 3)}};
+    const CurveSource src = crossing.source();
+    const PlotTransform t;
+    const struct {
+        double x, y;
+        int curve;
+    } rows[] = {
+        {40, 40, 2},       // on both: the pressure curve
+        {40, 40.5, 2},     // as far from both: the pressure curve
+        {40, 39.5, 2},     // from below too
+        {40.5, 40.45, 1},  // nearer the derivative: its curve
+        {41, 40.2, 2},     // nearer the pressure curve
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(hitTest(src, TypeCurveFile::OneType, t, row.x, row.y).curve, row.curve)
+            << row.x << ", " << row.y;
+    }
 }
 
 TEST_F(TypeCurvePlotTest, DrawsTheFamilyAndTheShiftedData) {
@@ -265,7 +291,7 @@ TEST_F(TypeCurvePlotTest, ShiftAccumulatesAndSurvivesEveryRedraw) {
 
 TEST_F(TypeCurvePlotTest, RefreshDrawsOnlyDataThatChanged) {
     plot.load(canvas, r);
-    click(PlotAction::SelectTypeCurve, 50, 20.4);
+    click(PlotAction::SelectTypeCurve, 50, 20.6);
     click(PlotAction::ShiftData, 0, 0);
     click(PlotAction::ShiftData, 5, 0);
     canvas.forget();
@@ -320,7 +346,7 @@ TEST_F(TypeCurvePlotTest, SelectingACurveByHand) {
     plot.load(canvas, r);
     plot.selectAction(canvas, r, PlotAction::SelectTypeCurve);
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::TypeCurve);
-    click(PlotAction::SelectTypeCurve, 50, 20.4);
+    click(PlotAction::SelectTypeCurve, 50, 20.6);
     EXPECT_EQ(r.tcPick, 0);
     EXPECT_EQ(plot.selCurve(), 2);
     EXPECT_EQ(plot.results(), std::vector<std::string>{"CDe2s =1.0E00"});
@@ -389,7 +415,7 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
     plot.load(canvas, r);
     const std::size_t axes = linesIn(canvas, colours::kBlack).size();
     plot.selectFamily(canvas, r, CurveFamily::DualPorosity);
-    click(PlotAction::SelectTypeCurve, 50, 20.4);  // curve 2, CDe2s 1
+    click(PlotAction::SelectTypeCurve, 50, 20.6);  // curve 2, CDe2s 1
     click(PlotAction::SelectMatchPoint, 50, 30);
     EXPECT_EQ(plot.matchState(), 1);
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::Transition);
@@ -412,7 +438,7 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
     EXPECT_EQ(linesIn(canvas, tccolours::kSelected).size(), 3u + 3u);
 
     const std::size_t before = plot.results().size();
-    click(PlotAction::ShiftData, 50, 20);  // curve 2 again as the total system: omega 1
+    click(PlotAction::ShiftData, 50, 20.6);  // curve 2 again as the total system: omega 1
     EXPECT_EQ(plot.matchState(), 0);
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::Hidden);
     const std::vector<std::string> added(plot.results().begin() + static_cast<long>(before),
@@ -428,13 +454,13 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
 TEST_F(TypeCurvePlotTest, DualPorosityBothDerivativeTransitions) {
     plot.selectFamily(canvas, r, CurveFamily::DualPorosity);
     const std::size_t axes = linesIn(canvas, colours::kBlack).size();
-    click(PlotAction::SelectTypeCurve, 50, 20.4);
+    click(PlotAction::SelectTypeCurve, 50, 20.6);
     click(PlotAction::SelectMatchPoint, 50, 30);
     click(PlotAction::None, 50, 30);  // falling transition, 1e-2
     EXPECT_EQ(plot.twoPick(), 16);
     EXPECT_EQ(plot.transA(), 1e-2);
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::Transition);
-    EXPECT_EQ(plot.results().size(), 2u);  // no Le-2s line
+    EXPECT_EQ(plot.results().size(), 4u);  // the match's four lines, no Le-2s line
 
     click(PlotAction::None, 50, 30);  // the same side again: the other one is still missing
     EXPECT_EQ(plot.results().back(), "No omega: pick a rising derivative transition too.");
@@ -456,7 +482,7 @@ TEST_F(TypeCurvePlotTest, DualPorosityBothDerivativeTransitions) {
 
 TEST_F(TypeCurvePlotTest, FamilyChangeEndsADualPorosityMatch) {
     plot.selectFamily(canvas, r, CurveFamily::DualPorosity);
-    click(PlotAction::SelectTypeCurve, 50, 20.4);
+    click(PlotAction::SelectTypeCurve, 50, 20.6);
     click(PlotAction::SelectMatchPoint, 50, 30);
     ASSERT_EQ(plot.matchState(), 1);
     plot.selectFamily(canvas, r, CurveFamily::DualPorosity);

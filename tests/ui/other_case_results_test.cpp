@@ -110,7 +110,7 @@ class OtherCaseResultsTest : public ScreenTest {
         }
         clickListEntry(typeCurves, "List1", "Select Match Point");
         emit surface(typeCurves, "tcrv")->mouseDown(60, 40);
-        ASSERT_EQ(typeCurves->resultLines().size(), 3u);
+        ASSERT_EQ(typeCurves->resultLines().size(), 5u);
         ASSERT_NE(typeCurves->plot().transform().shiftX, 0);
         QApplication::processEvents();
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "case/numbers.h"
 #include "case/screens/inp.h"
 #include "semilog/screens/zn1.h"
 #include "support/ui_fixture.h"
@@ -118,9 +119,18 @@ TEST_F(Zn2Test, OpensFromTheInputScreenWithItsControls) {
 TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     zn2* w = openExample(true);
     ASSERT_NE(w, nullptr);
-    // e^6 0.8936 0.002 / (0.18 15e-6 30 0.0625) = 1.4e5 lies below the midpoint of 1e4 and 1e6.
-    EXPECT_EQ(w->plot().selCurve(), 7);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
+    // The curve nearest the expected CDe2s in the logarithm: for the example's well about 1.4e5,
+    // which lies beyond the midpoint 1e5 of the 1e4 and 1e6 curves (the arithmetic midpoint,
+    // 5e5, took the 1e4 curve, whose data lie visibly off it).
+    const double expected = std::log10(expectedCDe2s(record).value());
+    const int sel = w->plot().selCurve();
+    for (int j = 1; j <= 16; ++j) {
+        EXPECT_LE(std::abs(std::log10(oneTypeCDe2s(sel)) - expected),
+                  std::abs(std::log10(oneTypeCDe2s(j)) - expected))
+            << j;
+    }
+    const std::string curveLine = selectedCurveLine(CurveFamily::SinglePorosity, sel);
+    EXPECT_EQ(line(w, 0), curveLine);
     saveScreenshot(w, "zn2_oil_automatic");
 
     const PlotTransform& t = w->plot().transform();
@@ -133,14 +143,21 @@ TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     EXPECT_FALSE(shown(w, "Label4"));
     EXPECT_EQ(t.shiftX, 2);
     EXPECT_EQ(t.shiftY, 1);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");  // the selection is made again after the shift
+    EXPECT_EQ(line(w, 0), curveLine);  // the selection is made again after the shift
 
     clickListEntry(w, "List1", "Select Match Point");
     press(w, 60, 40);
-    ASSERT_EQ(w->resultLines().size(), 3u);
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
+    ASSERT_EQ(w->resultLines().size(), 5u);
+    EXPECT_EQ(line(w, 0), curveLine);
     EXPECT_EQ(line(w, 1).rfind("Permeability =", 0), 0u) << line(w, 1);
     EXPECT_EQ(line(w, 2).rfind("Skin Factor =", 0), 0u) << line(w, 2);
+    // The storage of the match, and its CD, as the result lines write them.
+    const double C = w->plot().matchC();
+    EXPECT_EQ(line(w, 3), "Wellbore Storage =" + formatPicture(C, "#.##E-00") + " bbl/psi.");
+    EXPECT_EQ(line(w, 4),
+              "CD =" + formatPicture(
+                           0.8936 * C / (record.phi * record.ct * record.h * record.rw * record.rw),
+                           "#.##E-00"));
     saveScreenshot(w, "zn2_oil_match");
 
     trigger(w, "aa1");
@@ -148,7 +165,7 @@ TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     EXPECT_FALSE(shown(w, "Label6"));
     EXPECT_TRUE(shown(w, "Toolbar1"));
     // The match is still there after the printout's layout.
-    EXPECT_EQ(w->resultLines().size(), 3u);
+    EXPECT_EQ(w->resultLines().size(), 5u);
 }
 
 // The semilog screen's automatic matching: its storage pick gives Cs and opens zn2, which
@@ -175,16 +192,17 @@ TEST_F(Zn2Test, OpenedByTheStoragePickOfTheSemilogScreen) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     ASSERT_GT(record.Cs, 0);
-    EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
-    EXPECT_EQ(line(w, 0), "CDe2s =1.0E04");
+    const int first = w->plot().selCurve();
+    EXPECT_EQ(first, curveForCDe2s(expectedCDe2s(record).value()));
+    EXPECT_EQ(line(w, 0), selectedCurveLine(CurveFamily::SinglePorosity, first));
 
     trigger(w, "aa2");
     pressStorage(1, 10);  // far above the storage line: a much larger Cs
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->plot().selCurve(), 7) << "shown again, nothing drawn";
+    EXPECT_EQ(w->plot().selCurve(), first) << "shown again, nothing drawn";
     clickListEntry(w, "List1", "Redraw");
     EXPECT_EQ(w->plot().selCurve(), curveForCDe2s(expectedCDe2s(record).value()));
-    EXPECT_NE(w->plot().selCurve(), 7);
+    EXPECT_NE(w->plot().selCurve(), first);
     // A manual pick ends the automatic selection.
     clickListEntry(w, "List1", "Select Type Curve");
     press(w, 50, 30);
