@@ -159,6 +159,96 @@ StepTicks stepTicks(double lo, double range, double scale, int lowestExponent, S
     return result;
 }
 
+namespace {
+
+// A step m * 10^e (m = 1, 2 or 5) and its multiples k * step, computed so that a multiple of a
+// fractional step is the decimal number it reads as (0.3, not 0.30000000000000004).
+struct OneTwoFive {
+    int mantissa;
+    int exponent;
+    double step() const { return mantissa * std::pow(10.0, exponent); }
+    double multiple(double k) const {
+        return exponent >= 0 ? k * mantissa * std::pow(10.0, exponent)
+                             : k * mantissa / std::pow(10.0, -exponent);
+    }
+};
+
+// The multiples of the step within lo .. lo + range; from the first above lo, or from lo itself
+// when it is one and withLow.
+std::vector<Tick> multiplesIn(OneTwoFive s, double lo, double range, double scale, bool withLow) {
+    std::vector<Tick> ticks;
+    const double step = s.step();
+    const double slack = range * kRatioTolerance;
+    double k = std::ceil((lo - slack) / step);
+    if (!withLow && s.multiple(k) <= lo + slack) {
+        k += 1;
+    }
+    for (int i = 0; i < kMaxTicks; ++i, k += 1) {
+        const double value = s.multiple(k);
+        if (value > lo + range + slack) {
+            break;
+        }
+        ticks.push_back({value, scale * (value - lo)});
+    }
+    return ticks;
+}
+
+}  // namespace
+
+StepTicks readableStepTicks(double lo, double range, double scale, int lowestExponent,
+                            StepBase base, int firstIndex) {
+    StepTicks result = stepTicks(lo, range, scale, lowestExponent, base, firstIndex);
+    if (!std::isfinite(lo) || !std::isfinite(range) || range <= 0 || !std::isfinite(scale)) {
+        return result;
+    }
+    if (result.ticks.size() >= 3) {
+        // Stopped short of the top: the next multiple of the step may still lie in the range.
+        const double next = result.ticks.back().value + result.step;
+        if (next <= lo + range * (1 + kRatioTolerance) && result.ticks.size() < kMaxTicks) {
+            result.ticks.push_back({next, scale * (next - lo)});
+        }
+        return result;
+    }
+    // The power of ten at or above the range, then down through 5, 2, 1 times the next lower.
+    const int top = static_cast<int>(std::ceil(std::log10(range)));
+    for (int e = top; e >= top - 3; --e) {
+        for (const int m : {1, 5, 2}) {
+            const OneTwoFive s{m, m == 1 ? e : e - 1};
+            const double step = s.step();
+            // Not finer than the numbers of the axis can tell apart.
+            if (!(step < result.step) || step <= std::abs(lo) * 1e-12 || step <= 0) {
+                continue;
+            }
+            std::vector<Tick> ticks = multiplesIn(s, lo, range, scale, firstIndex <= 0);
+            if (ticks.size() >= 3) {
+                result.step = step;
+                result.base = ticks.front().value;
+                result.ticks = std::move(ticks);
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<double> minorDecadePositions(double lo, double range, double scale) {
+    std::vector<double> positions;
+    if (!std::isfinite(lo) || !std::isfinite(range) || range <= 0 || range > kMaxMinorDecades ||
+        !std::isfinite(scale) || std::abs(lo) > 400) {
+        return positions;
+    }
+    const double slack = range * kRatioTolerance;
+    for (double d = std::floor(lo); d <= lo + range; d += 1) {
+        for (int m = 2; m <= 9; ++m) {
+            const double q = d + std::log10(static_cast<double>(m));
+            if (q >= lo - slack && q <= lo + range + slack) {
+                positions.push_back(scale * (q - lo));
+            }
+        }
+    }
+    return positions;
+}
+
 std::string decadeLabelText(int n) {
     const double v = std::pow(10.0, n);
     if (!std::isfinite(v) || v == 0) {
@@ -175,6 +265,13 @@ void drawFrame(Canvas& canvas) {
 
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label) {
+    for (const double c : minorDecadePositions(lo, range, scale)) {
+        if (axis == Axis::X) {
+            canvas.line(c, 0, c, 0.6);
+        } else {
+            canvas.line(0, c, 0.6, c);
+        }
+    }
     std::vector<Tick> ticks = decadeTicks(lo, range, scale);
     drawTicks(canvas, axis, ticks, [&](double n) {
         // Decades of doubles lie within +-400; beyond that there is nothing to write.
@@ -189,8 +286,8 @@ std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double r
 
 StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                         const StepTickOptions& options) {
-    StepTicks ticks =
-        stepTicks(lo, range, scale, options.lowestExponent, options.base, options.firstIndex);
+    StepTicks ticks = readableStepTicks(lo, range, scale, options.lowestExponent, options.base,
+                                        options.firstIndex);
     drawTicks(canvas, axis, ticks.ticks, [&](double value) {
         return options.label ? options.label(value) : numberText(value);
     });

@@ -81,6 +81,22 @@ struct StepTicks {
 StepTicks stepTicks(double lo, double range, double scale, int lowestExponent,
                     StepBase base = StepBase::Real, int firstIndex = 1);
 
+// The ticks a linear axis is drawn with. Where stepTicks gives three or more ticks they stay, and
+// a multiple of the step that fits at the top of the range is added when stepTicks stopped short
+// of it. Fewer than three: the step goes down through 1-2-5 multiples of powers of ten (below
+// stepTicks' step and the power of ten above the range) until at least three ticks fit; the
+// ticks are then every multiple of the step in the range, its ends included (the lower end only
+// with firstIndex 0, as stepTicks ticks the base). Each range ends where stepTicks' ticks end
+// when no finer step fits.
+StepTicks readableStepTicks(double lo, double range, double scale, int lowestExponent,
+                            StepBase base = StepBase::Real, int firstIndex = 1);
+
+// Minor decade ticks: the values log10(m) + d, m = 2 .. 9, of every decade d that lie within
+// lo .. lo + range, at scale * (value - lo). Nothing for a range of more than kMaxMinorDecades
+// decades, where they would blur into a band, or for unusable input.
+inline constexpr int kMaxMinorDecades = 12;
+std::vector<double> minorDecadePositions(double lo, double range, double scale);
+
 // Label of decade n; the default writes the number text of 10^n.
 using DecadeLabel = std::function<std::string(int n)>;
 // Label of a step tick value; the default writes its number text.
@@ -91,8 +107,9 @@ std::string decadeLabelText(int n);
 // (0, 0)-(0, 60) and (0, 0)-(100, 0) at width 1; no top or right line, no grid.
 void drawFrame(Canvas& canvas);
 
-// x: segment (c, -1)-(c, 1), label at (c - 2, -2); y: segment (-1, c)-(1, c), label at
-// (-10, c + 2). Returns the ticks drawn.
+// x: segment (c, -1)-(c, 1), label centred under it; y: segment (-1, c)-(1, c), label ending
+// left of it; unlabelled minor ticks at 2 .. 9 of each decade: x (c, 0)-(c, 0.6), y (0, c)-(0.6,
+// c). Returns the (labelled) decade ticks drawn.
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label = {});
 
@@ -103,7 +120,7 @@ struct StepTickOptions {
     StepLabel label = {};
 };
 
-// As decade ticks, except that y labels are written at (-14, c + 2).
+// As decade ticks, on the ticks of readableStepTicks, without minor ticks.
 StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                         const StepTickOptions& options = {});
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case/numbers.h"
 #include "plot/markers.h"
 #include "support/recording_canvas.h"
 
@@ -158,7 +159,12 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
         RecordingCanvas canvas;
         const std::vector<Tick> ticks = drawDecadeTicks(canvas, Axis::X, lo, c.range, s);
         expectNear(values(ticks), c.decades);
-        const auto lines = canvas.lines();
+        std::vector<RecordingCanvas::Line> lines;
+        for (const auto& l : canvas.lines()) {
+            if (l.y1 == -1) {
+                lines.push_back(l);
+            }
+        }
         const auto texts = canvas.texts();
         ASSERT_EQ(lines.size(), c.decades.size());
         ASSERT_EQ(texts.size(), c.decades.size());
@@ -180,7 +186,23 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
 TEST(DecadeTicks, YAxisPlacesSegmentsAndLabels) {
     RecordingCanvas canvas;
     drawDecadeTicks(canvas, Axis::Y, 0.5, 1.2, 50);  // decades 1 and 2 at 25 and 75
-    const auto lines = canvas.lines();
+    std::vector<RecordingCanvas::Line> lines;
+    std::vector<double> minor;
+    for (const auto& l : canvas.lines()) {
+        if (l.x1 == -1) {
+            lines.push_back(l);
+        } else {
+            EXPECT_EQ(l.x1, 0);
+            EXPECT_EQ(l.x2, 0.6);
+            minor.push_back(l.y1);
+        }
+    }
+    // 4 .. 9 of the first decade (log10 4 > 0.5), 20 .. 50 of the second (log10 50 < 1.7).
+    std::vector<double> expected;
+    for (const double m : {4, 5, 6, 7, 8, 9, 20, 30, 40, 50}) {
+        expected.push_back(50 * (std::log10(m) - 0.5));
+    }
+    expectNear(minor, expected);
     const auto texts = canvas.texts();
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(texts.size(), 2u);
@@ -189,6 +211,134 @@ TEST(DecadeTicks, YAxisPlacesSegmentsAndLabels) {
     EXPECT_NEAR(lines[1].y1, 75, kTol);
     EXPECT_TRUE(RecordingCanvas::isYTickLabel(texts[1]));
     EXPECT_NEAR(RecordingCanvas::yTickOf(texts[1]), 75, kTol);
+}
+
+// Minor ticks blur into a band over many decades: none beyond twelve; none for unusable input.
+TEST(DecadeTicks, MinorTicksOnlyWhereTheyCanBeTold) {
+    EXPECT_EQ(minorDecadePositions(0, 12, 100 / 12.0).size(), 12u * 8u);
+    EXPECT_TRUE(minorDecadePositions(0, 12.5, 8).empty());
+    EXPECT_TRUE(minorDecadePositions(0, 0, 8).empty());
+    EXPECT_TRUE(minorDecadePositions(std::nan(""), 2, 8).empty());
+    EXPECT_TRUE(minorDecadePositions(0, 2, std::numeric_limits<double>::infinity()).empty());
+}
+
+// The ticks a linear axis is drawn with: a finer 1-2-5 step where the step rule leaves fewer than
+// three, the top multiple where it stops short, and otherwise the step rule's own ticks.
+TEST(ReadableStepTicks, ThreeOrMoreLabelsAndTheTopOne) {
+    const struct {
+        const char* what;
+        double lo;
+        double range;
+        int lowestExponent;
+        StepBase base;
+        int firstIndex;
+        double step;
+        std::vector<double> ticks;
+    } cases[] = {
+        {"1778 .. 1935 psia had the single label 1800: step 50",
+         1778,
+         157,
+         0,
+         StepBase::Whole,
+         1,
+         50,
+         {1800, 1850, 1900}},
+        {"2877 .. 3535 psia: step 100 as before, and the top label 3500",
+         2877,
+         658,
+         0,
+         StepBase::Whole,
+         1,
+         100,
+         {2900, 3000, 3100, 3200, 3300, 3400, 3500}},
+        {"2420 .. 2770 psia: three labels already, unchanged",
+         2420,
+         350,
+         0,
+         StepBase::Whole,
+         1,
+         100,
+         {2500, 2600, 2700}},
+        {"2012 .. 2987 psia: nine labels, the next multiple beyond the top",
+         2012,
+         975,
+         0,
+         StepBase::Whole,
+         1,
+         100,
+         {2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900}},
+        {"half a psi inside one whole step: tenths, both ends",
+         2900.2,
+         0.5,
+         0,
+         StepBase::Whole,
+         1,
+         0.1,
+         {2900.3, 2900.4, 2900.5, 2900.6, 2900.7}},
+        {"9.5 .. 10.5 across a power of ten",
+         9.5,
+         1,
+         0,
+         StepBase::Real,
+         1,
+         0.2,
+         {9.6, 9.8, 10, 10.2, 10.4}},
+        {"dp/q 0.05 .. 0.3 across a tenth: step 0.05, the lower end left to the x axis",
+         0.05,
+         0.25,
+         -3,
+         StepBase::Real,
+         1,
+         0.05,
+         {0.1, 0.15, 0.2, 0.25, 0.3}},
+        {"times 0 .. 1.5 h with the origin ticked",
+         0,
+         1.5,
+         0,
+         StepBase::Real,
+         0,
+         0.5,
+         {0, 0.5, 1, 1.5}},
+        {"negative values -35 .. -15", -35, 20, 0, StepBase::Real, 1, 5, {-30, -25, -20, -15}},
+        {"negative values -100 .. 0: ten labels, unchanged",
+         -100,
+         100,
+         0,
+         StepBase::Real,
+         1,
+         10,
+         {-90, -80, -70, -60, -50, -40, -30, -20, -10, 0}},
+        {"gas m(p) 1131.6 .. 1236.6 (1E6 psi^2/cp) had only 1200: step 20",
+         1131.6,
+         105,
+         0,
+         StepBase::Whole,
+         1,
+         20,
+         {1140, 1160, 1180, 1200, 1220}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double scale = 60 / c.range;
+        const StepTicks t =
+            readableStepTicks(c.lo, c.range, scale, c.lowestExponent, c.base, c.firstIndex);
+        EXPECT_NEAR(t.step, c.step, 1e-12);
+        const std::vector<double> got = values(t.ticks);
+        ASSERT_EQ(got.size(), c.ticks.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // The values are the decimal numbers the labels show, not near misses.
+            EXPECT_EQ(numberText(got[i]), numberText(c.ticks[i])) << i;
+            EXPECT_NEAR(t.ticks[i].position, scale * (got[i] - c.lo), 1e-9);
+            EXPECT_GE(t.ticks[i].position, -1e-9);
+            EXPECT_LE(t.ticks[i].position, 60 + 1e-9);
+        }
+        EXPECT_LE(got.size(), 10u);
+
+        RecordingCanvas canvas;
+        drawStepTicks(canvas, Axis::Y, c.lo, c.range, scale,
+                      {c.lowestExponent, c.base, c.firstIndex, {}});
+        EXPECT_EQ(canvas.texts().size(), c.ticks.size());
+    }
 }
 
 TEST(DecadeTicks, LabelsAreTenToTheDecadeOrTheCallersText) {
