@@ -39,12 +39,18 @@ CaseRecord multirate(int shutIn) {
     return r;
 }
 
-void response(benchmark::State& state, const CaseRecord& r, InversionChoice inversion) {
+void response(benchmark::State& state, const CaseRecord& r, InversionChoice inversion,
+              BoundaryKind boundary = BoundaryKind::Infinite) {
     ModelParameters p;
     p.k = 20;
     p.skin = 2;
     p.C = 0.01;
-    const Model m = makeModel({}, p).value();
+    // 1500 ft by 800 ft, the well off centre: pseudo-steady state within the test.
+    p.xe = 1500;
+    p.ye = 800;
+    p.xw = 400;
+    p.yw = 300;
+    const Model m = makeModel({{}, {}, boundary}, p).value();
     for (auto _ : state) {
         auto out = modelResponse(r, m, inversion);
         benchmark::DoNotOptimize(out.ok());
@@ -61,8 +67,17 @@ void BM_HomogeneousInfiniteBuildupTalbot(benchmark::State& state) {
     response(state, multirate(1), {InversionMethod::Talbot});
 }
 
+void BM_ClosedRectangleDrawdown(benchmark::State& state) {
+    response(state, multirate(0), {}, BoundaryKind::ClosedRectangle);
+}
+void BM_ClosedRectangleBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::ClosedRectangle);
+}
+
 BENCHMARK(BM_HomogeneousInfiniteDrawdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildupTalbot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosedRectangleDrawdown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosedRectangleBuildup)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "numerics/complex_bessel.h"
 
@@ -9,14 +10,120 @@ namespace {
 
 using cd = std::complex<double>;
 
-// s times the transform of the sandface pD without skin and storage, for a unit rate.
-// Cylindrical source of finite radius, infinite homogeneous reservoir (van Everdingen and Hurst
-// 1949): K0(sqrt s) / (sqrt s K1(sqrt s)).
-cd reservoirResponse(const DimensionlessModel&, cd s) {
-    return 1.0 / besselQK1OverK0(std::sqrt(s));
+constexpr double kPi = std::numbers::pi;
+
+// exp(z) - 1 without the cancellation near 0.
+cd expm1Of(cd z) {
+    if (std::abs(z) < 1e-3) {
+        return z * (1.0 + z * (0.5 + z * (1.0 / 6 + z / 24.0)));
+    }
+    return std::exp(z) - 1.0;
+}
+
+cd k0Of(cd z) {
+    return besselK01(z).k0;
+}
+
+// The closed rectangle 0 < x < xe, 0 < y < ye, no flow on every side, well at (xw, yw): its
+// images. Along x, the two rows of images (period 2 xe, the well's own and its mirror) are summed
+// by imageRows; the walls in y enter through the Fourier modes in x of the strip's
+// Green's function, cos(k pi x / xe), each closed in y by its hyperbolic form (Ozkan and Raghavan
+// 1991), minus the part that is already the strip's own row.
+cd rectangleImages(const DimensionlessModel& m, cd s, double scale) {
+    const cd q = std::sqrt(s);
+    cd sum = imageRows(2.0 * m.xe * q, m.xw / m.xe);
+    // Mode k of the y walls: (2 pi e_k / xe) cos^2(k pi xw / xe) (ch(a yw) ch(a (ye - yw)) /
+    // (a sh(a ye)) - 1 / (2a)), a = sqrt(s + (k pi / xe)^2), e_0 = 1, e_k = 2. Each mode falls off
+    // as exp(-2 a min(yw, ye - yw)); the sum stops when a mode, its cosine taken as 1, adds less
+    // than 1e-13 of it and of the well's own term `scale` (and the modes have passed the point
+    // where they only fall).
+    for (int k = 0; k < 100000; ++k) {
+        const double kx = k * kPi / m.xe;
+        const cd a = std::sqrt(s + kx * kx);
+        const cd e1 = std::exp(-2.0 * a * (m.ye - m.yw));
+        const cd e2 = std::exp(-2.0 * a * m.yw);
+        const cd e3 = std::exp(-2.0 * a * m.ye);
+        const cd walls = (e1 + e2 + 2.0 * e3) / (-2.0 * a * expm1Of(-2.0 * a * m.ye));
+        const double c = std::cos(k * kPi * m.xw / m.xe);
+        const double weight = (k == 0 ? 1.0 : 2.0) * 2.0 * kPi / m.xe;
+        sum += weight * c * c * walls;
+        // The bound without the cosine: a mode at a node of it says nothing of the next.
+        if (kx * std::min(m.yw, m.ye - m.yw) > 1 &&
+            weight * std::abs(walls) < 1e-13 * (std::abs(sum) + scale)) {
+            break;
+        }
+    }
+    return sum;
+}
+
+// s times the transform of the sandface pD without skin and storage, for a unit rate. The well
+// is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
+// and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
+// K0(d sqrt s) at its distance d, with the sign of its boundary (no flow +, constant pressure -).
+cd reservoirResponse(const DimensionlessModel& m, cd s) {
+    const cd q = std::sqrt(s);
+    const cd well = 1.0 / besselQK1OverK0(q);
+    switch (m.kind.boundary) {
+        case BoundaryKind::Infinite:
+            return well;
+        case BoundaryKind::Fault:
+            return well + k0Of(2.0 * m.L * q);
+        case BoundaryKind::ConstantPressureLine:
+            return well - k0Of(2.0 * m.L * q);
+        case BoundaryKind::Channel: {
+            // Faults at L1 and L2 on either side, width W: images at 2nW (n != 0) and at
+            // 2 L1 + 2nW.
+            const double w = m.L1 + m.L2;
+            return well + imageRows(2.0 * w * q, m.L1 / w);
+        }
+        case BoundaryKind::ClosedRectangle:
+            return well + rectangleImages(m, s, std::abs(well));
+        case BoundaryKind::ClosedCircle:
+        case BoundaryKind::ConstantPressureCircle:
+            break;
+    }
+    return well;
 }
 
 }  // namespace
+
+cd imageRows(cd x, double c) {
+    if (x.real() >= 3) {
+        // Near images only: K0 falls as exp(-Re x d). Outwards from the point until a step adds
+        // less than 1e-16 of the sum.
+        cd sum = 0;
+        for (int n = 0; n < 1000; ++n) {
+            cd term = k0Of(x * (n + c)) + k0Of(x * (n + 1.0 - c));
+            if (n > 0) {
+                term += 2.0 * k0Of(x * double(n));
+            }
+            sum += term;
+            if (n > 0 && std::abs(term) <= 1e-16 * std::abs(sum)) {
+                break;
+            }
+        }
+        return sum;
+    }
+    // Far images, by Poisson summation of each row: pi / x + sum over m >= 1 of
+    // cos(2 pi m c) 2 pi / sqrt(x^2 + (2 pi m)^2), with the parts 1/m summed in closed form:
+    // -ln(2 sin(pi c)) for the shifted row, gamma + ln(x / 4 pi) for the row without its own
+    // source (Gradshteyn and Ryzhik 8.526). What is left falls as x^2 / (8 pi^2 m^3); for the
+    // unshifted row that tail is added in closed form (Euler-Maclaurin), leaving |x|^4 /
+    // (512 pi^4 M^4); the shifted row's tail oscillates and stays below |x|^2 / (16 pi^2 M^3
+    // sin(pi c)). With |x| < 3 and M = 256 both lie below 1e-8 of the leading 2 pi / x.
+    constexpr int kLast = 256;
+    cd sum = 2.0 * kPi / x + std::numbers::egamma + std::log(x / (4 * kPi)) -
+             std::log(2 * std::sin(kPi * c));
+    cd rest = 0;
+    for (int mm = 1; mm <= kLast; ++mm) {
+        const double k = 2 * kPi * mm;
+        const cd f = 2 * kPi / std::sqrt(x * x + k * k) - 1.0 / mm;
+        rest += f * (1.0 + std::cos(k * c));
+    }
+    const double M = kLast;
+    const double tail = 1 / (2 * M * M) - 1 / (2 * M * M * M) + 1 / (4 * M * M * M * M);
+    return sum + rest - x * x / (8 * kPi * kPi) * tail;
+}
 
 cd wellboreTransform(const DimensionlessModel& m, cd s) {
     // Skin and storage in Laplace space (Agarwal, Al-Hussainy and Ramey 1970):

@@ -13,7 +13,15 @@ struct DimensionlessModel {
     ModelKind kind;
     double CD = 0;    // wellbore storage on the working radius
     double skin = 0;  // the skin left once a negative skin went into the radius: >= 0
+    // Boundaries, in working radii: the fault or constant-pressure line (L), the channel's two
+    // faults (L1, L2), the rectangle's sides and the well's place from its corner.
+    double L = 0, L1 = 0, L2 = 0;
+    double xe = 0, ye = 0, xw = 0, yw = 0;
 };
+
+// Two rows of image wells of spacing 1 at the scale x (Re x > 0), seen from the point 0: the
+// sum over n != 0 of K0(x |n|) and over all n of K0(x |n + c|), 0 < c < 1.
+std::complex<double> imageRows(std::complex<double> x, double c);
 
 // Laplace transform (in s, conjugate to tD) of the wellbore pD.
 std::complex<double> wellboreTransform(const DimensionlessModel& m, std::complex<double> s);

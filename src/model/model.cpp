@@ -192,7 +192,8 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 
 bool modelKindAvailable(const ModelKind& kind) {
     return kind.well == WellKind::Vertical && kind.reservoir == ReservoirKind::Homogeneous &&
-           kind.boundary == BoundaryKind::Infinite;
+           kind.boundary != BoundaryKind::ClosedCircle &&
+           kind.boundary != BoundaryKind::ConstantPressureCircle;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
@@ -215,6 +216,31 @@ Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
     };
     if (p.pi) {
         ranges.push_back({"pi", "psia", *p.pi, 0, 1e6});
+    }
+    // Distances in ft; how near a boundary may come to the well depends on the well's radius
+    // (modelGroups).
+    constexpr double kFar = 1e7;
+    switch (kind.boundary) {
+        case BoundaryKind::Infinite:
+            break;
+        case BoundaryKind::Fault:
+        case BoundaryKind::ConstantPressureLine:
+            ranges.push_back({"L", "ft", p.L, 0, kFar});
+            break;
+        case BoundaryKind::Channel:
+            ranges.push_back({"L1", "ft", p.L1, 0, kFar});
+            ranges.push_back({"L2", "ft", p.L2, 0, kFar});
+            break;
+        case BoundaryKind::ClosedCircle:
+        case BoundaryKind::ConstantPressureCircle:
+            ranges.push_back({"re", "ft", p.re, 0, kFar});
+            break;
+        case BoundaryKind::ClosedRectangle:
+            ranges.push_back({"xe", "ft", p.xe, 0, kFar});
+            ranges.push_back({"ye", "ft", p.ye, 0, kFar});
+            ranges.push_back({"xw", "ft", p.xw, 0, std::isfinite(p.xe) ? p.xe : kFar});
+            ranges.push_back({"yw", "ft", p.yw, 0, std::isfinite(p.ye) ? p.ye : kFar});
+            break;
     }
     for (const Range& r : ranges) {
         if (auto why = outside(r)) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -183,6 +185,37 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     g.dimensionless.kind = m.kind;
     g.dimensionless.CD = kStorageFactor * m.p.C / (r.phi * r.ct * r.h * g.radius * g.radius);
     g.dimensionless.skin = std::max(m.p.skin, 0.0);
+    // Image wells stand for the boundaries as line sources: each boundary at least this many
+    // working radii from the well.
+    constexpr double kNearestBoundary = 10;
+    DimensionlessModel& d = g.dimensionless;
+    const double unit = g.radius;
+    const std::pair<double, const char*> distances[] = {
+        {m.p.L, "L"},
+        {m.p.L1, "L1"},
+        {m.p.L2, "L2"},
+        {m.p.xw, "xw"},
+        {m.p.xe - m.p.xw, "xe - xw"},
+        {m.p.yw, "yw"},
+        {m.p.ye - m.p.yw, "ye - yw"},
+    };
+    const bool rectangle = m.kind.boundary == BoundaryKind::ClosedRectangle;
+    for (const auto& [distance, name] : distances) {
+        const bool used = (name[0] == 'L') ? distance > 0 : rectangle;
+        if (used && distance < kNearestBoundary * unit) {
+            std::ostringstream message;
+            message << "A boundary lies too near the well: " << name << " must be at least "
+                    << std::setprecision(4) << kNearestBoundary * unit << " ft (10 well radii).";
+            return Result<ModelGroups>::failure(message.str());
+        }
+    }
+    d.L = m.p.L / unit;
+    d.L1 = m.p.L1 / unit;
+    d.L2 = m.p.L2 / unit;
+    d.xe = m.p.xe / unit;
+    d.ye = m.p.ye / unit;
+    d.xw = m.p.xw / unit;
+    d.yw = m.p.yw / unit;
     g.unitPerRate = g.pseudopressure ? kGasDarcy * (r.Tres + units::kRankineOffset) /
                                            (m.p.k * r.h) / units::kPseudopressureUnit
                                      : kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);

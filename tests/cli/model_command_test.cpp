@@ -99,9 +99,13 @@ TEST(ModelCommand, RefusalsFollowTheExitStatuses) {
         {{"model", kBuildup, "--set", "k=50", "--well", "horizontal"}, 2, "unknown kind"},
         {{"model", kBuildup, "--set", "k=50", "--stehfest", "7"}, 2, "--stehfest must be even"},
         {{"model", kBuildup, "--set", "k=50", "--stehfest", "12", "--talbot"}, 2, "give only one"},
-        {{"model", kBuildup, "--set", "k=50,L=300", "--boundary", "fault"},
+        {{"model", kBuildup, "--set", "k=50,omega=0.1,lambda=1e-6", "--reservoir",
+          "dual-porosity-pss"},
          1,
-         "fault boundary is not available yet"},
+         "dual-porosity-pss reservoir, infinite boundary is not available yet"},
+        {{"model", kBuildup, "--set", "k=50,L=2", "--boundary", "fault"},
+         1,
+         "A boundary lies too near the well: L must be at least"},
     };
     for (const auto& row : rows) {
         const CliRun run = runCli(row.args);

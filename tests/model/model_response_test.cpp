@@ -176,12 +176,26 @@ TEST(ModelValue, ParametersOutsideTheirRangeAreRefusedByName) {
     ModelParameters p;
     EXPECT_FALSE(setParameter(p, "permeability", 1));
     p.k = 10;
-    const auto fault =
-        makeModel({WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Fault}, p);
+    p.omega = 0.1;
+    p.lambda = 1e-6;
+    const auto later =
+        makeModel({WellKind::Vertical, ReservoirKind::DualPorosityPss, BoundaryKind::Infinite}, p);
+    ASSERT_FALSE(later.ok());
+    EXPECT_EQ(later.error(),
+              "The model vertical well, dual-porosity-pss reservoir, infinite boundary is not "
+              "available yet.");
+    p = {};
+    p.k = 10;
+    const auto fault = makeModel({{}, {}, BoundaryKind::Fault}, p);
     ASSERT_FALSE(fault.ok());
-    EXPECT_EQ(fault.error(),
-              "The model vertical well, homogeneous reservoir, fault boundary is not available "
-              "yet.");
+    EXPECT_EQ(fault.error(), "The parameter L must be above 0 ft and below 10000000 ft.");
+    p.xe = 1000;
+    p.ye = 500;
+    p.xw = 1200;
+    p.yw = 100;
+    const auto outside = makeModel({{}, {}, BoundaryKind::ClosedRectangle}, p);
+    ASSERT_FALSE(outside.ok());
+    EXPECT_EQ(outside.error(), "The parameter xw must be above 0 ft and below 1000 ft.");
 }
 
 TEST(ModelOverRateHistory, CasesWithoutAPressureAreRefused) {
@@ -217,6 +231,32 @@ TEST(ModelOverRateHistory, CasesWithoutAPressureAreRefused) {
         const auto got = modelResponse(r, modelOf(kK, 0, 0.01));
         ASSERT_FALSE(got.ok()) << row.what;
         EXPECT_EQ(got.error(), row.says) << row.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A constant-pressure line L ft away holds the well at the steady drawdown
+// 141.2 q B mu / (k h) (ln(2L / rw) + s), a negative skin included.
+TEST(ModelOverRateHistory, AConstantPressureLineHoldsTheSteadyDrawdown) {
+    for (double skin : {3.0, -2.0}) {
+        CaseRecord r = oilCase(0, 0);
+        addRate(r, 400, 5000);
+        addTimes(r, 2000, 5000, 2);
+        ModelParameters p;
+        p.k = kK;
+        p.skin = skin;
+        p.L = 150;
+        const auto m = makeModel({{}, {}, BoundaryKind::ConstantPressureLine}, p);
+        ASSERT_TRUE(m.ok()) << m.error();
+        const auto got = modelResponse(r, m.value());
+        ASSERT_TRUE(got.ok()) << got.error();
+        const double steady = 141.2 * 400 * kB * kMu / (kK * kH) * (std::log(2 * 150 / kRw) + skin);
+        for (double pressure : got.value().pressure) {
+            EXPECT_NEAR(kPi - pressure, steady, 1e-3 * steady) << skin;
+        }
     }
 }
 
