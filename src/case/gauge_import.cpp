@@ -113,7 +113,8 @@ struct Scanned {
 // is the correctly rounded value (Clinger's fast path), the same double from_chars gives. Reads
 // from p as far as the number goes: its end, or nullptr where the bytes do not start such a
 // number.
-inline const char* scanDecimal(const char* p, const char* end, char mark, Scanned& out) {
+[[gnu::always_inline]] inline const char* scanDecimal(const char* p, const char* end, char mark,
+                                                      Scanned& out) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = p < end && *p == '-';
