@@ -56,6 +56,25 @@ cd rectangleImages(const DimensionlessModel& m, cd s, double scale) {
     return sum;
 }
 
+// The well in the centre of a circle of radius re, closed or at constant pressure (van
+// Everdingen and Hurst 1949): with q = sqrt s, Q = re q,
+//   closed:   (K0(q) I1(Q) + I0(q) K1(Q)) / (q (K1(q) I1(Q) - I1(q) K1(Q))),
+//   constant: (K0(q) I0(Q) - I0(q) K0(Q)) / (q (K1(q) I0(Q) + I1(q) K0(Q))),
+// divided through by I(Q) and written with the scaled functions, so that the outer terms carry
+// exp(2q - 2Q) and nothing overflows.
+cd circleResponse(const DimensionlessModel& m, cd q, bool closed) {
+    const BesselK01 kw = besselK01Scaled(q);
+    const BesselI01 iw = besselI01Scaled(q);
+    const cd big = m.re * q;
+    const BesselK01 ko = besselK01Scaled(big);
+    const BesselI01 io = besselI01Scaled(big);
+    const cd outer = std::exp(2.0 * q - 2.0 * big) * (closed ? ko.k1 / io.i1 : ko.k0 / io.i0);
+    if (closed) {
+        return (kw.k0 + iw.i0 * outer) / (q * (kw.k1 - iw.i1 * outer));
+    }
+    return (kw.k0 - iw.i0 * outer) / (q * (kw.k1 + iw.i1 * outer));
+}
+
 // s times the transform of the sandface pD without skin and storage, for a unit rate. The well
 // is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
 // and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
@@ -79,8 +98,9 @@ cd reservoirResponse(const DimensionlessModel& m, cd s) {
         case BoundaryKind::ClosedRectangle:
             return well + rectangleImages(m, s, std::abs(well));
         case BoundaryKind::ClosedCircle:
+            return circleResponse(m, q, true);
         case BoundaryKind::ConstantPressureCircle:
-            break;
+            return circleResponse(m, q, false);
     }
     return well;
 }

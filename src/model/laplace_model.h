@@ -14,9 +14,11 @@ struct DimensionlessModel {
     double CD = 0;    // wellbore storage on the working radius
     double skin = 0;  // the skin left once a negative skin went into the radius: >= 0
     // Boundaries, in working radii: the fault or constant-pressure line (L), the channel's two
-    // faults (L1, L2), the rectangle's sides and the well's place from its corner.
+    // faults (L1, L2), the rectangle's sides and the well's place from its corner, the circle's
+    // radius.
     double L = 0, L1 = 0, L2 = 0;
     double xe = 0, ye = 0, xw = 0, yw = 0;
+    double re = 0;  // the circle, the well in its centre
 };
 
 // Two rows of image wells of spacing 1 at the scale x (Re x > 0), seen from the point 0: the

@@ -191,9 +191,7 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 }
 
 bool modelKindAvailable(const ModelKind& kind) {
-    return kind.well == WellKind::Vertical && kind.reservoir == ReservoirKind::Homogeneous &&
-           kind.boundary != BoundaryKind::ClosedCircle &&
-           kind.boundary != BoundaryKind::ConstantPressureCircle;
+    return kind.well == WellKind::Vertical && kind.reservoir == ReservoirKind::Homogeneous;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {

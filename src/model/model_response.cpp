@@ -191,17 +191,14 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     DimensionlessModel& d = g.dimensionless;
     const double unit = g.radius;
     const std::pair<double, const char*> distances[] = {
-        {m.p.L, "L"},
-        {m.p.L1, "L1"},
-        {m.p.L2, "L2"},
-        {m.p.xw, "xw"},
-        {m.p.xe - m.p.xw, "xe - xw"},
-        {m.p.yw, "yw"},
-        {m.p.ye - m.p.yw, "ye - yw"},
+        {m.p.L, "L"},   {m.p.L1, "L1"},
+        {m.p.L2, "L2"}, {m.p.re, "re"},
+        {m.p.xw, "xw"}, {m.p.xe - m.p.xw, "xe - xw"},
+        {m.p.yw, "yw"}, {m.p.ye - m.p.yw, "ye - yw"},
     };
     const bool rectangle = m.kind.boundary == BoundaryKind::ClosedRectangle;
     for (const auto& [distance, name] : distances) {
-        const bool used = (name[0] == 'L') ? distance > 0 : rectangle;
+        const bool used = (name[0] == 'L' || name[0] == 'r') ? distance > 0 : rectangle;
         if (used && distance < kNearestBoundary * unit) {
             std::ostringstream message;
             message << "A boundary lies too near the well: " << name << " must be at least "
@@ -216,6 +213,7 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     d.ye = m.p.ye / unit;
     d.xw = m.p.xw / unit;
     d.yw = m.p.yw / unit;
+    d.re = m.p.re / unit;
     g.unitPerRate = g.pseudopressure ? kGasDarcy * (r.Tres + units::kRankineOffset) /
                                            (m.p.k * r.h) / units::kPseudopressureUnit
                                      : kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);

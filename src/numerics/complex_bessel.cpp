@@ -100,3 +100,54 @@ cd besselQK1OverK0(cd z) {
     }
     return z + 0.5 - temmeFraction(z).h;
 }
+
+BesselK01 besselK01Scaled(cd z) {
+    if (std::abs(z) < kSeriesLimit) {
+        const BesselK01 k = ascendingSeries(z);
+        const cd e = std::exp(z);
+        return {k.k0 * e, k.k1 * e};
+    }
+    const Temme t = temmeFraction(z);
+    BesselK01 r;
+    r.k0 = std::sqrt(std::numbers::pi / (2.0 * z)) / t.s;
+    r.k1 = r.k0 * (z + 0.5 - t.h) / z;
+    return r;
+}
+
+BesselI01 besselI01Scaled(cd z) {
+    constexpr double kAsymptoticFrom = 25;
+    if (std::abs(z) <= kAsymptoticFrom) {
+        const cd y = z * z / 4.0;
+        cd term0 = 1.0;
+        cd term1 = 1.0;
+        cd i0 = 1.0;
+        cd i1 = 1.0;
+        for (int k = 1; k < 300; ++k) {
+            term0 *= y / (double(k) * k);
+            term1 *= y / (double(k) * (k + 1));
+            i0 += term0;
+            i1 += term1;
+            if (std::abs(term0) < 1e-17 * std::abs(i0) && std::abs(term1) < 1e-17 * std::abs(i1)) {
+                break;
+            }
+        }
+        const cd e = std::exp(-z);
+        return {i0 * e, i1 * (z / 2.0) * e};
+    }
+    // e^-z I_nu(z) ~ (2 pi z)^-1/2 sum over k of (-1)^k a_k(nu) / z^k,
+    // a_k = (4 nu^2 - 1)(4 nu^2 - 9)...(4 nu^2 - (2k - 1)^2) / (k! 8^k) (Abramowitz and Stegun
+    // 9.7.1); the terms shrink while k < 2|z|, and 30 of them reach double precision here.
+    cd s0 = 1.0;
+    cd s1 = 1.0;
+    cd t0 = 1.0;
+    cd t1 = 1.0;
+    for (int k = 1; k <= 30; ++k) {
+        const double odd = (2.0 * k - 1) * (2.0 * k - 1);
+        t0 *= -(0.0 - odd) / (8.0 * k * z);
+        t1 *= -(4.0 - odd) / (8.0 * k * z);
+        s0 += t0;
+        s1 += t1;
+    }
+    const cd front = 1.0 / std::sqrt(2.0 * std::numbers::pi * z);
+    return {front * s0, front * s1};
+}

@@ -104,13 +104,14 @@ TEST(Boundaries, AClosedRectangleReachesPseudoSteadyState) {
 // any boundary and with no storage the two agree to about 1e-6 in pD; Stehfest loses digits
 // where the response turns sharply: after the storage hump (pD' off by up to 1 %), at the
 // channel's turn to linear flow (pD 2e-4), in boundary-dominated flow (rectangle, pD 5e-5), and
-// in pD' where a constant pressure drives it towards 0 (up to 3 % of a vanishing value).
+// in pD' where a constant pressure drives it towards 0 (then within 1 % of 0.5; inside a circle
+// pD is off by 4e-5 there).
 TEST(Inversions, StehfestAgainstTalbotPerKind) {
     struct Row {
         BoundaryKind boundary;
         double CD;
         double fromTD, toTD;
-        double pD, pDPrime;  // largest relative difference allowed
+        double pD, pDPrime;  // largest relative difference allowed (pD' at least of 0.5)
     };
     const Row rows[] = {
         {BoundaryKind::Infinite, 0, 1e-4, 1e8, 1e-6, 1e-5},
@@ -124,9 +125,13 @@ TEST(Inversions, StehfestAgainstTalbotPerKind) {
         {BoundaryKind::ClosedRectangle, 0, 1e3, 1e8, 2e-4, 1e-3},
         {BoundaryKind::Infinite, 1e3, 1e-4, 1e3, 1e-5, 1e-5},
         {BoundaryKind::Infinite, 1e3, 1e3, 1e8, 3e-4, 3e-2},
-        {BoundaryKind::ConstantPressureLine, 1e3, 1e3, 1e8, 3e-4, 0.1},
+        {BoundaryKind::ConstantPressureLine, 1e3, 1e3, 1e8, 3e-4, 3e-2},
         {BoundaryKind::Channel, 1e3, 1e3, 1e8, 3e-4, 3e-2},
         {BoundaryKind::ClosedRectangle, 1e3, 1e3, 1e8, 3e-4, 3e-2},
+        {BoundaryKind::ClosedCircle, 0, 1e-4, 1e3, 1e-6, 1e-5},
+        {BoundaryKind::ClosedCircle, 0, 1e3, 1e8, 2e-4, 1e-3},
+        {BoundaryKind::ConstantPressureCircle, 0, 1e-4, 1e3, 1e-6, 1e-5},
+        {BoundaryKind::ConstantPressureCircle, 0, 1e3, 1e8, 1e-4, 1e-2},
     };
     for (const Row& r : rows) {
         DimensionlessModel m = bounded(r.boundary);
@@ -139,14 +144,45 @@ TEST(Inversions, StehfestAgainstTalbotPerKind) {
         m.ye = 1000;
         m.xw = 700;
         m.yw = 400;
+        m.re = 800;
         const ModelInverter stehfest(m, {});
         const ModelInverter talbot(m, kTalbot);
         for (double tD = r.fromTD; tD <= r.toTD * 1.0001; tD *= std::pow(10.0, 0.1)) {
             const ModelValue a = stehfest.at(tD);
             const ModelValue b = talbot.at(tD);
             EXPECT_NEAR(a.pD / b.pD, 1.0, r.pD) << int(r.boundary) << " CD " << r.CD << " " << tD;
-            EXPECT_NEAR(a.pDPrime / b.pDPrime, 1.0, r.pDPrime)
+            // A derivative that vanishes (constant pressure) is held to its radial value 0.5.
+            EXPECT_NEAR(a.pDPrime, b.pDPrime, r.pDPrime * std::max(std::abs(b.pDPrime), 0.5))
                 << int(r.boundary) << " CD " << r.CD << " " << tD;
         }
     }
 }
+
+namespace {
+
+// The well in the centre of a circle of radius re: closed, pseudo-steady state
+// pD = 2 pi tDA + ln re - 3/4 with tDA = tD / (pi re^2); at constant pressure the steady state
+// pD = ln re + s (van Everdingen and Hurst 1949).
+TEST(Boundaries, CirclesReachTheirLateStates) {
+    for (double re : {300.0, 3000.0}) {
+        DimensionlessModel closed = bounded(BoundaryKind::ClosedCircle);
+        closed.re = re;
+        DimensionlessModel open = bounded(BoundaryKind::ConstantPressureCircle);
+        open.re = re;
+        open.skin = 2;
+        const double area = kPi * re * re;
+        for (const InversionChoice& c : {InversionChoice{}, kTalbot}) {
+            for (double tDA : {1.0, 5.0}) {
+                const ModelValue v = ModelInverter(closed, c).at(tDA * area);
+                EXPECT_NEAR(v.pDPrime / (2 * kPi * tDA), 1.0, 0.01) << re << " " << tDA;
+                EXPECT_NEAR(v.pD, 2 * kPi * tDA + std::log(re) - 0.75, 2e-3) << re << " " << tDA;
+                const ModelValue w = ModelInverter(open, c).at(tDA * area);
+                EXPECT_NEAR(w.pD, std::log(re) + 2, 1e-3) << re << " " << tDA;
+            }
+            EXPECT_NEAR(ModelInverter(closed, c).at(1e3).pDPrime, 0.5, 0.005);
+            EXPECT_NEAR(ModelInverter(open, c).at(1e3).pDPrime, 0.5, 0.005);
+        }
+    }
+}
+
+}  // namespace

@@ -87,4 +87,31 @@ TEST(ComplexBessel, RatioStaysFiniteWhereTheFunctionsUnderflow) {
     EXPECT_LT(relativeError(besselQK1OverK0(tiny), 1.0 / k.k0), 1e-14);
 }
 
+// e^-z I_nu(z) = (1/pi) integral over [0, pi] of exp(z (cos t - 1)) cos(nu t): a periodic
+// integrand, on which the trapezoid rule converges geometrically.
+cd integralScaledI(int nu, cd z) {
+    const int n = 4000;
+    const double h = std::acos(-1.0) / n;
+    cd sum = 0.5 * (1.0 + std::exp(-2.0 * z) * std::cos(nu * std::acos(-1.0)));
+    for (int i = 1; i < n; ++i) {
+        sum += std::exp(z * (std::cos(i * h) - 1.0)) * std::cos(nu * i * h);
+    }
+    return sum * h / std::acos(-1.0);
+}
+
+TEST(ComplexBessel, ScaledFunctionsOfBothKindsOnBothSidesOfTheirBranches) {
+    const cd points[] = {{0.3, 0.0},  {1.9, 0.5},    {7.0, -6.0},  {24.0, 3.0},
+                         {26.0, 1.0}, {40.0, -30.0}, {300.0, 5.0}, {3.0, 20.0}};
+    for (cd z : points) {
+        const BesselI01 i = besselI01Scaled(z);
+        // Near the imaginary axis the series cancels: it keeps 1e-9 at |z| = 20.
+        const double digits = std::abs(z.imag()) > z.real() ? 1e-9 : 1e-12;
+        EXPECT_LT(relativeError(i.i0, integralScaledI(0, z)), digits) << z;
+        EXPECT_LT(relativeError(i.i1, integralScaledI(1, z)), digits) << z;
+        const BesselK01 k = besselK01Scaled(z);
+        EXPECT_LT(relativeError(k.k0, integralK(0, z) * std::exp(z)), 1e-11) << z;
+        EXPECT_LT(relativeError(k.k1, integralK(1, z) * std::exp(z)), 1e-11) << z;
+    }
+}
+
 }  // namespace
