@@ -1514,7 +1514,8 @@ std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinn
                       ? "every s-th pair, s = " + std::to_string(thinningStep(eligible))
                       : std::string("every pair");
     } else {
-        counts += "evenly in log time";
+        counts += scan.afterOrigin > kMaxTestPoints ? "evenly in log time"
+                                                    : "every reading after the start";
     }
     if (scan.timeBackSteps > 0) {
         counts += "; time goes back at " + std::to_string(scan.timeBackSteps) +

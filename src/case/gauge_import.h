@@ -144,7 +144,8 @@ bool likelyTotalTime(const GaugeScan& scan);
 std::string gaugeColumnsText(const GaugeScan& scan, bool minutes);
 
 // The import's counts: "Pairs read: N" (with the readings before the start skipped), the points
-// kept and the thinning that kept them, and how often the time goes back where it was allowed.
+// kept and the thinning that kept them (log time keeps every reading of a short record), and how
+// often the time goes back where it was allowed.
 std::string gaugeCountsText(const GaugeScan& scan, int kept, GaugeThinning thinning);
 
 // Hours of a span on the file's clock: minutes / 60, seconds / 3600.
