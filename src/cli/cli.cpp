@@ -364,9 +364,10 @@ int prepareCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 void printSemilogJson(std::ostream& out, const SemilogResults& s, double t1, double t2,
-                      int points) {
+                      const WindowLine& fit) {
     out << "{\n  \"window\": {\"t1\": " << exact(t1) << ", \"t2\": " << exact(t2)
-        << ", \"points\": " << points << "},\n  \"lines\": [";
+        << ", \"points\": " << fit.points << ", \"correlation\": " << exact(fit.correlation)
+        << "},\n  \"lines\": [";
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         out << (i == 0 ? "" : ", ") << jsonString(s.lines[i]);
     }
@@ -386,6 +387,9 @@ void printSemilogJson(std::ostream& out, const SemilogResults& s, double t1, dou
         {"mbhPressure", s.mbhPressure},
         {"dietzPressure", s.dietzPressure},
         {"flowEfficiency", s.flowEfficiency},
+        {"pStar", s.pStar},
+        {"pStarPressure", s.pStarPressure},
+        {"skinDrop", s.skinDrop},
     };
     for (const auto& [name, v] : values) {
         out << "  " << jsonString(name) << ": " << jsonNumber(v) << ",\n";
@@ -414,7 +418,7 @@ int semilogCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     }
     const SemilogResults results = semilogAnalysis(r, window.value().line, fracture);
     if (p.has("--json")) {
-        printSemilogJson(out, results, std::min(t1, t2), std::max(t1, t2), window.value().points);
+        printSemilogJson(out, results, std::min(t1, t2), std::max(t1, t2), window.value());
     } else {
         printLines(out, results.lines);
     }

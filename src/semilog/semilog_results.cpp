@@ -152,6 +152,12 @@ class Analysis {
     // history counts as one).
     bool singleRateFlowing() const { return !shutIn() && !superposition() && r_.nRate <= 1; }
     double startLevel() const { return gas() ? r_.mpInit : r_.pInit; }
+    // A flowing test plotted against rate-normalised pressure: the slope is per unit rate. The
+    // semilog plot of a multirate drawdown shows the log-log pressure change, which is per unit
+    // rate only when the multirate method made it (not after its fallback).
+    bool rateNormalised() const {
+        return !shutIn() && (superposition() || (r_.nRate > 1 && r_.llRateNormalised == 1));
+    }
 
     // q B of the fracture relations and the factor that turns the ordinate into psi (or psi^2/cp).
     struct FlowTerms {
@@ -172,6 +178,7 @@ class Analysis {
     void fractureSkin();
     void shutInAverages();
     void flowingEfficiency();
+    void lineValues();
     Value toPressure(double m) const;
     void efficiency(const Value& drop);
 
@@ -255,6 +262,7 @@ SemilogResults Analysis::run() {
     } else if (singleRateFlowing()) {
         flowingEfficiency();
     }
+    lineValues();
 
     out_.fractureFactor = F_;
     out_.perm = perm_.v;
@@ -369,12 +377,7 @@ void Analysis::permeabilities() {
         kg_ = phase(qGas, r_.mug, r_.Bg, "gas viscosity", "gas FVF");
     }
 
-    // A flowing test plotted against rate-normalised pressure: the slope is per unit rate. The
-    // semilog plot of a multirate drawdown shows the log-log pressure change, which is per unit
-    // rate only when the multirate method made it (not after its fallback).
-    const bool normalised =
-        !shutIn() && (superposition() || (r_.nRate > 1 && r_.llRateNormalised == 1));
-    if (!normalised) {
+    if (!rateNormalised()) {
         return;
     }
     auto divide = [](Value& k, double q) {
@@ -644,6 +647,44 @@ void Analysis::flowingEfficiency() {
         pw = gas() ? r_.mpTest[n] : r_.pTest[n];
     }
     efficiency(Value::of(injection() ? pw - start : start - pw));
+}
+
+// What an engineer writes down beside the results: the slope, the extrapolated pressure of a
+// shut-in test, the line's pressure at one hour and the pressure drop due to skin, in the units
+// of the plot's ordinate (for gas in m(p); p* also as a pressure).
+void Analysis::lineValues() {
+    const bool perRate = rateNormalised();
+    if (gas()) {
+        write("Semilog Slope", m_, perRate ? "#.##E-00" : "####.###",
+              perRate ? " (1E6 psi2/cp)/(MCF/D)/cycle." : " (1E6 psi2/cp)/cycle.");
+    } else {
+        write("Semilog Slope", m_, perRate ? "#.##E-00" : "###.##",
+              perRate ? " psi/(STB/D)/cycle." : " psi/cycle.");
+    }
+    // Infinite shut-in: Horner time 1, and a superposition sum of 0.
+    if (shutIn()) {
+        out_.pStar = p0_;
+        if (gas()) {
+            write("m(p*)", p0_, "####.###", " (1E6 psi2/cp).");
+            const Value p = toPressure(p0_);
+            write("p*", p, "####.", " psia.");
+            out_.pStarPressure = p.v;
+        } else {
+            write("p*", p0_, "####.", " psia.");
+            out_.pStarPressure = p0_;
+        }
+    }
+    if (out_.p1) {
+        write(gas() ? "m(p1hr)" : "p1hr", *out_.p1, gas() ? "####.###" : "####.",
+              gas() ? " (1E6 psi2/cp)." : " psia.");
+    }
+    if (skin_) {
+        // Per unit rate on a rate-normalised plot: at the last rate.
+        const double drop = kSkinDrop * m_ * *skin_ * (perRate ? std::abs(r_.qLast) : 1.0);
+        out_.skinDrop = drop;
+        write("Skin Pressure Drop", drop, gas() ? "####.###" : "####.",
+              gas() ? " (1E6 psi2/cp)." : " psi.");
+    }
 }
 
 }  // namespace

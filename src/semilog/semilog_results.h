@@ -30,7 +30,8 @@ struct SemilogLine {
 
 struct SemilogResults {
     // The results area, line by line: "label =" number unit, or "label: why not" where a result
-    // cannot be computed.
+    // cannot be computed. After the results proper: the slope, p* (shut-in tests), p1hr and the
+    // pressure drop due to skin.
     std::vector<std::string> lines;
 
     // What the analysis computed; a missing value was not computed and is not stored.
@@ -54,6 +55,10 @@ struct SemilogResults {
     int factorSteps = 0;        // steps of the shut-in fracture-factor iteration
     std::optional<double> kGas, kWater, mobility;                      // md, md, md/cp
     std::optional<double> mbhPressure, dietzPressure, flowEfficiency;  // psia, psia, fraction
+    // Shut-in tests: the line's ordinate at infinite shut-in (Horner time 1, superposition sum
+    // 0), and that as a pressure (psia; for gas converted from m(p)).
+    std::optional<double> pStar, pStarPressure;
+    std::optional<double> skinDrop;  // 0.87 m s, in the ordinate's unit (at the last rate)
 };
 
 SemilogResults semilogAnalysis(const CaseRecord& r, const SemilogLine& line,

@@ -77,11 +77,13 @@ Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2) 
     const double ym = sy / count;
     double sxx = 0;
     double sxy = 0;
+    double syy = 0;
     for (int i = 1; i <= n; ++i) {
         const double t = windowTime(r, i);
         if (r.semiValid[i] && t >= t1 && t <= t2) {
             sxx += (r.xSemi[i] - xm) * (r.xSemi[i] - xm);
             sxy += (r.xSemi[i] - xm) * (r.ySemi[i] - ym);
+            syy += (r.ySemi[i] - ym) * (r.ySemi[i] - ym);
         }
     }
     if (!(sxx > 0)) {
@@ -95,7 +97,24 @@ Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2) 
         !std::isfinite(end.y)) {
         return Result<WindowLine>::failure("No straight line " + window + ".");
     }
-    return Result<WindowLine>::success({SemilogLine{start, end, scale}, count});
+    const double correlation = syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+    return Result<WindowLine>::success({SemilogLine{start, end, scale}, count, correlation});
+}
+
+std::optional<double> windowTimeAt(const CaseRecord& r, const SemilogScale& s, double x) {
+    if (!s.usable() || !std::isfinite(x)) {
+        return std::nullopt;
+    }
+    if (rateNormalisedOrdinate(r) && r.semiMode != 2) {
+        const double t = std::pow(10.0, s.timeValueOf(x));
+        return std::isfinite(t) && t > 0 ? std::optional<double>(t) : std::nullopt;
+    }
+    return semilogXToTime(r, s, x);
+}
+
+std::vector<std::string> windowFitLines(const WindowLine& fit) {
+    return {"Points Fitted =" + formatPicture(fit.points, "####"),
+            "Correlation Coefficient =" + formatPicture(fit.correlation, "#.####")};
 }
 
 Result<FractureLines> linearFlowWindowLines(const CaseRecord& r, double t1, double t2) {

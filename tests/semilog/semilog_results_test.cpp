@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case/numbers.h"
 #include "kernels/pseudopressure.h"
 #include "plot/markers.h"
 #include "support/recording_canvas.h"
@@ -71,10 +72,16 @@ TEST(SemilogResults, WorkedBuildup) {
     ASSERT_TRUE(res.p1);
     EXPECT_NEAR(*res.p1, 2919.83, 0.005);  // -40 log10(101) + 3000
     EXPECT_DOUBLE_EQ(res.intercept, 3000);
-    ASSERT_EQ(res.lines.size(), 3u);
+    ASSERT_EQ(res.lines.size(), 7u);
     EXPECT_EQ(res.lines[1].rfind("Skin Factor =", 0), 0u);
     EXPECT_EQ(res.lines[2].rfind("Flow Efficiency =", 0), 0u);
     EXPECT_EQ(res.lines[2].back(), '%');
+    // Then the line's own numbers: p* at Horner time 1 is the intercept.
+    EXPECT_EQ(res.lines[3], "Semilog Slope =40. psi/cycle.");
+    EXPECT_EQ(res.lines[4], "p* =3000. psia.");
+    EXPECT_EQ(res.lines[5], "p1hr =2920. psia.");
+    EXPECT_EQ(res.lines[6], "Skin Pressure Drop =" +
+                                formatPicture(0.87 * 40 * *res.skinFactor, "####.") + " psi.");
     EXPECT_TRUE(res.typeCurveMatching);
 }
 

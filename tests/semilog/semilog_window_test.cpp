@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "case/numbers.h"
 
 #include "kernels/plot_data.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/semilog_window.h"
+#include "support/semilog_cases.h"
 
 namespace {
 
@@ -52,6 +56,42 @@ TEST(SemilogWindow, FitsOnlyThePointsInsideTheWindowInEitherOrder) {
         EXPECT_NEAR(l.scale.ordinateOf(l.start.y), 3000, 1e-9);
         EXPECT_EQ(l.scale.xScale, semilogPlotScale(r).xScale);
     }
+}
+
+// The line fitted to the radial-flow window of the textbook-style buildup gives the textbook's
+// slope and p*, and the numbers written beside the results.
+TEST(SemilogWindow, LeeBuildupGivesTheTextbooksSlopeAndPStar) {
+    CaseRecord r = semilogcase::leeBuildup();
+    preparePlotData(r);
+    const auto w = semilogWindowLine(r, 5, 37.5);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(w.value().points, 7);
+    EXPECT_LT(w.value().correlation, -0.9999);  // pressure falls along the Horner axis
+    const SemilogResults s = semilogAnalysis(r, w.value().line, FractureLines{});
+    EXPECT_NEAR(std::abs(s.slope), semilogcase::kLeeSlope, 0.003 * semilogcase::kLeeSlope);
+    ASSERT_TRUE(s.pStar);
+    EXPECT_NEAR(*s.pStar, semilogcase::kLeePStar, 0.5);
+    EXPECT_EQ(s.pStarPressure, s.pStar);
+    EXPECT_NEAR(*s.perm, 12.8, 0.03);
+    EXPECT_NEAR(*s.skinFactor, 8.6, 0.05);
+    // p1hr on the line: p* less one slope for each cycle of Horner time at 1 h.
+    ASSERT_TRUE(s.p1);
+    EXPECT_NEAR(*s.p1, *s.pStar + s.slope * std::log10(311.0), 1e-9);
+    EXPECT_NEAR(*s.skinDrop, 0.87 * std::abs(s.slope) * *s.skinFactor, 1e-9);
+
+    // After the results proper, in this order, with their units.
+    const std::vector<std::string> expected{
+        "Semilog Slope =" + formatPicture(std::abs(s.slope), "###.##") + " psi/cycle.",
+        "p* =" + formatPicture(*s.pStar, "####.") + " psia.",
+        "p1hr =" + formatPicture(*s.p1, "####.") + " psia.",
+        "Skin Pressure Drop =" + formatPicture(*s.skinDrop, "####.") + " psi."};
+    ASSERT_GE(s.lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(s.lines.end() - 4, s.lines.end()), expected);
+    EXPECT_EQ(s.lines.end()[-3], "p* =3365. psia.");
+    EXPECT_EQ(windowFitLines(w.value()),
+              (std::vector<std::string>{
+                  "Points Fitted =7",
+                  "Correlation Coefficient =" + formatPicture(w.value().correlation, "#.####")}));
 }
 
 TEST(SemilogWindow, RefusesWindowsWithoutALine) {

@@ -129,4 +129,44 @@ inline CaseRecord gasStorageDrawdown(double C) {
     return r;
 }
 
+// A buildup in the style of the worked example of Lee (1982): 4900 STB/day for 310 h with
+// Bo 1.55, 0.20 cp, k 12.8 md, h 482 ft, phi 0.09, ct 22.6e-6 1/psi, rw 0.354 ft and skin 8.6,
+// whose Horner line has a slope of 162.6 q B mu / (k h) = 40.03 psi/cycle and extrapolates to the
+// textbook's p* of 3365 psia. The pressures are the line source with skin and a wellbore storage
+// of C bbl/psi, superposed on shut-in from a reservoir pressure of p*; pInit is the flowing
+// pressure at shut-in (about 2761 psia, as in the textbook). 0.01 h to 37.5 h, eight points per
+// cycle.
+inline constexpr double kLeePStar = 3365;
+inline constexpr double kLeeSlope = 162.6 * 4900 * 1.55 * 0.2 / (12.8 * 482);
+
+inline CaseRecord leeBuildup(double C = 0.005) {
+    CaseRecord r;
+    r.title = "Buildup after 310 h at 4900 STB/D";
+    r.fluidCode = 1;
+    r.shutIn = 1;
+    r.Bo = 1.55;
+    r.muo = 0.2;
+    r.h = 482;
+    r.phi = 0.09;
+    r.ct = 22.6e-6;
+    r.rw = 0.354;
+    r.derivSpacing = 0.2;
+    r.semiMode = 1;
+    const double tp = 310;
+    addRate(r, 4900, tp);
+    r.tp = tp;
+    const LineSourceWell well{4900, r.Bo, r.muo, 12.8, r.h, r.phi, r.ct, r.rw, 8.6};
+    r.pInit = kLeePStar - well.drawdownWithStorage(tp, C);
+    for (int i = 0;; ++i) {
+        const double dt = 0.01 * std::pow(10.0, i / 8.0);
+        if (dt > 37.5) {
+            break;
+        }
+        const double deficit =
+            well.drawdownWithStorage(tp + dt, C) - well.drawdownWithStorage(dt, C);
+        addPoint(r, dt, kLeePStar - deficit);
+    }
+    return r;
+}
+
 }  // namespace semilogcase

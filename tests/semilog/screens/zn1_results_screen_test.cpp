@@ -97,11 +97,17 @@ TEST_F(Zn1ResultsTest, OilBuildupResults) {
     EXPECT_FALSE(shown(w, "Command1"));
     pickSemilogLine(w, 30, 72);
     const std::vector<std::string> lines = w->resultLines();
-    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GE(lines.size(), 8u);
     EXPECT_TRUE(startsWith(lines[0], "Permeability =")) << lines[0];
     EXPECT_TRUE(startsWith(lines[1], "Skin Factor =")) << lines[1];
     EXPECT_TRUE(startsWith(lines[2], "MBH Avg. Pressure =")) << lines[2];
-    EXPECT_TRUE(startsWith(lines.back(), "Flow Efficiency =")) << lines.back();
+    // The last of the results proper, then the line's own numbers.
+    const auto last = lines.end() - 4;
+    EXPECT_TRUE(startsWith(last[-1], "Flow Efficiency =")) << last[-1];
+    EXPECT_TRUE(startsWith(last[0], "Semilog Slope =")) << last[0];
+    EXPECT_TRUE(startsWith(last[1], "p* =")) << last[1];
+    EXPECT_TRUE(startsWith(last[2], "p1hr =")) << last[2];
+    EXPECT_TRUE(startsWith(last[3], "Skin Pressure Drop =")) << last[3];
     EXPECT_NEAR(record.perm, 50, 1.5);
     EXPECT_NEAR(record.skinFactor, 3, 0.3);
     EXPECT_DOUBLE_EQ(record.xe, 2640);  // half a side of 640 acres, one mile
