@@ -145,10 +145,33 @@ cd imageRows(cd x, double c) {
     return sum + rest - x * x / (8 * kPi * kPi) * tail;
 }
 
+cd porosityFunction(const DimensionlessModel& m, cd s) {
+    const double w = m.omega;
+    const double l = m.lambda;
+    switch (m.kind.reservoir) {
+        case ReservoirKind::Homogeneous:
+            return 1.0;
+        case ReservoirKind::DualPorosityPss:
+            // Pseudo-steady flow from matrix to fissures (Warren and Root 1963).
+            return (w * (1 - w) * s + l) / ((1 - w) * s + l);
+        case ReservoirKind::DualPorositySlab: {
+            // Transient flow in matrix slabs (de Swaan 1976, in the form of Bourdet and Gringarten
+            // 1980): f = omega + sqrt(lambda (1 - omega) / 3s) tanh(sqrt(3 (1 - omega) s /
+            // lambda)).
+            const cd a = std::sqrt(3 * (1 - w) * s / l);
+            const cd e = std::exp(-2.0 * a);  // Re a >= 0: tanh without overflow
+            return w + std::sqrt(l * (1 - w) / (3.0 * s)) * (1.0 - e) / (1.0 + e);
+        }
+    }
+    return 1.0;
+}
+
 cd wellboreTransform(const DimensionlessModel& m, cd s) {
     // Skin and storage in Laplace space (Agarwal, Al-Hussainy and Ramey 1970):
     // pwD = (F + S) / (s (1 + CD s (F + S))), F = s times the sandface transform.
-    const cd f = reservoirResponse(m, s) + m.skin;
+    // Double porosity changes the reservoir's diffusion, not the well: its response is that of
+    // the homogeneous reservoir at s f(s).
+    const cd f = reservoirResponse(m, s * porosityFunction(m, s)) + m.skin;
     return f / (s * (1.0 + m.CD * s * f));
 }
 

@@ -191,7 +191,7 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 }
 
 bool modelKindAvailable(const ModelKind& kind) {
-    return kind.well == WellKind::Vertical && kind.reservoir == ReservoirKind::Homogeneous;
+    return kind.well == WellKind::Vertical;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
@@ -214,6 +214,10 @@ Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
     };
     if (p.pi) {
         ranges.push_back({"pi", "psia", *p.pi, 0, 1e6});
+    }
+    if (kind.reservoir != ReservoirKind::Homogeneous) {
+        ranges.push_back({"omega", "", p.omega, 0, 1});
+        ranges.push_back({"lambda", "", p.lambda, 0, 1});
     }
     // Distances in ft; how near a boundary may come to the well depends on the well's radius
     // (modelGroups).

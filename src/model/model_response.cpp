@@ -214,6 +214,11 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     d.xw = m.p.xw / unit;
     d.yw = m.p.yw / unit;
     d.re = m.p.re / unit;
+    if (m.kind.reservoir != ReservoirKind::Homogeneous) {
+        d.omega = m.p.omega;
+        // lambda is defined on rw; on the working radius it scales with the radius squared.
+        d.lambda = m.p.lambda * (unit / r.rw) * (unit / r.rw);
+    }
     g.unitPerRate = g.pseudopressure ? kGasDarcy * (r.Tres + units::kRankineOffset) /
                                            (m.p.k * r.h) / units::kPseudopressureUnit
                                      : kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);

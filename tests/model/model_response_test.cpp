@@ -176,14 +176,19 @@ TEST(ModelValue, ParametersOutsideTheirRangeAreRefusedByName) {
     ModelParameters p;
     EXPECT_FALSE(setParameter(p, "permeability", 1));
     p.k = 10;
-    p.omega = 0.1;
-    p.lambda = 1e-6;
+    p.xf = 100;
     const auto later =
-        makeModel({WellKind::Vertical, ReservoirKind::DualPorosityPss, BoundaryKind::Infinite}, p);
+        makeModel({WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::Infinite}, p);
     ASSERT_FALSE(later.ok());
     EXPECT_EQ(later.error(),
-              "The model vertical well, dual-porosity-pss reservoir, infinite boundary is not "
+              "The model uniform-flux well, homogeneous reservoir, infinite boundary is not "
               "available yet.");
+    p.xf = 0;
+    p.omega = 1.5;
+    p.lambda = 1e-6;
+    const auto omega = makeModel({{}, ReservoirKind::DualPorosityPss, {}}, p);
+    ASSERT_FALSE(omega.ok());
+    EXPECT_EQ(omega.error(), "The parameter omega must be above 0 and below 1.");
     p = {};
     p.k = 10;
     const auto fault = makeModel({{}, {}, BoundaryKind::Fault}, p);
