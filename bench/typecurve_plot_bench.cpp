@@ -26,6 +26,7 @@ class CountingCanvas : public Canvas {
     double textY() const override { return y_; }
     void text(std::string_view) override { ++operations; }
     void printLine(std::string_view) override { ++operations; }
+    void verticalText(std::string_view) override { ++operations; }
     double textWidth(std::string_view s) const override { return 1.5 * double(s.size()); }
     double textHeight() const override { return 3; }
     void setPenColour(Rgb c) override { pen_ = c; }

@@ -294,12 +294,9 @@ StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, doub
     return ticks;
 }
 
-void drawVerticalWord(Canvas& canvas, std::string_view word, double x, double topY,
-                      double lineStep) {
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        canvas.setTextPosition(x, topY - lineStep * static_cast<double>(i));
-        canvas.text(word.substr(i, 1));
-    }
+void drawYTitle(Canvas& canvas, std::string_view title, double x, double middleY) {
+    canvas.setTextPosition(x, middleY);
+    canvas.verticalText(title);
 }
 
 void plotSeries(Canvas& canvas, const AxisTransform& x, const AxisTransform& y,

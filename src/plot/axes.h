@@ -124,10 +124,10 @@ struct StepTickOptions {
 StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                         const StepTickOptions& options = {});
 
-// One character per line at x, the i-th (from 1) at y = topY - lineStep * (i - 1); the usual
-// y title is drawVerticalWord(canvas, "Pressure psi"), from y = 48 down to y = 15.
-void drawVerticalWord(Canvas& canvas, std::string_view word, double x = -18, double topY = 48,
-                      double lineStep = 3);
+// A y-axis title read upwards, its middle at (x, middleY): by default beside the middle of the
+// frame, left of the tick labels.
+void drawYTitle(Canvas& canvas, std::string_view title, double x = -18,
+                double middleY = kFrameHeight / 2);
 
 // Draw width 2, then one point per pair at (x.toPlot(xs[i]), y.toPlot(ys[i])) in the colour,
 // unclipped; xs and ys hold axis quantities (log10 values on decade axes) and pair up to the

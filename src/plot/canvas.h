@@ -42,6 +42,9 @@ class Canvas {
     virtual void text(std::string_view s) = 0;
     // Writes at the text position, then moves it to the scale's left edge one line lower.
     virtual void printLine(std::string_view s) = 0;
+    // Writes a quarter turn anticlockwise (read upwards), the middle of the text at the text
+    // position, which stays where it is.
+    virtual void verticalText(std::string_view s) = 0;
     // Size of a text in user units (width along x, height as a positive number).
     virtual double textWidth(std::string_view s) const = 0;
     virtual double textHeight() const = 0;

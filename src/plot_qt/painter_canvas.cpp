@@ -118,6 +118,11 @@ void PainterCanvas::setLiveImage(QImage* image, std::function<void()> painted) {
     painted_ = std::move(painted);
 }
 
+QRectF PainterCanvas::drawArea() const {
+    return QRectF(-kClipMargin, -kClipMargin, size_.width() + 2 * kClipMargin,
+                  size_.height() + 2 * kClipMargin);
+}
+
 double PainterCanvas::scaleWidth() const {
     return scaled_ ? scaleW_ : size_.width();
 }
@@ -172,9 +177,7 @@ void PainterCanvas::drawLine(double x1, double y1, double x2, double y2, Rgb col
     }
     QPointF a = toPixel(x1, y1);
     QPointF b = toPixel(x2, y2);
-    const QRectF area(-kClipMargin, -kClipMargin, size_.width() + 2 * kClipMargin,
-                      size_.height() + 2 * kClipMargin);
-    if (!clipSegment(a, b, area)) {
+    if (!clipSegment(a, b, drawArea())) {
         return;
     }
     a = QPointF(snap(a.x(), drawWidth_), snap(a.y(), drawWidth_));
@@ -217,9 +220,7 @@ void PainterCanvas::point(double x, double y, Rgb colour) {
         return;
     }
     const QPointF p = toPixel(x, y);
-    const QRectF area(-kClipMargin, -kClipMargin, size_.width() + 2 * kClipMargin,
-                      size_.height() + 2 * kClipMargin);
-    if (!area.contains(p)) {
+    if (!drawArea().contains(p)) {
         return;
     }
     const QColor c = toColour(colour);
@@ -252,9 +253,7 @@ void PainterCanvas::drawText(std::string_view s) {
         return;
     }
     const QPointF p = toPixel(textX_, textY_);
-    const QRectF area(-kClipMargin, -kClipMargin, size_.width() + 2 * kClipMargin,
-                      size_.height() + 2 * kClipMargin);
-    if (!area.contains(p)) {
+    if (!drawArea().contains(p)) {
         return;
     }
     const QFontMetricsF metrics(font_, &metricsDevice_);
@@ -281,6 +280,33 @@ void PainterCanvas::printLine(std::string_view s) {
     const QFontMetricsF metrics(font_, &metricsDevice_);
     textX_ = scaled_ ? left_ : 0;
     textY_ += metrics.height() * scaleHeight() / size_.height();
+}
+
+void PainterCanvas::verticalText(std::string_view s) {
+    if (!s.empty() && textListener_) {
+        textListener_(s);
+    }
+    if (s.empty() || !finite(textX_, textY_)) {
+        return;
+    }
+    const QPointF centre = toPixel(textX_, textY_);
+    if (!drawArea().contains(centre)) {
+        return;
+    }
+    const QFontMetricsF metrics(font_, &metricsDevice_);
+    const QString t = qtext(s);
+    // Before the turn: the text's middle at the origin, its baseline below by the ascent less
+    // half the line height.
+    const QPointF at(-metrics.horizontalAdvance(t) / 2, metrics.ascent() - metrics.height() / 2);
+    record([centre, at, t, f = font_, c = toColour(pen_)](QPainter& painter) {
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(-90);
+        painter.setFont(f);
+        painter.setPen(c);
+        painter.drawText(at, t);
+        painter.restore();
+    });
 }
 
 double PainterCanvas::textWidth(std::string_view s) const {

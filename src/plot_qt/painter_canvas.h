@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -36,6 +37,7 @@ class PainterCanvas : public Canvas {
     double textY() const override { return textY_; }
     void text(std::string_view s) override;
     void printLine(std::string_view s) override;
+    void verticalText(std::string_view s) override;
     double textWidth(std::string_view s) const override;
     double textHeight() const override;
 
@@ -84,6 +86,8 @@ class PainterCanvas : public Canvas {
     void record(Operation op);
     void drawLine(double x1, double y1, double x2, double y2, Rgb colour);
     void drawText(std::string_view s);
+    // The surface and a margin: anything beyond is not drawn.
+    QRectF drawArea() const;
     double scaleWidth() const;
     double scaleHeight() const;
     double textAdvance(std::string_view s) const;

@@ -206,7 +206,7 @@ void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
 
     writeAt(canvas, 50, -5, "Time, hrs.");
     if (!isGasPseudopressure(r.fluidCode)) {
-        drawVerticalWord(canvas, "Pressure psi", -18, 44, 2);
+        drawYTitle(canvas, "Pressure psia");
     } else {
         writeAt(canvas, -20, 30, "m(p)");
         writeAt(canvas, -20, 25, "(1E6)");

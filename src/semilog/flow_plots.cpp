@@ -106,7 +106,7 @@ void FlowPlot::redraw(Canvas& canvas, const CaseRecord& r, double tStart, double
         if (pseudopressure) {
             writeAt(canvas, -18, 30, "m(p)");
         } else {
-            drawVerticalWord(canvas, "Pressure psi");
+            drawYTitle(canvas, "Pressure psia");
         }
     } else {
         writeAt(canvas, 20, -8, "Quarter Root time");

@@ -64,7 +64,7 @@ void yTitle(Canvas& canvas, const CaseRecord& r) {
     } else if (pseudo) {
         writeAt(canvas, -18, 30, "m(p)");
     } else {
-        drawVerticalWord(canvas, "Pressure psi");
+        drawYTitle(canvas, "Pressure psia");
     }
     if (pseudo) {
         writeAt(canvas, -18, 25, "(1E6)");

@@ -81,6 +81,11 @@ void PlotSurface::printLine(std::string_view s) {
     canvas_.printLine(s);
 }
 
+void PlotSurface::verticalText(std::string_view s) {
+    ensureImage();
+    canvas_.verticalText(s);
+}
+
 double PlotSurface::textWidth(std::string_view s) const {
     ensureImage();
     return canvas_.textWidth(s);

@@ -38,6 +38,7 @@ class PlotSurface : public QWidget, public Canvas {
     double textY() const override { return canvas_.textY(); }
     void text(std::string_view s) override;
     void printLine(std::string_view s) override;
+    void verticalText(std::string_view s) override;
     double textWidth(std::string_view s) const override;
     double textHeight() const override;
 

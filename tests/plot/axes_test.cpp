@@ -457,24 +457,6 @@ TEST(AxisTransform, ZeroRangeAndNonPositiveDecadeValues) {
     EXPECT_NEAR(*decadeQuantity(1000), 3, kTol);
 }
 
-TEST(VerticalWord, OneCharacterPerLineDownwards) {
-    RecordingCanvas canvas;
-    drawVerticalWord(canvas, "Pressure psi");
-    const auto texts = canvas.texts();
-    ASSERT_EQ(texts.size(), 12u);
-    const std::string word = "Pressure psi";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(texts[i].x, -18);
-        EXPECT_EQ(texts[i].y, 51 - 3.0 * static_cast<double>(i + 1));
-        EXPECT_EQ(texts[i].text, word.substr(i, 1));
-    }
-    EXPECT_EQ(texts.back().y, 15);
-
-    RecordingCanvas tight;  // the Cartesian plot's spacing: y = 46 - 2i
-    drawVerticalWord(tight, "psi", -18, 44, 2);
-    EXPECT_EQ(tight.texts()[2].y, 40);
-}
-
 TEST(Markers, SegmentAndTextInTheColourThenPenBlack) {
     RecordingCanvas canvas;
     const Rgb green{0, 250, 0};

@@ -132,11 +132,12 @@ TEST(CartesianPlot, LayoutScanAndPoints) {
     EXPECT_DOUBLE_EQ(plot.yScale(), 60.0 / 975);
     EXPECT_TRUE(hasText(canvas, "Cartesian Plot", 20, 70));
     EXPECT_TRUE(hasText(canvas, "Time, hrs.", 50, -5));
-    // "Pressure psi" one character a line, 2 units apart from y = 44.
-    const std::string word = "Pressure psi";
-    for (std::size_t k = 0; k < word.size(); ++k) {
-        EXPECT_TRUE(hasText(canvas, word.substr(k, 1), -18, 44 - 2.0 * k)) << k;
-    }
+    // Read upwards beside the middle of the pressure axis, in the data's unit.
+    const auto titles = canvas.verticalTexts();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text, "Pressure psia");
+    EXPECT_EQ(titles[0].x, -18);
+    EXPECT_EQ(titles[0].y, 30);
 
     const auto points = canvas.points();
     ASSERT_EQ(points.size(), 3u);
@@ -167,7 +168,7 @@ TEST(CartesianPlot, PseudopressurePlotsMpWithItsTitle) {
     EXPECT_EQ(r.pMax, 310.5);
     EXPECT_TRUE(hasText(canvas, "m(p)", -20, 30));
     EXPECT_TRUE(hasText(canvas, "(1E6)", -20, 25));
-    EXPECT_FALSE(hasText(canvas, "P", -18, 44));
+    EXPECT_TRUE(canvas.verticalTexts().empty());
 }
 
 TEST(CartesianPlot, DegenerateDataDrawsFrameTitleAndNote) {

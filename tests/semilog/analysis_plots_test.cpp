@@ -200,7 +200,7 @@ TEST(SemilogPlot, AxisTitles) {
     struct Case {
         int semiMode, shutIn, rates, fluidCode;
         const char* xTitle;
-        const char* yTitle;  // nullptr: the vertical word
+        const char* yTitle;  // nullptr: the pressure title read upwards
     } cases[] = {
         {1, 1, 1, 1, "(t+dt)/dt", nullptr},
         {1, 0, 1, 1, "Time, hrs.", nullptr},
@@ -222,9 +222,12 @@ TEST(SemilogPlot, AxisTitles) {
         EXPECT_EQ(textsAt(c, 40, -8), std::vector<std::string>{k.xTitle});
         if (k.yTitle) {
             EXPECT_EQ(textsAt(c, -18, 30), std::vector<std::string>{k.yTitle});
+            EXPECT_TRUE(c.verticalTexts().empty());
         } else {
-            EXPECT_EQ(textsAt(c, -18, 48), std::vector<std::string>{"P"});
-            EXPECT_EQ(textsAt(c, -18, 15), std::vector<std::string>{"i"});
+            ASSERT_EQ(c.verticalTexts().size(), 1u);
+            EXPECT_EQ(c.verticalTexts()[0].text, "Pressure psia");
+            EXPECT_EQ(c.verticalTexts()[0].x, -18);
+            EXPECT_EQ(c.verticalTexts()[0].y, 30);
         }
         EXPECT_EQ(!textsAt(c, -18, 25).empty(), k.fluidCode == 0);
         // A pressure per unit rate gets ticks of its own size (0.1 .. 0.9 psi per STB/d).

@@ -85,7 +85,8 @@ TEST(FlowPlot, LinearPlotDrawing) {
     EXPECT_DOUBLE_EQ(points[1].y, 20);
     EXPECT_TRUE(hasText(c, "Linear Flow Plot", 20, 65));
     EXPECT_TRUE(hasText(c, "Square Root time", 40, -8));
-    EXPECT_TRUE(hasText(c, "P", -18, 48));
+    ASSERT_EQ(c.verticalTexts().size(), 1u);
+    EXPECT_EQ(c.verticalTexts()[0].text, "Pressure psia");
     // Whole-psi steps of 10 from base 3010: 3030 sits at its tick.
     bool tick3030 = false;
     for (const RecordingCanvas::Text& t : c.texts()) {

@@ -40,6 +40,10 @@ void RecordingCanvas::printLine(std::string_view s) {
     textY_ += scale_.height < 0 ? -kTextHeight : kTextHeight;
 }
 
+void RecordingCanvas::verticalText(std::string_view s) {
+    ops_.push_back(VerticalText{textX_, textY_, std::string(s), pen_});
+}
+
 double RecordingCanvas::textWidth(std::string_view s) const {
     return kCharWidth * static_cast<double>(s.size());
 }

@@ -36,7 +36,13 @@ class RecordingCanvas : public Canvas {
         Rgb colour;
         bool printedLine;  // written by printLine
     };
-    using Operation = std::variant<Clear, Keep, Scale, Line, Point, Text>;
+    // Written a quarter turn anticlockwise, its middle at (x, y).
+    struct VerticalText {
+        double x, y;
+        std::string text;
+        Rgb colour;
+    };
+    using Operation = std::variant<Clear, Keep, Scale, Line, Point, Text, VerticalText>;
 
     // Axis tick labels sit at their ticks: x labels centred under the tick (a leading blank not
     // counted) just below the axis, y labels centred on the tick and ending just left of the
@@ -59,6 +65,7 @@ class RecordingCanvas : public Canvas {
     std::vector<Line> lines() const { return only<Line>(); }
     std::vector<Point> points() const { return only<Point>(); }
     std::vector<Text> texts() const { return only<Text>(); }
+    std::vector<VerticalText> verticalTexts() const { return only<VerticalText>(); }
     int clears() const { return static_cast<int>(only<Clear>().size()); }
     int keeps() const { return static_cast<int>(only<Keep>().size()); }
     // Forgets what was recorded so far; the drawing state (pen, width, scale) stays.
@@ -74,6 +81,7 @@ class RecordingCanvas : public Canvas {
     double textY() const override { return textY_; }
     void text(std::string_view s) override;
     void printLine(std::string_view s) override;
+    void verticalText(std::string_view s) override;
     double textWidth(std::string_view s) const override;
     double textHeight() const override { return kTextHeight; }
     void setPenColour(Rgb colour) override { pen_ = colour; }

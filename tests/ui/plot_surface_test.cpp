@@ -279,3 +279,34 @@ TEST_F(SurfaceFixture, SavedImagesHoldTheDrawing) {
 }
 
 }  // namespace
+
+// A y title read upwards: its ink is a tall narrow band centred on the text position, on the
+// screen and in a file alike.
+TEST_F(SurfaceFixture, VerticalTextIsTurnedAboutItsMiddle) {
+    surface.setPenColour(colours::kBlack);
+    surface.setTextPosition(0, 20);  // pixel (50, 90)
+    surface.verticalText("Pressure psia");
+    for (const QImage& image : {surface.image(), surface.renderedImage(1)}) {
+        const qreal r = image.devicePixelRatio();
+        int left = image.width();
+        int right = -1;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (dark(image.pixelColor(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, left);
+        const double width = (right - left + 1) / r;
+        const double height = (bottom - top + 1) / r;
+        EXPECT_GT(height, 4 * width);
+        EXPECT_NEAR((left + right + 1) / 2.0 / r, 50, 3);
+        EXPECT_NEAR((top + bottom + 1) / 2.0 / r, 90, 3);
+    }
+}
