@@ -401,7 +401,8 @@ TEST_F(CliScreensTest, PlotImagesDrawWhatTheScreensSurfacesDraw) {
         QObject::disconnect(c);
         ASSERT_GT(drawn.size(), 4u);
 
-        const std::string svg = testing::TempDir() + "kx_cli_plot.svg";
+        const std::string svg =
+            testing::TempDir() + "kx_cli_plot_" + std::to_string(::getpid()) + ".svg";
         std::vector<std::string> args{"plot", sourceFile("examples/") + row.example, svg};
         args.insert(args.end(), row.args.begin(), row.args.end());
         const CliRun run = runCli(args);
@@ -444,10 +445,13 @@ TEST_F(CliScreensTest, PlotImagesHaveTheScreensPixels) {
         auto* surface = child<PlotSurface>(w, row.surface);
         surface->resize(780, 480);
         selectEntry(w, row.options, "Redraw");
-        const QString screenPng = QString::fromStdString(testing::TempDir() + "kx_screen.png");
+        // Other test runs on the machine share the temporary folder.
+        const std::string scratch =
+            testing::TempDir() + "kx_cli_pixels_" + std::to_string(::getpid());
+        const QString screenPng = QString::fromStdString(scratch + "_screen.png");
         ASSERT_TRUE(surface->saveImage(screenPng));
 
-        const std::string png = testing::TempDir() + "kx_cli_plot.png";
+        const std::string png = scratch + "_command.png";
         std::vector<std::string> args{"plot", sourceFile("examples/") + row.example, png};
         args.insert(args.end(), row.args.begin(), row.args.end());
         const CliRun run = runCli(args);
