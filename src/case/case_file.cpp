@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,7 @@ std::string caseFileText(const CaseRecord& r) {
 
 namespace {
 std::optional<SaveStep> gFailingStep;
+int gFoldersSynced = 0;
 
 // True, with errno set as a full disk sets it, where a test makes this step fail.
 bool failsHere(SaveStep step) {
@@ -154,6 +156,10 @@ bool failsHere(SaveStep step) {
 
 void failSaveStep(std::optional<SaveStep> step) {
     gFailingStep = step;
+}
+
+int foldersSynced() {
+    return gFoldersSynced;
 }
 
 namespace {
@@ -207,42 +213,106 @@ void removeStaleTemporaries(const std::filesystem::path& target) {
     }
 }
 
+// Flushes the folder of `target` to the disk.
+void syncFolder(const std::filesystem::path& target) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const int fd = failsHere(SaveStep::SyncFolder)
+                       ? -1
+                       : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        gFoldersSynced += ::fsync(fd) == 0 ? 1 : 0;
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every refusal of a save: the reason first, the path last.
+Status saveRefusal(const std::string& path, const std::string& reason) {
+    return statusError(fileRefusal(path, "Could not save the file: " + reason));
+}
+
+// The file a save replaces: `path` itself, or where its chain of symbolic links ends, so that the
+// link stays and the file it names gets the new contents. A link to nothing, or links that lead
+// round in a loop, are refused: creating a file somewhere the user never named would surprise.
+Result<std::filesystem::path> saveTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given(path);
+    if (!fs::is_symlink(fs::symlink_status(given, ec))) {
+        return Result<fs::path>::success(given);
+    }
+    fs::path resolved = fs::canonical(given, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+        return Result<fs::path>::failure(
+            fileRefusal(path, "Could not save the file: its links lead round in a loop"));
+    }
+    if (ec) {
+        return Result<fs::path>::failure(fileRefusal(
+            path, "Could not save the file: it is a link to a file that does not exist"));
+    }
+    return Result<fs::path>::success(std::move(resolved));
+}
+
 }  // namespace
 
 Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     namespace fs = std::filesystem;
     const std::string text = caseFileText(r);
-    const fs::path target(path);
-    if (target.filename().empty()) {
-        return statusError("Could not save " + path + ": no file name");
+    if (fs::path(path).filename().empty()) {
+        return saveRefusal(path, "no file name");
     }
+    const auto resolved = saveTarget(path);
+    if (!resolved.ok()) {
+        return Status::failure(resolved.error());
+    }
+    const fs::path& target = resolved.value();
     std::error_code ec;
     if (fs::is_directory(target, ec)) {
-        return statusError("Could not save " + path + ": it is a folder");
+        return saveRefusal(path, "it is a folder");
     }
+    // The new file gets the mode and group of the one it replaces; a new name gets the usual
+    // mode of new files (0666 less the umask).
+    struct stat previous {};
+    const bool replaces = ::stat(target.c_str(), &previous) == 0;
     removeStaleTemporaries(target);
     // A name of our own in the same folder, so the rename stays on one file system. It carries
     // the process id, so that a later save can tell a leftover of a killed save from the
     // temporary of a save still running; a name already taken (a leftover of an earlier process
-    // with our id) gets a counter.
-    const std::string stem = path + std::string(kSavingMark) + std::to_string(::getpid());
+    // with our id) gets a counter. It is created readable by us alone, so that the contents of a
+    // private file are never open to others on the way.
+    const std::string stem =
+        target.string() + std::string(kSavingMark) + std::to_string(::getpid());
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-        fd =
-            failsHere(SaveStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        fd = failsHere(SaveStep::Open)
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replaces ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
     }
     if (fd < 0) {
-        return statusError("Could not save " + path + ": " + std::strerror(errno));
+        return saveRefusal(path, std::strerror(errno));
+    }
+    int error = 0;
+    if (replaces) {
+        // Only root or a member of the group may give the file its group; otherwise the new file
+        // keeps ours, as any new file would.
+        [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), previous.st_gid);
+        if (failsHere(SaveStep::Mode) || ::fchmod(fd, previous.st_mode & 07777) != 0) {
+            error = errno;
+        }
     }
     const char* p = text.data();
     std::size_t left = text.size();
-    int error = 0;
-    while (left > 0) {
+    while (error == 0 && left > 0) {
         ssize_t n = failsHere(SaveStep::Write) ? -1 : ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) {
@@ -272,8 +342,13 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     }
     if (error != 0) {
         fs::remove(tmp, ec);
-        return statusError("Could not save " + path + ": " + std::strerror(error));
+        return saveRefusal(path, std::strerror(error));
     }
+    // The rename lives in the folder, not in the file: until the folder is flushed too, a power
+    // loss right after the save may bring back the old file (or none). The new file is in place
+    // whatever this gives, so a failure here (a file system that cannot flush folders) does not
+    // turn the save into a refusal.
+    syncFolder(target);
     return statusOk();
 }
 

@@ -42,15 +42,21 @@ std::optional<int> caseFilePoints(const std::string& path);
 std::string caseFileText(const CaseRecord& r);
 
 // Writes the file beside `path` under a temporary name (`path`.saving-<pid>) and renames it over
-// `path`, so a failed save leaves any previous file as it was and no temporary file behind.
-// Temporaries of `path` left by a save whose process is gone (killed mid-save) are removed first;
-// those of a live process, or of another name, are left alone.
+// `path`, so a failed save leaves any previous file as it was and no temporary file behind. The
+// new file keeps the mode (and, where the process may set it, the group) of the one it replaces,
+// and the folder is flushed after the rename. A symbolic link is saved through: the file at the
+// end of its chain gets the new contents, its temporary lies beside that file, and the link
+// stays; a link to nothing and links in a loop are refused. Temporaries of the file left by a
+// save whose process is gone (killed mid-save) are removed first; those of a live process, or of
+// another name, are left alone. A refusal gives the reason first and the path last.
 Status writeCaseFile(const std::string& path, const CaseRecord& r);
 
 // The steps of that safe save; a test makes one of them fail as a full disk would (nothing for
-// none).
-enum class SaveStep { Open, Write, Sync, Close, Rename };
+// none). A failure to flush the folder leaves the save done.
+enum class SaveStep { Open, Mode, Write, Sync, Close, Rename, SyncFolder };
 void failSaveStep(std::optional<SaveStep> step);
+// How many saves of the process have flushed their folder to the disk.
+int foldersSynced();
 
 // Reads and checks a whole case file. Commas and line ends separate items alike; blank lines are
 // ignored; an empty item reads as 0. The error names the file, the line and what was expected.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,12 +400,26 @@ TEST(CaseFileSave, FailureReportsAndKeepsThePreviousFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     ASSERT_FALSE(st.ok());
-    EXPECT_NE(st.error().find(path), std::string::npos);
+    EXPECT_EQ(st.error(), "Could not save the file: File too large\n" + path);
     EXPECT_EQ(slurp(path), "previous case");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
-    Status noFolder = writeCaseFile(dir.file("missing/case.case"), oilBuildup());
-    EXPECT_FALSE(noFolder.ok());
+    // Every refusal gives the reason first and the path last.
+    const std::string noFolder = dir.file("missing/case.case");
+    const std::string folder = dir.file("sub");
+    fs::create_directory(folder);
+    const struct {
+        std::string path;
+        std::string reason;
+    } refusals[] = {{noFolder, "No such file or directory"},
+                    {folder, "it is a folder"},
+                    {dir.file("sub") + "/", "no file name"}};
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.path);
+        const Status refused = writeCaseFile(row.path, oilBuildup());
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), "Could not save the file: " + row.reason + "\n" + row.path);
+    }
 }
 
 // A save that fails at any step (creating the temporary file, writing any of its bytes, flushing
@@ -420,17 +435,19 @@ TEST(CaseFileSave, AFailureAtAnyStepKeepsThePreviousFileAndLeavesNothing) {
     }
     auto expectUntouched = [&](const Status& st) {
         ASSERT_FALSE(st.ok());
-        EXPECT_NE(st.error().find(path), std::string::npos);
+        EXPECT_TRUE(st.error().starts_with("Could not save the file: ")) << st.error();
+        EXPECT_TRUE(st.error().ends_with("\n" + path)) << st.error();
         EXPECT_EQ(slurp(path), previous);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     };
-    for (SaveStep step :
-         {SaveStep::Open, SaveStep::Write, SaveStep::Sync, SaveStep::Close, SaveStep::Rename}) {
+    for (SaveStep step : {SaveStep::Open, SaveStep::Mode, SaveStep::Write, SaveStep::Sync,
+                          SaveStep::Close, SaveStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
         failSaveStep(step);
         const Status st = writeCaseFile(path, oilBuildup());
         failSaveStep(std::nullopt);
         expectUntouched(st);
+        EXPECT_EQ(st.error(), "Could not save the file: No space left on device\n" + path);
     }
     // The disk full after each number of bytes.
     rlimit saved{};
@@ -493,6 +510,125 @@ TEST(CaseFileSave, RemovesTemporariesOfGoneProcessesOnly) {
     // The save's own temporary is gone too.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
               1 + std::ssize(kept));
+}
+
+// A case opened through a link is saved through it: the file at the end of the chain gets the
+// new contents, its temporary lies beside it, and every link stays a link.
+TEST(CaseFileSave, WritesThroughSymbolicLinks) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "shared");
+    fs::create_directories(dir.path() / "cases");
+    const fs::path file = dir.path() / "shared" / "well-7.case";
+    std::ofstream(file, std::ios::binary) << "old case";
+    const fs::path link = dir.path() / "cases" / "well.case";
+    const fs::path linkToLink = dir.path() / "latest.case";
+    fs::create_symlink("../shared/well-7.case", link);
+    fs::create_symlink(fs::absolute(link), linkToLink);
+    // A leftover of a killed save beside the file, not beside the link, is the one removed.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    std::ofstream(file.string() + ".saving-" + std::to_string(gone)) << "half a case";
+
+    for (const fs::path& through : {link, linkToLink}) {
+        SCOPED_TRACE(through.string());
+        CaseRecord r = oilBuildup();
+        r.title = through.filename().string();
+        ASSERT_TRUE(writeCaseFile(through.string(), r).ok());
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linkToLink)));
+        EXPECT_EQ(fs::read_symlink(link), "../shared/well-7.case");
+        EXPECT_EQ(slurp(file), caseFileText(r));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "cases"), {}), 1);
+    }
+
+    // A link to nothing and links in a loop are refused, and nothing is created.
+    const fs::path dangling = dir.path() / "cases" / "gone.case";
+    const fs::path loopA = dir.path() / "cases" / "a.case";
+    const fs::path loopB = dir.path() / "cases" / "b.case";
+    fs::create_symlink("../shared/removed.case", dangling);
+    fs::create_symlink("b.case", loopA);
+    fs::create_symlink("a.case", loopB);
+    const struct {
+        fs::path path;
+        std::string reason;
+    } refusals[] = {{dangling, "it is a link to a file that does not exist"},
+                    {loopA, "its links lead round in a loop"}};
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.path.string());
+        const Status st = writeCaseFile(row.path.string(), oilBuildup());
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error(), "Could not save the file: " + row.reason + "\n" + row.path.string());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "cases"), {}), 4);
+}
+
+// The saved file keeps the mode and group of the one it replaces; a new file gets the mode any
+// new file gets (0666 less the umask).
+TEST(CaseFileSave, KeepsTheModeAndGroupOfThePreviousFile) {
+    TempDir dir;
+    const std::string path = dir.file("case.case");
+    for (const fs::perms mode :
+         {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0400), fs::perms(0755)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::ofstream(path, std::ios::binary) << "previous case";
+        fs::permissions(path, mode);
+        ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(slurp(path), slurp(fixture("oil_buildup.case")));
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(path);
+    }
+
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string fresh = dir.file("new.case");
+    ASSERT_TRUE(writeCaseFile(fresh, oilBuildup()).ok());
+    EXPECT_EQ(static_cast<mode_t>(fs::status(fresh).permissions()), 0666 & ~mask);
+
+    // A group the process may give: any group as root, else one of its own other groups.
+    gid_t other = ::getegid();
+    if (::geteuid() == 0) {
+        other = ::getegid() + 4242;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n; ++i) {
+            other = groups[i] != ::getegid() ? groups[i] : other;
+        }
+    }
+    if (other == ::getegid() || ::chown(fresh.c_str(), static_cast<uid_t>(-1), other) != 0) {
+        GTEST_SKIP() << "the process has no other group to give a file";
+    }
+    ASSERT_TRUE(writeCaseFile(fresh, oilBuildup()).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, other);
+}
+
+// The rename is flushed to the disk with the folder; a folder that cannot be flushed leaves the
+// save done.
+TEST(CaseFileSave, FlushesTheFolderAfterTheRename) {
+    TempDir dir;
+    const std::string path = dir.file("case.case");
+    const int before = foldersSynced();
+    ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
+    EXPECT_EQ(foldersSynced(), before + 1);
+    failSaveStep(SaveStep::Sync);
+    EXPECT_FALSE(writeCaseFile(path, oilBuildup()).ok());
+    failSaveStep(SaveStep::SyncFolder);
+    CaseRecord r = oilBuildup();
+    r.title = "Saved";
+    const Status st = writeCaseFile(path, r);
+    failSaveStep(std::nullopt);
+    EXPECT_TRUE(st.ok());
+    EXPECT_EQ(foldersSynced(), before + 1);
+    EXPECT_EQ(slurp(path), caseFileText(r));
 }
 
 TEST(CaseFileOpen, AssignKeepsFieldsThatAreNotInTheFile) {
