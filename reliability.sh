@@ -3,6 +3,7 @@
 # its seeds, then every test built and run under AddressSanitizer and UndefinedBehaviorSanitizer.
 # A crash, a broken promise or any sanitizer report fails it.
 #   KORVANIX_FUZZ_SECONDS  time per fuzz target (60)
+#   KORVANIX_FUZZ_TARGETS  the fuzz targets to run (all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -20,12 +21,17 @@ clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 echo "== fuzz targets, ${seconds} s each"
 cmake -S . -B build-fuzz "${clang[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANIX_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-for target in case_file gauge_import typecurve_file numbers; do
-  # New inputs go to a scratch folder: the committed seeds stay small.
-  work=$(mktemp -d)
-  build-fuzz/bin/fuzz_$target -max_len=8192 -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$target-" "$work" "tests/fuzz/corpus/$target"
-  rm -rf "$work"
+# An input that runs 10 s or needs 2 GiB is a fault like a crash (libFuzzer's own limit of 1200 s
+# would stall the run). The corpus a run grows is kept in build-fuzz/corpus-cache/<target>, not
+# committed, and the next run starts from it; the committed seeds stay small. Where the gauge
+# reader's blocks end inside an input, the targets set them small (gauge_blocks).
+targets=${KORVANIX_FUZZ_TARGETS:-case_file gauge_import gauge_blocks gauge_layouts typecurve_file numbers cli_args}
+for target in $targets; do
+  cache=build-fuzz/corpus-cache/$target
+  mkdir -p "$cache"
+  build-fuzz/bin/fuzz_$target -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$target-" \
+    "$cache" "tests/fuzz/corpus/$target"
 done
 
 echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer"
