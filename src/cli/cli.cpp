@@ -570,7 +570,9 @@ constexpr const char* kModelHelp =
     "  --stehfest N Stehfest inversion with N terms (even, 4 to 20; default 12)\n"
     "  --talbot     Talbot inversion (the accurate reference)\n"
     "  --spacing, --superposition as for prepare.\n"
-    "Available so far: the vertical well, in every reservoir and with every boundary.\n";
+    "Available so far: the vertical well, in every reservoir and with every boundary; the\n"
+    "uniform-flux and infinite-conductivity fractures (seen at 0.732 xf) in an infinite\n"
+    "reservoir.\n";
 
 template <class K>
 K kindOption(const Parsed& p, const std::string& option,

@@ -5,12 +5,14 @@
 #include <numbers>
 
 #include "numerics/complex_bessel.h"
+#include "numerics/quadrature.h"
 
 namespace {
 
 using cd = std::complex<double>;
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kInfiniteConductivityPoint = 0.732;
 
 // exp(z) - 1 without the cancellation near 0.
 cd expm1Of(cd z) {
@@ -75,12 +77,31 @@ cd circleResponse(const DimensionlessModel& m, cd q, bool closed) {
     return (kw.k0 - iw.i0 * outer) / (q * (kw.k1 + iw.i1 * outer));
 }
 
+// A vertical fracture of half-length xf with uniform flux along it (Gringarten, Ramey and
+// Raghavan 1974), in Laplace space (Ozkan and Raghavan 1991): seen at x (in half-lengths from the
+// centre), s pD = (1/2) integral over [-1, 1] of K0(xf sqrt(s) |x - a|) da. The infinite
+// conductivity fracture is the uniform-flux one seen at x = 0.732, where the two agree.
+cd uniformFluxFracture(const DimensionlessModel& m, cd q, double x) {
+    const cd a = m.xf * q;
+    return 0.5 * (integralK0(a, 1 + x) + integralK0(a, 1 - x));
+}
+
 // s times the transform of the sandface pD without skin and storage, for a unit rate. The well
 // is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
 // and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
 // K0(d sqrt s) at its distance d, with the sign of its boundary (no flow +, constant pressure -).
 cd reservoirResponse(const DimensionlessModel& m, cd s) {
     const cd q = std::sqrt(s);
+    switch (m.kind.well) {
+        case WellKind::Vertical:
+            break;
+        case WellKind::UniformFlux:
+            return uniformFluxFracture(m, q, 0);
+        case WellKind::InfiniteConductivity:
+            return uniformFluxFracture(m, q, kInfiniteConductivityPoint);
+        case WellKind::FiniteConductivity:
+            break;
+    }
     const cd well = 1.0 / besselQK1OverK0(q);
     switch (m.kind.boundary) {
         case BoundaryKind::Infinite:
@@ -106,6 +127,34 @@ cd reservoirResponse(const DimensionlessModel& m, cd s) {
 }
 
 }  // namespace
+
+cd integralK0(cd a, double length) {
+    static const GaussLegendreRule rule = gaussLegendre(16);
+    if (!(length > 0)) {
+        return 0;
+    }
+    // Beyond Re(a) t = 50 the integrand is below e^-50 of its start.
+    double top = a.real() > 0 ? std::min(length, 50 / a.real()) : length;
+    const double size = std::abs(a);
+    cd sum = 0;
+    // Geometric pieces down to |a| t = 1e-3, each cut so that a t turns by at most 4 across it.
+    while (size * top > 1e-3) {
+        const double bottom = top / 4;
+        const int parts = std::clamp(static_cast<int>(std::ceil(size * (top - bottom) / 4)), 1, 64);
+        const double width = (top - bottom) / parts;
+        for (int p = 0; p < parts; ++p) {
+            const double mid = bottom + (p + 0.5) * width;
+            for (std::size_t i = 0; i < rule.node.size(); ++i) {
+                sum += rule.weight[i] * 0.5 * width *
+                       besselK01(a * (mid + 0.5 * width * rule.node[i])).k0;
+            }
+        }
+        top = bottom;
+    }
+    // Below: K0(z) = -(ln(z/2) + gamma)(1 + z^2/4) + z^2/4 + O(z^4 ln z), integrated.
+    const cd l0 = std::log(a * top / 2.0) + std::numbers::egamma;
+    return sum + top * (1.0 - l0) + a * a * top * top * top / 12.0 * (4.0 / 3.0 - l0);
+}
 
 cd imageRows(cd x, double c) {
     if (x.real() >= 3) {

@@ -19,6 +19,7 @@ struct DimensionlessModel {
     double L = 0, L1 = 0, L2 = 0;
     double xe = 0, ye = 0, xw = 0, yw = 0;
     double re = 0;  // the circle, the well in its centre
+    double xf = 0;  // fracture half-length
     // Double porosity: storativity ratio and interporosity flow coefficient on the working radius.
     double omega = 1, lambda = 0;
 };
@@ -26,6 +27,9 @@ struct DimensionlessModel {
 // The double-porosity function f(s) of the fissures' diffusion equation in Laplace space,
 // grad^2 p - s f(s) p = 0; 1 for a homogeneous reservoir.
 std::complex<double> porosityFunction(const DimensionlessModel& m, std::complex<double> s);
+
+// The integral of K0(a t) over t from 0 to length, Re a >= 0.
+std::complex<double> integralK0(std::complex<double> a, double length);
 
 // Two rows of image wells of spacing 1 at the scale x (Re x > 0), seen from the point 0: the
 // sum over n != 0 of K0(x |n|) and over all n of K0(x |n + c|), 0 < c < 1.

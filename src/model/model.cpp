@@ -191,7 +191,12 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 }
 
 bool modelKindAvailable(const ModelKind& kind) {
-    return kind.well == WellKind::Vertical;
+    // A fracture's boundaries would need the images of the fracture itself, not yet built.
+    if (kind.well == WellKind::Vertical) {
+        return true;
+    }
+    return (kind.well == WellKind::UniformFlux || kind.well == WellKind::InfiniteConductivity) &&
+           kind.boundary == BoundaryKind::Infinite;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
@@ -214,6 +219,12 @@ Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
     };
     if (p.pi) {
         ranges.push_back({"pi", "psia", *p.pi, 0, 1e6});
+    }
+    if (kind.well != WellKind::Vertical) {
+        ranges.push_back({"xf", "ft", p.xf, 0, 1e5});
+    }
+    if (kind.well == WellKind::FiniteConductivity) {
+        ranges.push_back({"fc", "md-ft", p.fc, 0, 1e9});
     }
     if (kind.reservoir != ReservoirKind::Homogeneous) {
         ranges.push_back({"omega", "", p.omega, 0, 1});

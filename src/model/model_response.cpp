@@ -198,11 +198,15 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     };
     const bool rectangle = m.kind.boundary == BoundaryKind::ClosedRectangle;
     for (const auto& [distance, name] : distances) {
-        const bool used = (name[0] == 'L' || name[0] == 'r') ? distance > 0 : rectangle;
+        const bool used = (name[0] == 'L' || name[0] == 'r' || name == std::string("xf"))
+                              ? distance > 0
+                              : rectangle;
         if (used && distance < kNearestBoundary * unit) {
             std::ostringstream message;
-            message << "A boundary lies too near the well: " << name << " must be at least "
-                    << std::setprecision(4) << kNearestBoundary * unit << " ft (10 well radii).";
+            message << (name == std::string("xf") ? "The fracture is too short: "
+                                                  : "A boundary lies too near the well: ")
+                    << name << " must be at least " << std::setprecision(4)
+                    << kNearestBoundary * unit << " ft (10 well radii).";
             return Result<ModelGroups>::failure(message.str());
         }
     }
@@ -214,6 +218,7 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     d.xw = m.p.xw / unit;
     d.yw = m.p.yw / unit;
     d.re = m.p.re / unit;
+    d.xf = m.p.xf / unit;
     if (m.kind.reservoir != ReservoirKind::Homogeneous) {
         d.omega = m.p.omega;
         // lambda is defined on rw; on the working radius it scales with the radius squared.

@@ -178,10 +178,10 @@ TEST(ModelValue, ParametersOutsideTheirRangeAreRefusedByName) {
     p.k = 10;
     p.xf = 100;
     const auto later =
-        makeModel({WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::Infinite}, p);
+        makeModel({WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::Fault}, p);
     ASSERT_FALSE(later.ok());
     EXPECT_EQ(later.error(),
-              "The model uniform-flux well, homogeneous reservoir, infinite boundary is not "
+              "The model uniform-flux well, homogeneous reservoir, fault boundary is not "
               "available yet.");
     p.xf = 0;
     p.omega = 1.5;
