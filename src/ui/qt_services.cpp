@@ -161,6 +161,10 @@ QString QtServices::saveFileName(QWidget* parent, const QString& title, FileKind
     QFileDialog dialog(parent, title, startFolder(currentFile), fileFilter(kind));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix(kind));
+    if (kind == FileKind::Case) {
+        // The input screen asks itself, and only about a file other than the case's own.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
     if (kind == FileKind::Case && QFileInfo(currentFile).suffix() == defaultSuffix(kind)) {
         dialog.selectFile(QFileInfo(currentFile).fileName());
     }

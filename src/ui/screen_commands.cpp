@@ -33,9 +33,9 @@ void setCommandKey(QAction* entry) {
         const char* caption;
         QKeyCombination key;
     } keys[] = {
-        {"&New", Qt::CTRL | Qt::Key_N},  {"&Open", Qt::CTRL | Qt::Key_O},
-        {"&Save", Qt::CTRL | Qt::Key_S}, {"&Print", Qt::CTRL | Qt::Key_P},
-        {"E&xit", Qt::CTRL | Qt::Key_Q},
+        {"&New", Qt::CTRL | Qt::Key_N},   {"&Open", Qt::CTRL | Qt::Key_O},
+        {"&Save", Qt::CTRL | Qt::Key_S},  {"Save &As...", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+        {"&Print", Qt::CTRL | Qt::Key_P}, {"E&xit", Qt::CTRL | Qt::Key_Q},
     };
     for (const auto& k : keys) {
         if (entry->text() == QLatin1String(k.caption)) {

@@ -381,6 +381,7 @@ void inp::buildMenus() {
                             {"mnuNew", "&New", &inp::onNew},
                             {"mnuOpen", "&Open", &inp::onOpen},
                             {"mnuSave", "&Save", &inp::onSave},
+                            {"mnuSaveAs", "Save &As...", &inp::onSaveAs},
                             {"mnuImport", "&Import", &inp::onImport},
                         });
     // Another run of the program may have changed the list meanwhile.
@@ -729,12 +730,46 @@ void inp::onSave() {
     saveCase();
 }
 
+void inp::onSaveAs() {
+    saveCaseAs();
+}
+
+// A case with a file of its own saves there; a new case asks for one.
 bool inp::saveCase() {
+    if (caseFile_.isEmpty()) {
+        return saveCaseAs();
+    }
+    return saveCaseTo(caseFile_);
+}
+
+bool inp::saveCaseAs() {
     const QString name = screens_.services().saveFileName(
         this, QString::fromLatin1(kFileDialogTitle), FileKind::Case, caseFile_);
     if (name.isEmpty()) {
         return false;
     }
+    if (!replaceMayGo(name)) {
+        return false;
+    }
+    return saveCaseTo(name);
+}
+
+// The dialog does not ask about an existing file: choosing the case's own file again is a plain
+// save, and only another existing file is asked about.
+bool inp::replaceMayGo(const QString& name) {
+    const QFileInfo chosen(name);
+    if (!chosen.exists() || (!caseFile_.isEmpty() && chosen.absoluteFilePath() ==
+                                                         QFileInfo(caseFile_).absoluteFilePath())) {
+        return true;
+    }
+    const int answer = screens_.services().ask(
+        this, QStringLiteral("KORVANIX"),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()),
+        {QStringLiteral("Replace"), QStringLiteral("Cancel")});
+    return answer == 0;
+}
+
+bool inp::saveCaseTo(const QString& name) {
     if (!saveMayOverwrite(name)) {
         return false;
     }

@@ -73,7 +73,10 @@ class inp : public QMainWindow, public Screen {
   public slots:
     void onNew();
     void onOpen();
+    // Saves to the case's own file; a new case asks for one.
     void onSave();
+    // Asks for the file; another existing file is asked about before it is replaced.
+    void onSaveAs();
     void onImport();
     void onPrint();
     void onExit();
@@ -87,6 +90,9 @@ class inp : public QMainWindow, public Screen {
     void buildToolbar();
     void load();
     bool saveCase();
+    bool saveCaseAs();
+    bool saveCaseTo(const QString& name);
+    bool replaceMayGo(const QString& name);
     bool saveMayOverwrite(const QString& name);
     void markCaseSaved(const QString& caseFile);
     bool openCaseFile(const QString& name);

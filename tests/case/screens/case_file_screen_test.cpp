@@ -1,10 +1,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,7 +71,7 @@ class CaseFileScreenTest : public ScreenTest {
     }
     void save(const QString& path) {
         services.queueFileName(path);
-        trigger(input, "mnuSave");
+        trigger(input, "mnuSaveAs");
     }
     // Chooses the file: the dialog reads it and shows the preview.
     void import(const QString& path) {
@@ -498,6 +500,7 @@ TEST_F(CaseFileScreenTest, EveryFluidCodeOpensAndSavesBack) {
         EXPECT_EQ(shown(input, "rsin"), in({4, 7}));
         EXPECT_DOUBLE_EQ(record.tTest[2], 1.5);
         const QString copy = temp("copy.case");
+        fs::remove(copy.toStdString());
         save(copy);
         EXPECT_EQ(slurp(copy), text);
     }
@@ -750,15 +753,75 @@ TEST_F(CaseFileScreenTest, ALongFileIsSaidOnOpenAndAskedAboutOnSave) {
     const QString shorter = temp("short.case");
     std::ofstream(shorter.toStdString(), std::ios::binary) << slurp(fixture("oil_buildup.case"));
     save(temp("copy.case"));
+    services.queueAnswer(QStringLiteral("Replace"));
     save(shorter);
-    EXPECT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(services.questions().size(), 2);
     EXPECT_EQ(readCaseFile(shorter.toStdString()).value().pointsInFile, 500);
 
+    services.queueAnswer(QStringLiteral("Replace"));
     services.queueAnswer(QStringLiteral("Save"));
     save(path);
-    EXPECT_EQ(services.questions().size(), 2);
+    EXPECT_EQ(services.questions().size(), 4);
     EXPECT_EQ(readCaseFile(path.toStdString()).value().pointsInFile, 500);
     services.clearMessages();
     open(path);
     EXPECT_TRUE(services.messages().isEmpty());
 }
+
+namespace {
+
+// Save writes to the case's own file without a dialog (a new case asks once); Save As asks, and
+// only another existing file gets the replace question.
+TEST_F(CaseFileScreenTest, SaveUsesTheCaseFileAndSaveAsAsksOnlyAboutAnotherFile) {
+    auto* saveEntry = input->findChild<QAction*>(QStringLiteral("mnuSave"));
+    auto* saveAsEntry = input->findChild<QAction*>(QStringLiteral("mnuSaveAs"));
+    ASSERT_NE(saveEntry, nullptr);
+    ASSERT_NE(saveAsEntry, nullptr);
+    EXPECT_EQ(saveEntry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(saveAsEntry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    // A new case: the first Save asks for the file, the next one does not.
+    setText(input, "titl", "New well");
+    const QString first = temp("first.case");
+    services.queueFileName(first);
+    trigger(input, "mnuSave");
+    ASSERT_EQ(services.dialogKinds().size(), 1);
+    EXPECT_NE(slurp(first).find("New well"), std::string::npos);
+    setText(input, "titl", "Renamed well");
+    trigger(input, "Save");
+    EXPECT_EQ(services.dialogKinds().size(), 1);
+    EXPECT_NE(slurp(first).find("Renamed well"), std::string::npos);
+    EXPECT_TRUE(services.questions().isEmpty());
+
+    // An opened case saves onto its file.
+    const QString opened = temp("opened.case");
+    fs::copy_file(fixture("oil_buildup.case").toStdString(), opened.toStdString());
+    open(opened);
+    setText(input, "hin", "55");
+    trigger(input, "mnuSave");
+    EXPECT_EQ(services.dialogKinds().size(), 2);  // the first Save and the Open
+    EXPECT_EQ(readCaseFile(opened.toStdString()).value().record.h, 55);
+
+    // Save As onto its own file is no question; onto another existing file it is.
+    save(opened);
+    EXPECT_TRUE(services.questions().isEmpty());
+    const std::string firstText = slurp(first);
+    save(first);  // no answer: Cancel
+    ASSERT_EQ(services.questions().size(), 1);
+    EXPECT_EQ(services.questions()[0].text,
+              "first.case already exists.\nDo you want to replace it?");
+    EXPECT_EQ(services.questions()[0].buttons, QStringList({"Replace", "Cancel"}));
+    EXPECT_EQ(slurp(first), firstText);
+    EXPECT_EQ(input->windowTitle(), "KORVANIX -- Input Data - opened.case");
+    services.queueAnswer(QStringLiteral("Replace"));
+    save(first);
+    EXPECT_EQ(readCaseFile(first.toStdString()).value().record.h, 55);
+    EXPECT_EQ(input->windowTitle(), "KORVANIX -- Input Data - first.case");
+    // A new name is no question either, and becomes the case's file.
+    save(temp("third.case"));
+    EXPECT_EQ(services.questions().size(), 2);
+    trigger(input, "mnuSave");
+    EXPECT_EQ(services.dialogKinds().size(), 6);
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ struct FileMenuTest : ScreenTest {
         ASSERT_NE(input, nullptr);
     }
     void open(const QString& path) { fileCommand(input, "mnuOpen", path); }
-    void save(const QString& path) { fileCommand(input, "mnuSave", path); }
+    void save(const QString& path) { fileCommand(input, "mnuSaveAs", path); }
     // The recent entries of the File menu, top first, by the file each opens.
     QStringList recentMenu() {
         QStringList files;

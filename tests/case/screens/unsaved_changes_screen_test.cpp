@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "case/screens/inp.h"
 #include "support/ui_fixture.h"
@@ -13,12 +15,25 @@ namespace {
 namespace fs = std::filesystem;
 using namespace uitest;
 
+// A copy of an example, since Save writes to the case's own file.
+QString copyOfExample(const QTemporaryDir& dir, const char* name) {
+    const QString copy = dir.filePath(QString::fromLatin1(name));
+    fs::copy_file(exampleFile(name).toStdString(), copy.toStdString());
+    return copy;
+}
+
+std::string fileText(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct UnsavedChangesTest : ScreenTest {
     inp* input = nullptr;
+    QTemporaryDir caseDir;
     void SetUp() override {
         input = screens.open<inp>();
         ASSERT_NE(input, nullptr);
-        services.queueFileName(exampleFile("oil_buildup.case"));
+        services.queueFileName(copyOfExample(caseDir, "oil_buildup.case"));
         trigger(input, "Open");
         ASSERT_TRUE(services.messages().isEmpty());
     }
@@ -34,7 +49,7 @@ TEST_F(UnsavedChangesTest, TitleNamesTheCaseAndMarksChanges) {
     EXPECT_EQ(input->windowTitle(), "KORVANIX -- Input Data - oil_buildup.case *");
     QTemporaryDir dir;
     services.queueFileName(dir.filePath("copy.case"));
-    trigger(input, "Save");
+    trigger(input, "mnuSaveAs");
     input->refreshWindowTitle();
     EXPECT_EQ(input->windowTitle(), "KORVANIX -- Input Data - copy.case");
     // The title box counts although it reaches the record only on Save.
@@ -55,19 +70,19 @@ TEST_F(UnsavedChangesTest, ExitAsksAndEachAnswerDoesWhatItSays) {
         CaseRecord rec;
         Screens reg(rec, own);
         auto* w = reg.open<inp>();
-        own.queueFileName(exampleFile("oil_buildup.case"));
+        QTemporaryDir dir;
+        const QString target = copyOfExample(dir, "oil_buildup.case");
+        own.queueFileName(target);
         trigger(w, "Open");
         setText(w, "hin", "55");
-        QTemporaryDir dir;
-        const QString target = dir.filePath("saved.case");
+        // Save writes to the case's own file, without a dialog.
         own.queueAnswer(QString::fromLatin1(row.answer));
-        own.queueFileName(target);
         trigger(w, "Exit");
         ASSERT_EQ(own.questions().size(), 1);
         EXPECT_EQ(own.questions()[0].text, "Save changes to oil_buildup.case?");
         EXPECT_EQ(own.questions()[0].buttons, (QStringList{"Save", "Discard", "Cancel"}));
         EXPECT_EQ(own.ended(), row.ends);
-        EXPECT_EQ(fs::exists(target.toStdString()), row.saved);
+        EXPECT_EQ(fileText(target) != fileText(exampleFile("oil_buildup.case")), row.saved);
     }
 }
 
