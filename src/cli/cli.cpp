@@ -93,7 +93,7 @@ const Command kCommands[] = {
      1},
     {"model",
      "model CASE [--well W] [--reservoir R] [--boundary B] --set k=K[,skin=S,C=C,NAME=V...] "
-     "[--stehfest N | --talbot] [--spacing L] [--superposition] [--csv OUT]",
+     "[--stehfest N | --talbot] [--spacing L] [--superposition] [--csv OUT | --results]",
      {{"--well", 1},
       {"--reservoir", 1},
       {"--boundary", 1},
@@ -102,7 +102,8 @@ const Command kCommands[] = {
       {"--talbot", 0},
       {"--spacing", 1},
       {"--superposition", 0},
-      {"--csv", 1}},
+      {"--csv", 1},
+      {"--results", 0}},
      1},
     {"plot",
      "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
@@ -570,6 +571,11 @@ constexpr const char* kModelHelp =
     "  --stehfest N Stehfest inversion with N terms (even, 4 to 20; default 12)\n"
     "  --talbot     Talbot inversion (the accurate reference)\n"
     "  --spacing, --superposition as for prepare.\n"
+    "  --results    instead of the table, what only the model gives: the radius of\n"
+    "               investigation at the last test point (ft), the end of wellbore storage (the\n"
+    "               derivative within 1 % of the one without storage, h) and, for a closed\n"
+    "               circle or rectangle, the start of pseudo-steady state (the derivative within\n"
+    "               1 % of 2 pi tD / A, h); \"none\" where the model has no such time.\n"
     "Available so far: the vertical well, in every reservoir and with every boundary; the\n"
     "uniform-flux and infinite-conductivity fractures (seen at 0.732 xf) in an infinite\n"
     "reservoir.\n";
@@ -669,6 +675,18 @@ int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
             throw UsageError{"--spacing must be above 0"};
         }
         r.derivSpacing = spacing;
+    }
+    atMostOne(p, {"--csv", "--results"});
+    if (p.has("--results")) {
+        const auto results = modelResults(r, model.value());
+        if (!results) {
+            throw Refusal{results.error()};
+        }
+        auto shown = [](std::optional<double> v) { return v ? exact(*v) : std::string("none"); };
+        out << "radius_of_investigation_ft," << shown(results.value().radiusOfInvestigation)
+            << "\nend_of_storage_h," << shown(results.value().endOfStorage)
+            << "\npseudo_steady_state_h," << shown(results.value().pseudoSteadyState) << "\n";
+        return kExitOk;
     }
     const auto response = modelResponse(r, model.value(), inversion);
     if (!response) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -152,6 +153,69 @@ void findSlots(ModelResponse& out) {
         const int semi = semilogSorted ? slot : i;
         out.semilogSlot[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
     }
+}
+
+// The last time on a grid of 50 points per cycle over [from, to] (tD) at which `off` holds,
+// or nothing when it never does; the caller's quantity settles after it.
+template <class F>
+std::optional<double> lastTimeWhere(double from, double to, F&& off) {
+    std::optional<double> last;
+    for (double t = from; t <= to; t *= std::pow(10.0, 1.0 / 50)) {
+        if (off(t)) {
+            last = t;
+        }
+    }
+    return last;
+}
+
+// 948 phi mu ct / k, h per ft^2 (Lee 1982).
+constexpr double kInvestigationFactor = 948;
+
+ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g) {
+    ModelResults out;
+    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    if (n > 0 && r.tTest[n] > 0) {
+        out.radiusOfInvestigation =
+            std::sqrt(m.p.k * r.tTest[n] / (kInvestigationFactor * r.phi * r.muo * r.ct));
+    }
+    const InversionChoice talbot{InversionMethod::Talbot};
+    const ModelInverter with(g.dimensionless, talbot);
+    constexpr double kTolerance = 0.01;
+    constexpr double kFirstTD = 1e-2;
+    constexpr double kLastTD = 1e14;
+    if (g.dimensionless.CD > 0) {
+        DimensionlessModel bare = g.dimensionless;
+        bare.CD = 0;
+        const ModelInverter without(bare, talbot);
+        // The storage has long ended when its derivative agrees for a decade after the scan.
+        const double to = std::min(kLastTD, 1e6 * std::max(1.0, g.dimensionless.CD));
+        const auto last = lastTimeWhere(kFirstTD, to, [&](double t) {
+            const double a = with.at(t).pDPrime;
+            const double b = without.at(t).pDPrime;
+            return std::abs(a - b) > kTolerance * std::abs(b);
+        });
+        if (last) {
+            out.endOfStorage = *last * std::pow(10.0, 1.0 / 50) / g.tDPerHour;
+        }
+    }
+    const DimensionlessModel& d = g.dimensionless;
+    double area = 0;
+    if (m.kind.boundary == BoundaryKind::ClosedCircle) {
+        area = std::numbers::pi * d.re * d.re;
+    } else if (m.kind.boundary == BoundaryKind::ClosedRectangle) {
+        area = d.xe * d.ye;
+    }
+    if (area > 0) {
+        const double to = std::min(kLastTD, 100 * area);
+        const auto last = lastTimeWhere(kFirstTD, to, [&](double t) {
+            const double pss = 2 * std::numbers::pi * t / area;
+            return std::abs(with.at(t).pDPrime - pss) > kTolerance * pss;
+        });
+        if (last) {
+            out.pseudoSteadyState = *last * std::pow(10.0, 1.0 / 50) / g.tDPerHour;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -354,4 +418,12 @@ Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
     preparePlotData(p);
     findSlots(out);
     return Result<ModelResponse>::success(std::move(out));
+}
+
+Result<ModelResults> modelResults(const CaseRecord& r, const Model& m) {
+    auto groups = modelGroups(r, m);
+    if (!groups) {
+        return Result<ModelResults>::failure(groups.error());
+    }
+    return Result<ModelResults>::success(resultsOf(r, m, groups.value()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "case/case_record.h"
@@ -22,6 +23,17 @@ struct ModelGroups {
 // radius, porosity and total compressibility; a gas in pseudopressure needs no FVF but its
 // temperature and gravity).
 Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m);
+
+// What only a model gives, in hours and ft; unset where the model has no such time.
+struct ModelResults {
+    // sqrt(k t / (948 phi mu ct)) at the last test point's elapsed time (Lee 1982).
+    std::optional<double> radiusOfInvestigation;
+    // The time after which the derivative with storage stays within 1 % of the one without.
+    std::optional<double> endOfStorage;
+    // For a closed circle or rectangle: the time after which the derivative stays within 1 % of
+    // its pseudo-steady value 2 pi tD / A.
+    std::optional<double> pseudoSteadyState;
+};
 
 struct ModelResponse {
     // The model's wellbore pressure at test point i in slot i - 1: psia, or m(p) (1e6 psi^2/cp)
@@ -48,3 +60,6 @@ struct ModelResponse {
 // model's pressure falling to 0 psia (m(p) to 0) is refused, as is a case the groups refuse.
 Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
                                     const InversionChoice& inversion = {});
+
+// The results only a model gives, from the Talbot inversion (the groups' refusals as above).
+Result<ModelResults> modelResults(const CaseRecord& r, const Model& m);

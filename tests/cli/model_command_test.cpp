@@ -112,6 +112,17 @@ TEST(ModelCommand, RefusalsFollowTheExitStatuses) {
         EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+    const CliRun results = runCli({"model", kBuildup, "--set", "k=50,skin=3,C=0.01,re=1500",
+                                   "--boundary", "closed-circle", "--results"});
+    EXPECT_EQ(results.status, 0) << results.err;
+    const auto lines = csvRows(results.out);
+    ASSERT_EQ(lines.size(), 3u) << results.out;
+    EXPECT_EQ(lines[0][0], "radius_of_investigation_ft");
+    EXPECT_EQ(lines[1][0], "end_of_storage_h");
+    EXPECT_EQ(lines[2][0], "pseudo_steady_state_h");
+    for (const auto& line : lines) {
+        EXPECT_GT(std::stod(line[1]), 0) << line[0];
+    }
     const CliRun help = runCli({"model", "--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* name :
