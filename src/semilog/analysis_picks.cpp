@@ -131,6 +131,9 @@ SemilogOption semilogOption(std::string_view text) {
     if (text == "Straight Line") {
         return SemilogOption::StraightLine;
     }
+    if (text == "Fit Line to Window") {
+        return SemilogOption::FitWindow;
+    }
     if (text == "End of Transient") {
         return SemilogOption::EndOfTransient;
     }
@@ -214,6 +217,17 @@ SemilogPress pressSemilog(Canvas& semi, SemilogPlot& semilog, const CaseRecord& 
     }
     if (option == SemilogOption::StraightLine) {
         result.line = semilog.pressLine(semi, at);
+        return result;
+    }
+    if (option == SemilogOption::FitWindow) {
+        if (!semilog.windowStart()) {
+            // A new window: the marks of the last one go.
+            semilog.overlays().erase(semi, PlotOverlays::Tag::FitWindow, colours::kWhite);
+            semilog.replotPoints(semi, r);
+        }
+        semilog.overlays().addMarker(semi, {at.x, 3, 57, kFitWindowColour, "", 0, 0},
+                                     PlotOverlays::Tag::FitWindow);
+        result.window = semilog.pressWindow(at.x);
         return result;
     }
     if (option != SemilogOption::EndOfTransient) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "case/case_record.h"
 #include "plot/canvas.h"
@@ -31,7 +32,7 @@ enum class StorageOption {
 };
 StorageOption storageOption(std::string_view text);
 
-enum class SemilogOption { None, StraightLine, EndOfTransient, Redraw };
+enum class SemilogOption { None, StraightLine, FitWindow, EndOfTransient, Redraw };
 SemilogOption semilogOption(std::string_view text);
 
 // The window list on the screen: sqrpk (half slope), qtrpk (quarter slope) or neither.
@@ -71,8 +72,12 @@ StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, Semi
                           CaseRecord& r, StoragePicks& picks, StorageOption option,
                           WindowList visible, std::string_view listText, PlotPoint at);
 
+inline constexpr Rgb kFitWindowColour{0, 0, 160};
+
 struct SemilogPress {
-    std::optional<RubberBand::Line> line;   // the straight line, after its second end
+    std::optional<RubberBand::Line> line;  // the straight line, after its second end
+    // The time window of a line to fit, after its second end: plot x of both ends, as pressed.
+    std::optional<std::pair<double, double>> window;
     std::optional<std::string> resultLine;  // a line for the results area
     std::string why;
 };

@@ -26,13 +26,14 @@ void PlotOverlays::addMarker(Canvas& canvas, const Marker& marker, Tag tag) {
     draw(canvas, item, item.colour);
 }
 
-void PlotOverlays::addLine(Canvas& canvas, PlotPoint a, PlotPoint b, Rgb colour) {
-    rememberLine(a, b, colour);
+void PlotOverlays::addLine(Canvas& canvas, PlotPoint a, PlotPoint b, Rgb colour, Tag tag) {
+    rememberLine(a, b, colour, tag);
     draw(canvas, items_.back(), colour);
 }
 
-void PlotOverlays::rememberLine(PlotPoint a, PlotPoint b, Rgb colour) {
+void PlotOverlays::rememberLine(PlotPoint a, PlotPoint b, Rgb colour, Tag tag) {
     Item item;
+    item.tag = tag;
     item.line = true;
     item.a = a;
     item.b = b;

@@ -15,13 +15,25 @@ class PlotOverlays {
   public:
     // Tags let a screen take back one kind of overlay (the Cartesian transient marker, the marks
     // of the last semilog analysis).
-    enum class Tag { None, CartesianTransient, SemilogResult };
+    // DataLine: a line through data (the picked or fitted semilog line), whose ends follow the
+    // data when the plot's ordinate scale changes.
+    enum class Tag { None, CartesianTransient, SemilogResult, FitWindow, DataLine };
 
     void addMarker(Canvas& canvas, const Marker& marker, Tag tag = Tag::None);
     // A line in the given colour; the pen is black afterwards.
-    void addLine(Canvas& canvas, PlotPoint a, PlotPoint b, Rgb colour);
+    void addLine(Canvas& canvas, PlotPoint a, PlotPoint b, Rgb colour, Tag tag = Tag::None);
     // Remembers a line that is already on the surface.
-    void rememberLine(PlotPoint a, PlotPoint b, Rgb colour);
+    void rememberLine(PlotPoint a, PlotPoint b, Rgb colour, Tag tag = Tag::None);
+    // Moves the ends of the data lines by a function of plot y (a new ordinate scale).
+    template <typename F>
+    void moveDataLines(F newY) {
+        for (Item& item : items_) {
+            if (item.line && item.tag == Tag::DataLine) {
+                item.a.y = newY(item.a.y);
+                item.b.y = newY(item.b.y);
+            }
+        }
+    }
 
     // Draws every overlay again, in order.
     void drawAll(Canvas& canvas) const;

@@ -133,6 +133,9 @@ void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
     if (waiting) {
         band_.mouseDown(canvas, first);  // phase 0: only fixes the first end, draws nothing
     }
+    if (!sameScale) {
+        windowStart_.reset();
+    }
 }
 
 void SemilogPlot::refit(Canvas& canvas, const CaseRecord& r) {
@@ -172,9 +175,27 @@ std::optional<RubberBand::Line> SemilogPlot::pressLine(Canvas& canvas, PlotPoint
     }
     const auto line = band_.mouseDown(canvas, at);
     if (line) {
-        overlays_.rememberLine(line->first, line->second, canvas.penColour());
+        overlays_.rememberLine(line->first, line->second, canvas.penColour(),
+                               PlotOverlays::Tag::DataLine);
     }
     return line;
+}
+
+std::optional<std::pair<double, double>> SemilogPlot::pressWindow(double x) {
+    if (!usable()) {
+        return std::nullopt;
+    }
+    if (!windowStart_) {
+        windowStart_ = x;
+        return std::nullopt;
+    }
+    const std::pair<double, double> window{*windowStart_, x};
+    windowStart_.reset();
+    return window;
+}
+
+void SemilogPlot::addDataLine(Canvas& canvas, PlotPoint a, PlotPoint b) {
+    overlays_.addLine(canvas, a, b, canvas.penColour(), PlotOverlays::Tag::DataLine);
 }
 
 bool SemilogPlot::move(Canvas& canvas, const CaseRecord& r, PlotPoint at) {

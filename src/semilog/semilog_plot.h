@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "case/case_record.h"
 #include "plot/canvas.h"
@@ -42,6 +43,13 @@ class SemilogPlot {
     std::optional<RubberBand::Line> pressLine(Canvas& canvas, PlotPoint at);
     bool move(Canvas& canvas, const CaseRecord& r, PlotPoint at);
 
+    // The time window of a fitted line: the first press keeps its plot x, the second returns
+    // both (as pressed). A redraw at another scale forgets a waiting first end.
+    std::optional<std::pair<double, double>> pressWindow(double x);
+    std::optional<double> windowStart() const { return windowStart_; }
+    // A line through the data drawn in the pen colour and kept (the fitted line).
+    void addDataLine(Canvas& canvas, PlotPoint a, PlotPoint b);
+
     bool usable() const { return scale_.usable(); }
     const SemilogScale& scale() const { return scale_; }
     const RubberBand& band() const { return band_; }
@@ -51,6 +59,7 @@ class SemilogPlot {
     SemilogScale scale_;
     RubberBand band_;
     PlotOverlays overlays_;
+    std::optional<double> windowStart_;
 };
 
 // The end of the transient picked on the Cartesian plot, where it applies (a flowing test with one

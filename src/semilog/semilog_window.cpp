@@ -114,7 +114,7 @@ std::optional<double> windowTimeAt(const CaseRecord& r, const SemilogScale& s, d
 
 std::vector<std::string> windowFitLines(const WindowLine& fit) {
     return {"Points Fitted =" + formatPicture(fit.points, "####"),
-            "Correlation Coefficient =" + formatPicture(fit.correlation, "#.####")};
+            "Correlation Coefficient =" + formatPicture(fit.correlation, "#.######")};
 }
 
 Result<FractureLines> linearFlowWindowLines(const CaseRecord& r, double t1, double t2) {

@@ -86,7 +86,19 @@ void appendOmegaLambda(std::vector<std::string>& lines, double omega, double lam
     lines.push_back(line("Lambda =", lambda, "#.0E-00"));
 }
 
-// CD of the total system from the match's storage coefficient.
+// Curve i holds thresholds[i - first]: the first threshold test that holds gives the curve.
+template <std::size_t N>
+int classifyUpTo(double x, const std::array<double, N>& upper, int first) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (x <= upper[i]) {
+            return first + static_cast<int>(i);
+        }
+    }
+    return first + static_cast<int>(N);
+}
+
+}  // namespace
+
 Result<double> dimensionlessStorage(const CaseRecord& r, double matchC) {
     if (auto m = firstMissing("dimensionless storage", {{r.rw, "the wellbore radius"},
                                                         {r.h, "the net pay"},
@@ -101,19 +113,6 @@ Result<double> dimensionlessStorage(const CaseRecord& r, double matchC) {
     }
     return Result<double>::success(cd);
 }
-
-// Curve i holds thresholds[i - first]: the first threshold test that holds gives the curve.
-template <std::size_t N>
-int classifyUpTo(double x, const std::array<double, N>& upper, int first) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (x <= upper[i]) {
-            return first + static_cast<int>(i);
-        }
-    }
-    return first + static_cast<int>(N);
-}
-
-}  // namespace
 
 CurveSource folderCurveSource(std::string startDir, std::string programDir) {
     return [startDir = std::move(startDir), programDir = std::move(programDir)](

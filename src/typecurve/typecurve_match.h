@@ -153,6 +153,10 @@ struct Route2Result {
 Route2Result dualPorosityRoute2(const CaseRecord& r, double matchC, double selCDe2s, double lamE2s,
                                 double cde2sfm);
 
+// CD = 0.8936 C / (phi ct h rw^2) of a storage coefficient C (bbl/psi), or the line that names
+// the missing input.
+Result<double> dimensionlessStorage(const CaseRecord& r, double C);
+
 // "No <what>: <the input> is missing." (zero or not a number) or "... is below zero.", or
 // nothing when the value is positive.
 std::optional<std::string> missingInput(const char* what, double value, const char* name);

@@ -61,7 +61,9 @@ constexpr Help kHelp[] = {
     {"zn1",
      "Semilog Analysis: on the log-log storage plot lay the slope guides and mark the end of "
      "storage and the start of the transient; on the semilog (or superposition) plot click the "
-     "two ends of the straight line to get permeability, skin and average pressure. The linear "
+     "two ends of the straight line to get permeability, skin and average pressure, or choose "
+     "Fit Line to Window and click the two ends of a time window for the least-squares line "
+     "through its points. The linear "
      "and bilinear flow plots give the fracture results.\n\n"
      "Units: time hrs., pressure psia (pseudopressure 1e6 psi2/cp), permeability md, storage "
      "bbl/psi, lengths ft."},

@@ -5,13 +5,16 @@
 
 #include <QImage>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "case/case_file.h"
+#include "case/numbers.h"
 #include "case/screens/datct.h"
 #include "case/screens/inp.h"
 #include "cli_run.h"
@@ -20,6 +23,7 @@
 #include "semilog/screens/zn1.h"
 #include "semilog/semilog_window.h"
 #include "skin/screens/skin.h"
+#include "support/semilog_cases.h"
 #include "support/ui_fixture.h"
 #include "typecurve/screens/zn2.h"
 #include "typecurve/typecurve_match.h"
@@ -105,6 +109,94 @@ TEST_F(CliScreensTest, SemilogWindowPrintsTheScreensResults) {
         EXPECT_NE(json.out.find("\"skinFactor\": " + exactText(record.skinFactor) + ","),
                   std::string::npos);
     }
+}
+
+// "Fit Line to Window" on the textbook-style buildup: two clicks at 5 h and 37.5 h fit the line
+// the command fits to the same window, to the last digit; the results add the number of points
+// and the correlation, p* is the textbook's, and a later storage pick adds Cs and CD. A window
+// without two points says so and leaves the results alone; another case forgets all of it.
+TEST_F(CliScreensTest, FitLineToWindowIsTheCommandsWindow) {
+    const std::string path =
+        testing::TempDir() + "kx_lee_buildup_" + std::to_string(::getpid()) + ".case";
+    ASSERT_TRUE(writeCaseFile(path, semilogcase::leeBuildup()));
+    QWidget* input = screens.open("inp");
+    services.queueFileName(QString::fromStdString(path));
+    trigger(input, "mnuOpen");
+    ASSERT_EQ(record.nTest, semilogcase::leeBuildup().nTest);
+    clickListEntry(input, "List1", "Semilog Analysis");
+    auto* w = screens.find<zn1>();
+    ASSERT_NE(w, nullptr);
+    auto* semi = child<PlotSurface>(w, "semi");
+    auto pressAt = [&](double hours) {
+        const auto x = semilogPlotX(record, w->semilogPlot().scale(), hours);
+        ASSERT_TRUE(x);
+        emit semi->mouseDown(*x, 30);
+    };
+    selectEntry(w, "semipk", "Fit Line to Window");
+    EXPECT_TRUE(shown(w, "windowPrompt"));
+    EXPECT_FALSE(shown(w, "Label2"));
+    pressAt(5);
+    EXPECT_TRUE(w->resultLines().empty());
+    pressAt(37.5);
+    EXPECT_FALSE(shown(w, "windowPrompt"));
+    ASSERT_TRUE(w->fitWindow());
+    const auto [t1, t2] = *w->fitWindow();
+    EXPECT_NEAR(t1, 5, 1e-9);
+    EXPECT_NEAR(t2, 37.5, 1e-9);
+    const std::vector<std::string> lines = w->resultLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.end()[-2], "Points Fitted =7");
+    EXPECT_EQ(lines.end()[-1].rfind("Correlation Coefficient =", 0), 0u) << lines.back();
+    const auto pStar = std::find(lines.begin(), lines.end(), "p* =3365. psia.");
+    EXPECT_NE(pStar, lines.end()) << joined(lines);
+    saveScreenshot(w, "zn1_fit_window_results");
+
+    std::vector<std::string> args{"semilog", path, "--window", exactText(t1), exactText(t2)};
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, joined(std::vector<std::string>(lines.begin(), lines.end() - 2)));
+    args.push_back("--json");
+    const CliRun json = runCli(args);
+    EXPECT_EQ(json.status, 0);
+    const auto fit = semilogWindowLine(record, t1, t2);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), windowFitLines(fit.value()));
+    EXPECT_NE(json.out.find(
+                  "\"points\": 7, \"correlation\": " + exactText(fit.value().correlation) + "}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"perm\": " + exactText(record.perm) + ","), std::string::npos);
+    EXPECT_NE(json.out.find("\"skinFactor\": " + exactText(record.skinFactor) + ","),
+              std::string::npos);
+
+    // The storage pick of type-curve matching: Cs and CD close the results.
+    click(w, "Command1");
+    const LogLogScale& ll = w->storagePlot().scale();
+    emit child<PlotSurface>(w, "Stor")->mouseDown(ll.scale * (std::log10(record.tEq[1]) - ll.xMin),
+                                                  ll.scale * (std::log10(record.dp[1]) - ll.yMin));
+    ASSERT_GT(record.Cs, 0);
+    const std::vector<std::string> withStorage = w->resultLines();
+    ASSERT_EQ(withStorage.size(), lines.size() + 2);
+    EXPECT_EQ(withStorage.end()[-2],
+              "Wellbore Storage =" + formatPicture(record.Cs, "#.##E-00") + " bbl/psi.");
+    EXPECT_EQ(withStorage.end()[-1],
+              "CD =" + formatPicture(dimensionlessStorage(record, record.Cs).value(), "#.##E-00"));
+    w->activate();
+
+    // Between two neighbouring points there is no line: the note says so.
+    selectEntry(w, "semipk", "Fit Line to Window");
+    pressAt(record.tTest[20] * 1.01);
+    pressAt(record.tTest[21] * 0.99);
+    EXPECT_EQ(child<QLabel>(w, "pickNote")->text().left(38),
+              "Fewer than two valid semilog points be");
+    EXPECT_EQ(w->resultLines(), withStorage);
+
+    // Another case: no results, window, fitted line or storage lines of this one.
+    openExample("oil_buildup.case");
+    clickListEntry(screens.find("inp"), "List1", "Semilog Analysis");
+    EXPECT_TRUE(w->resultLines().empty());
+    EXPECT_FALSE(w->fitWindow());
+    std::remove(path.c_str());
 }
 
 // The half-slope window of the storage plot and a line clicked on the linear-flow plot at the

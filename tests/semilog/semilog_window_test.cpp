@@ -91,7 +91,7 @@ TEST(SemilogWindow, LeeBuildupGivesTheTextbooksSlopeAndPStar) {
     EXPECT_EQ(windowFitLines(w.value()),
               (std::vector<std::string>{
                   "Points Fitted =7",
-                  "Correlation Coefficient =" + formatPicture(w.value().correlation, "#.####")}));
+                  "Correlation Coefficient =" + formatPicture(w.value().correlation, "#.######")}));
 }
 
 TEST(SemilogWindow, RefusesWindowsWithoutALine) {

@@ -91,8 +91,8 @@ zn1::zn1(Screens& screens)
                       QStringLiteral("Start of Transient"), QStringLiteral("Half Slope"),
                       QStringLiteral("Quarter Slope"), QStringLiteral("Redraw")});
     storpk->setCurrentIndex(-1);
-    semipk->addItems({QStringLiteral("Straight Line"), QStringLiteral("End of Transient"),
-                      QStringLiteral("Redraw")});
+    semipk->addItems({QStringLiteral("Straight Line"), QStringLiteral("Fit Line to Window"),
+                      QStringLiteral("End of Transient"), QStringLiteral("Redraw")});
     semipk->setCurrentIndex(-1);
     semipk->hide();
     ddpk->addItems({QStringLiteral("Semilog Plot"), QStringLiteral("Superposition Plot")});
@@ -151,8 +151,10 @@ void zn1::buildControls() {
 
     Label2 = plainTextLabel("Label2", "Click on Each End to Create Line", central);
     Label4 = plainTextLabel("Label4", "Click on Data Point in Storage", central);
+    windowPrompt =
+        plainTextLabel("windowPrompt", "Click on the Start and End of the Time Window", central);
     pickNote = plainTextLabel("pickNote", "", central);
-    for (QLabel* prompt : {Label2, Label4}) {
+    for (QLabel* prompt : {Label2, Label4, windowPrompt}) {
         prompt->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160);"));
     }
     pickNote->setStyleSheet(QStringLiteral("color: rgb(140, 60, 0);"));
@@ -227,6 +229,7 @@ void zn1::buildControls() {
     // row stays narrow enough for a small screen.
     auto* prompts = new QHBoxLayout;
     prompts->addWidget(Label2);
+    prompts->addWidget(windowPrompt);
     prompts->addSpacing(16);
     prompts->addWidget(Label4);
     prompts->addSpacing(16);
@@ -270,7 +273,7 @@ void zn1::buildControls() {
     outer->addLayout(plots_, 1);
     // The prompt row keeps its height whether or not a prompt is shown.
     const int promptHeight = Label2->sizeHint().height();
-    for (QLabel* prompt : {Label2, Label4, pickNote}) {
+    for (QLabel* prompt : {Label2, Label4, windowPrompt, pickNote}) {
         prompt->setMinimumHeight(promptHeight);
     }
 }
@@ -311,7 +314,7 @@ void zn1::activate() {
         drawStoragePlot();
     }
 
-    setShown({Label2, Command1, Label4}, false);
+    setShown({Label2, Command1, Label4, windowPrompt}, false);
     Label3->setText(QString::fromStdString(record_.title));
     showCartesianTransient(*semi, semilogPlot_, record_);
 }
@@ -372,7 +375,12 @@ void zn1::onStorpk(int index) {
 void zn1::onSemipk(int index) {
     switch (semilogOption(semipk->itemText(index).toStdString())) {
         case SemilogOption::StraightLine:
+            windowPrompt->hide();
             Label2->show();
+            break;
+        case SemilogOption::FitWindow:
+            Label2->hide();
+            windowPrompt->show();
             break;
         case SemilogOption::Redraw:
             drawSemilogPlot();
@@ -436,6 +444,10 @@ void zn1::onStorDown(double x, double y) {
     }
     if (press.storagePoint) {
         Label4->hide();
+        if (press.openTypeCurves) {
+            storagePick_ = record_.Cs;
+            showStorageLines();
+        }
     }
     showPickNote(press.why);
     if (press.linearWindow) {
@@ -460,7 +472,11 @@ void zn1::onSemiDown(double x, double y) {
         Label2->hide();
         semiLineStart_ = press.line->first;
         semiLineEnd_ = press.line->second;
-        runSemilogAnalysis();
+        fitWindow_.reset();
+        runSemilogAnalysis({semiLineStart_, semiLineEnd_, semilogPlot_.scale()}, {});
+    }
+    if (press.window) {
+        fitLineToWindow(press.window->first, press.window->second);
     }
 }
 
@@ -470,6 +486,7 @@ void zn1::onSemiMoved(double x, double y) {
 
 void zn1::clearResults() {
     resultLines_.clear();
+    storageLineCount_ = 0;
     drawResults();
 }
 
@@ -499,6 +516,9 @@ void zn1::forgetResultsOfOtherCase() {
     resultLines_.clear();
     drawResults();
     semiLineStart_ = semiLineEnd_ = PlotPoint{};
+    fitWindow_.reset();
+    storagePick_.reset();
+    storageLineCount_ = 0;
     picks_ = StoragePicks{};
     fracture_ = FractureLines{};
     // Fresh plots: no half-picked line, marker or guide of the old case survives the redraw.

@@ -3,13 +3,16 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/rubber_band.h"
 #include "semilog/analysis_picks.h"
 #include "semilog/flow_plots.h"
 #include "semilog/semilog_plot.h"
+#include "semilog/semilog_results.h"
 #include "semilog/storage_plot.h"
 #include "ui/screen.h"
 
@@ -53,6 +56,9 @@ class zn1 : public QMainWindow, public Screen {
     const StoragePicks& storagePicks() const { return picks_; }
     PlotPoint semiLineStart() const { return semiLineStart_; }
     PlotPoint semiLineEnd() const { return semiLineEnd_; }
+    // The times (hours, as pressed) of the window the last line was fitted to; none when the
+    // last line was clicked.
+    std::optional<std::pair<double, double>> fitWindow() const { return fitWindow_; }
 
     // The results area: lines written from the top, wrapped to its width; kept, so a resize or a
     // printout writes them again.
@@ -96,8 +102,14 @@ class zn1 : public QMainWindow, public Screen {
     void showLinearFlowPlot();
     // The quarter-slope window tBilStart..tBilEnd is new: draw the bilinear-flow plot.
     void showBilinearFlowPlot();
-    // The straight line semiLineStart_..semiLineEnd_ is picked: compute and write the results.
-    void runSemilogAnalysis();
+    // A straight line is picked or fitted: compute and write the results, then the extra lines
+    // (those of a fit), then the storage pick's.
+    void runSemilogAnalysis(const SemilogLine& line, const std::vector<std::string>& extra);
+    // The second end of a time window (plot x of both ends): the least-squares line through its
+    // points, drawn and analysed as a picked line.
+    void fitLineToWindow(double x1, double x2);
+    // The lines of the storage pick (Cs and CD) at the end of the results, in place of older ones.
+    void showStorageLines();
     // A click on an entry of sqrpk or qtrpk.
     void sqrpkCommand(const QString& entry);
     void qtrpkCommand(const QString& entry);
@@ -122,6 +134,10 @@ class zn1 : public QMainWindow, public Screen {
     ScreenReturnWatcher* returnWatcher_ = nullptr;
     std::uint64_t drawnData_ = 0;  // plotDataFingerprint() of the last drawing
     std::uint32_t shownCase_ = 0;  // the record's caseChanges that the results belong to
+    std::optional<std::pair<double, double>> fitWindow_;
+    std::optional<double> storagePick_;  // Cs of the storage pick of this case, bbl/psi
+    std::size_t storageLineAt_ = 0;      // where the storage pick's lines are in the results
+    std::size_t storageLineCount_ = 0;
     bool expanded_ = false;
 
     PlotSurface* Stor = nullptr;
@@ -147,6 +163,7 @@ class zn1 : public QMainWindow, public Screen {
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
+    QLabel* windowPrompt = nullptr;
     QLabel* pickNote = nullptr;  // why a pick left something out
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

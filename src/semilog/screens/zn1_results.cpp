@@ -6,8 +6,11 @@
 #include <QPushButton>
 
 #include "case/case_record.h"
+#include "case/numbers.h"
 #include "semilog/screens/zn1.h"
 #include "semilog/semilog_results.h"
+#include "semilog/semilog_window.h"
+#include "typecurve/typecurve_match.h"
 #include "ui/plot_surface.h"
 
 namespace {
@@ -30,13 +33,14 @@ void zn1::showBilinearFlowPlot() {
     bilinearPlot_.redraw(*qtrslp, record_, picks_.tBilStart, picks_.tBilEnd);
 }
 
-void zn1::runSemilogAnalysis() {
+void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::string>& extra) {
     forgetLinesOfOldData(fracture_, linearPlot_, bilinearPlot_, record_);
-    const SemilogLine line{semiLineStart_, semiLineEnd_, semilogPlot_.scale()};
     const SemilogResults results = semilogAnalysis(record_, line, fracture_);
     storeSemilogResults(record_, results);
     resultLines_ = results.lines;
-    drawResults();
+    resultLines_.insert(resultLines_.end(), extra.begin(), extra.end());
+    storageLineCount_ = 0;
+    showStorageLines();
     // Only this analysis's marks: the plot is drawn again without those of the last one.
     PlotOverlays& overlays = semilogPlot_.overlays();
     if (overlays.markerX(PlotOverlays::Tag::SemilogResult)) {
@@ -48,6 +52,57 @@ void zn1::runSemilogAnalysis() {
     }
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);
+}
+
+void zn1::fitLineToWindow(double x1, double x2) {
+    const SemilogScale& shown = semilogPlot_.scale();
+    const std::optional<double> t1 = windowTimeAt(record_, shown, x1);
+    const std::optional<double> t2 = windowTimeAt(record_, shown, x2);
+    if (!t1 || !t2) {
+        showPickNote("That end of the window has no time on this plot; no line.");
+        return;
+    }
+    const auto fit = semilogWindowLine(record_, *t1, *t2);
+    if (!fit) {
+        showPickNote(fit.error());
+        return;
+    }
+    windowPrompt->hide();
+    // The fit is made in the plot units of the record's extents, as the headless command makes
+    // it; drawn in those of the plot shown.
+    const SemilogLine& line = fit.value().line;
+    auto onPlot = [&](PlotPoint p) {
+        return PlotPoint{shown.xOf(line.scale.timeValueOf(p.x)),
+                         shown.yOf(line.scale.ordinateOf(p.y))};
+    };
+    semiLineStart_ = onPlot(line.start);
+    semiLineEnd_ = onPlot(line.end);
+    semilogPlot_.addDataLine(*semi, semiLineStart_, semiLineEnd_);
+    fitWindow_ = {*t1, *t2};
+    runSemilogAnalysis(line, windowFitLines(fit.value()));
+}
+
+void zn1::showStorageLines() {
+    // In the place of the last ones, so that a radius written since stays below them.
+    std::size_t at = resultLines_.size();
+    if (storageLineCount_ > 0 && storageLineAt_ + storageLineCount_ <= resultLines_.size()) {
+        at = storageLineAt_;
+        resultLines_.erase(
+            resultLines_.begin() + static_cast<std::ptrdiff_t>(at),
+            resultLines_.begin() + static_cast<std::ptrdiff_t>(at + storageLineCount_));
+    }
+    std::vector<std::string> lines;
+    if (storagePick_) {
+        lines.push_back("Wellbore Storage =" + formatPicture(*storagePick_, "#.##E-00") +
+                        " bbl/psi.");
+        const Result<double> cd = dimensionlessStorage(record_, *storagePick_);
+        lines.push_back(cd ? "CD =" + formatPicture(cd.value(), "#.##E-00") : cd.error());
+    }
+    resultLines_.insert(resultLines_.begin() + static_cast<std::ptrdiff_t>(at), lines.begin(),
+                        lines.end());
+    storageLineAt_ = at;
+    storageLineCount_ = lines.size();
+    drawResults();
 }
 
 void zn1::sqrpkCommand(const QString& entry) {

@@ -71,7 +71,8 @@ TEST_F(Zn1Test, LoadFillsTheListsAndActivationResets) {
     EXPECT_EQ(entries(w, "storpk"),
               QStringList({"Unit Slope", "End of Storage", "Start of Transient", "Half Slope",
                            "Quarter Slope", "Redraw"}));
-    EXPECT_EQ(entries(w, "semipk"), QStringList({"Straight Line", "End of Transient", "Redraw"}));
+    EXPECT_EQ(entries(w, "semipk"),
+              QStringList({"Straight Line", "Fit Line to Window", "End of Transient", "Redraw"}));
     EXPECT_EQ(entries(w, "ddpk"), QStringList({"Semilog Plot", "Superposition Plot"}));
     EXPECT_EQ(entries(w, "sqrpk"), QStringList({"Select Half Slope", "Redraw", "Quit"}));
     EXPECT_EQ(entries(w, "qtrpk"), QStringList({"Select Quarter Slope", "Redraw", "Quit"}));
