@@ -577,8 +577,7 @@ constexpr const char* kModelHelp =
     "               circle or rectangle, the start of pseudo-steady state (the derivative within\n"
     "               1 % of 2 pi tD / A, h); \"none\" where the model has no such time.\n"
     "Available so far: the vertical well, in every reservoir and with every boundary; the\n"
-    "uniform-flux and infinite-conductivity fractures (seen at 0.732 xf) in an infinite\n"
-    "reservoir.\n";
+    "fractures (infinite conductivity: uniform flux seen at 0.732 xf) in an infinite reservoir.\n";
 
 template <class K>
 K kindOption(const Parsed& p, const std::string& option,

@@ -1,6 +1,7 @@
 #include "model/laplace_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -86,6 +87,97 @@ cd uniformFluxFracture(const DimensionlessModel& m, cd q, double x) {
     return 0.5 * (integralK0(a, 1 + x) + integralK0(a, 1 - x));
 }
 
+// A fracture of finite conductivity CfD (Cinco-Ley, Samaniego and Dominguez 1978; in Laplace
+// space as Ozkan and Raghavan 1991 write it): the half-wing in kFractureSegments equal segments
+// of uniform flux Q_j (s times their transform, in half-lengths), the reservoir's pressure at
+// each midpoint x_i from all of them and their mirror wing, equal to the pressure in the
+// fracture, where incompressible Darcy flow gives
+//   P - (pi / CfD) (x_i - sum_j Q_j B_ij) = sum_j Q_j A_ij,   sum_j Q_j h = 1,
+// P = s pwD, A_ij = (1/2) integral over segment j of K0(a |x_i - x|) + K0(a (x_i + x)) dx and
+// B_ij = integral from 0 to x_i of the part of segment j below x'. The integrals need K0
+// integrated from 0 to multiples of h/2 only.
+constexpr int kFractureSegments = 24;
+
+cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
+    static const GaussLegendreRule rule = gaussLegendre(16);
+    constexpr int n = kFractureSegments;
+    const double h = 1.0 / n;
+    const cd a = m.xf * q;
+    // g[k] = integral from 0 to k h / 2 of K0(a t) dt.
+    std::array<cd, 4 * n + 1> g{};
+    g[1] = integralK0(a, h / 2);
+    for (int k = 2; k <= 4 * n; ++k) {
+        const double from = (k - 1) * h / 2;
+        cd piece = 0;
+        if (a.real() * from < 50) {
+            const int parts =
+                std::clamp(static_cast<int>(std::ceil(std::abs(a) * h / 2 / 4)), 1, 64);
+            const double width = h / 2 / parts;
+            for (int p = 0; p < parts; ++p) {
+                const double mid = from + (p + 0.5) * width;
+                for (std::size_t i = 0; i < rule.node.size(); ++i) {
+                    piece += rule.weight[i] * 0.5 * width *
+                             besselK01(a * (mid + 0.5 * width * rule.node[i])).k0;
+                }
+            }
+        }
+        g[k] = g[k - 1] + piece;
+    }
+    // Unknowns Q_1..Q_n, then P; row i < n the pressure at midpoint i, row n the total flux.
+    constexpr int size = n + 1;
+    std::array<std::array<cd, size + 1>, size> mat{};
+    const double conduct = kPi / m.CfD;
+    for (int i = 1; i <= n; ++i) {
+        const double xi = (i - 0.5) * h;
+        auto& row = mat[i - 1];
+        for (int j = 1; j <= n; ++j) {
+            // In half steps: segment j spans 2j - 2 .. 2j, midpoint i sits at 2i - 1.
+            const int near = std::abs(2 * i - 1 - (2 * j - 1));
+            const cd direct = near == 0 ? 2.0 * g[1] : g[near + 1] - g[near - 1];
+            const cd mirror = g[2 * i + 2 * j - 1] - g[2 * i + 2 * j - 3];
+            double b = 0;
+            if (xi >= j * h) {
+                b = h * (xi - j * h) + h * h / 2;
+            } else if (xi > (j - 1) * h) {
+                b = (xi - (j - 1) * h) * (xi - (j - 1) * h) / 2;
+            }
+            row[j - 1] = conduct * b - 0.5 * (direct + mirror);
+        }
+        row[n] = 1.0;
+        row[size] = conduct * xi;
+    }
+    for (int j = 0; j < n; ++j) {
+        mat[n][j] = h;
+    }
+    mat[n][n] = 0.0;
+    mat[n][size] = 1.0;
+    // Gaussian elimination with partial pivoting.
+    for (int c = 0; c < size; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < size; ++r) {
+            if (std::abs(mat[r][c]) > std::abs(mat[pivot][c])) {
+                pivot = r;
+            }
+        }
+        std::swap(mat[c], mat[pivot]);
+        for (int r = c + 1; r < size; ++r) {
+            const cd f = mat[r][c] / mat[c][c];
+            for (int k = c; k <= size; ++k) {
+                mat[r][k] -= f * mat[c][k];
+            }
+        }
+    }
+    std::array<cd, size> x{};
+    for (int r = size - 1; r >= 0; --r) {
+        cd v = mat[r][size];
+        for (int k = r + 1; k < size; ++k) {
+            v -= mat[r][k] * x[k];
+        }
+        x[r] = v / mat[r][r];
+    }
+    return x[n];
+}
+
 // s times the transform of the sandface pD without skin and storage, for a unit rate. The well
 // is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
 // and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
@@ -100,7 +192,7 @@ cd reservoirResponse(const DimensionlessModel& m, cd s) {
         case WellKind::InfiniteConductivity:
             return uniformFluxFracture(m, q, kInfiniteConductivityPoint);
         case WellKind::FiniteConductivity:
-            break;
+            return finiteConductivityFracture(m, q);
     }
     const cd well = 1.0 / besselQK1OverK0(q);
     switch (m.kind.boundary) {

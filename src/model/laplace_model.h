@@ -18,8 +18,9 @@ struct DimensionlessModel {
     // radius.
     double L = 0, L1 = 0, L2 = 0;
     double xe = 0, ye = 0, xw = 0, yw = 0;
-    double re = 0;  // the circle, the well in its centre
-    double xf = 0;  // fracture half-length
+    double re = 0;   // the circle, the well in its centre
+    double xf = 0;   // fracture half-length
+    double CfD = 0;  // fracture conductivity kf w / (k xf)
     // Double porosity: storativity ratio and interporosity flow coefficient on the working radius.
     double omega = 1, lambda = 0;
 };

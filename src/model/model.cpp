@@ -195,8 +195,7 @@ bool modelKindAvailable(const ModelKind& kind) {
     if (kind.well == WellKind::Vertical) {
         return true;
     }
-    return (kind.well == WellKind::UniformFlux || kind.well == WellKind::InfiniteConductivity) &&
-           kind.boundary == BoundaryKind::Infinite;
+    return kind.boundary == BoundaryKind::Infinite;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {

@@ -283,6 +283,9 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
     d.yw = m.p.yw / unit;
     d.re = m.p.re / unit;
     d.xf = m.p.xf / unit;
+    if (m.kind.well == WellKind::FiniteConductivity) {
+        d.CfD = m.p.fc / (m.p.k * m.p.xf);
+    }
     if (m.kind.reservoir != ReservoirKind::Homogeneous) {
         d.omega = m.p.omega;
         // lambda is defined on rw; on the working radius it scales with the radius squared.

@@ -51,4 +51,29 @@ TEST(Fractures, UniformFluxAndInfiniteConductivityAreTheClosedForms) {
     }
 }
 
+// Finite conductivity (Cinco-Ley and Samaniego 1981): bilinear flow first,
+// pD = 2.451 tDxf^(1/4) / sqrt(CfD), a quarter slope; a very conductive fracture is the
+// infinite-conductivity one.
+TEST(Fractures, FiniteConductivityFlowsBilinearlyThenAsTheInfiniteOne) {
+    const double xf = 500;
+    DimensionlessModel m;
+    m.kind.well = WellKind::FiniteConductivity;
+    m.xf = xf;
+    for (double cfd : {2.0, 10.0}) {
+        m.CfD = cfd;
+        const ModelInverter inverter(m, {});
+        const double t = 1e-4;
+        const ModelValue v = inverter.at(t * xf * xf);
+        EXPECT_NEAR(v.pD / (2.451 * std::pow(t, 0.25) / std::sqrt(cfd)), 1.0, 0.01) << cfd;
+        EXPECT_NEAR(v.pDPrime / v.pD, 0.25, 0.01) << cfd;
+    }
+    m.CfD = 1000;
+    DimensionlessModel infinite;
+    infinite.kind.well = WellKind::InfiniteConductivity;
+    infinite.xf = xf;
+    const double late = 100 * xf * xf;
+    EXPECT_NEAR(ModelInverter(m, {}).at(late).pD / ModelInverter(infinite, {}).at(late).pD, 1.0,
+                1e-3);
+}
+
 }  // namespace
