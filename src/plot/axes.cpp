@@ -42,18 +42,26 @@ LabelPlace yLabelPlace(const Canvas& canvas, double c, const std::string& s) {
     return {-1 - gap - canvas.textWidth(s), c + canvas.textHeight() / 2};
 }
 
+// A tick beyond the frame is not drawn; the label of one at the far end of an axis is moved
+// inward so that it ends at the frame's right edge or top rather than running off the surface.
 template <typename Label>
 void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, const Label& label) {
+    const double length = axis == Axis::X ? kFrameWidth : kFrameHeight;
     for (const Tick& t : ticks) {
         const double c = t.position;
+        if (!(c <= length * (1 + kRatioTolerance))) {
+            continue;
+        }
         const std::string text = label(t.value);
         if (axis == Axis::X) {
             canvas.line(c, -1, c, 1);
-            const LabelPlace at = xLabelPlace(canvas, c, text);
+            LabelPlace at = xLabelPlace(canvas, c, text);
+            at.x = std::min(at.x, kFrameWidth - canvas.textWidth(text));
             writeAt(canvas, at.x, at.y, text);
         } else {
             canvas.line(-1, c, 1, c);
-            const LabelPlace at = yLabelPlace(canvas, c, text);
+            LabelPlace at = yLabelPlace(canvas, c, text);
+            at.y = std::min(at.y, kFrameHeight);
             writeAt(canvas, at.x, at.y, text);
         }
     }
@@ -265,7 +273,11 @@ void drawFrame(Canvas& canvas) {
 
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label) {
+    const double length = axis == Axis::X ? kFrameWidth : kFrameHeight;
     for (const double c : minorDecadePositions(lo, range, scale)) {
+        if (c > length * (1 + kRatioTolerance)) {
+            break;
+        }
         if (axis == Axis::X) {
             canvas.line(c, 0, c, 0.6);
         } else {

@@ -53,7 +53,8 @@ struct Tick {
 };
 
 // Decade ticks: for k = 1 .. floor(1 + range), n = floor(lo + k), at scale * (n - lo): the
-// first whole decade strictly above lo onward; the last may lie beyond the frame. Nothing for
+// first whole decade strictly above lo onward; the last may lie beyond the frame, where it is not
+// drawn. Nothing for
 // a non-finite lo, range or scale or a negative range.
 std::vector<Tick> decadeTicks(double lo, double range, double scale);
 

@@ -1,11 +1,14 @@
 #include "plot/markers.h"
 
+#include "plot/framed_canvas.h"
+
 void drawMarker(Canvas& canvas, const Marker& marker) {
-    canvas.setPenColour(marker.colour);
-    canvas.line(marker.x, marker.yLow, marker.x, marker.yHigh);
+    FramedCanvas framed(canvas);
+    framed.setPenColour(marker.colour);
+    framed.line(marker.x, marker.yLow, marker.x, marker.yHigh);
     if (!marker.text.empty()) {
-        canvas.setTextPosition(marker.x - marker.textOffset, marker.textY);
-        canvas.text(marker.text);
+        framed.setTextPosition(marker.x - marker.textOffset, marker.textY);
+        framed.text(marker.text);
     }
-    canvas.setPenColour(colours::kBlack);
+    framed.setPenColour(colours::kBlack);
 }

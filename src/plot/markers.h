@@ -6,6 +6,8 @@
 
 // A short vertical segment at plot x between two y values in the marker's colour, with an
 // optional text written in that colour at (x - textOffset, textY); the pen is black afterwards.
+// Both are kept inside the plot frame: the segment cut at its edges (none of it beyond the
+// frame's ends), the text moved inward.
 struct Marker {
     double x = 0;
     double yLow = 0;

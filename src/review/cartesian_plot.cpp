@@ -10,6 +10,7 @@
 #include "case/units.h"
 #include "kernels/gas.h"
 #include "plot/axes.h"
+#include "plot/framed_canvas.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void CartesianPlot::refit(Canvas& canvas, CaseRecord& r) {
 
 void CartesianPlot::drawOverlay(Canvas& canvas, const Overlay& o) const {
     if (o.line) {
-        canvas.line(o.a.x, o.a.y, o.b.x, o.b.y, o.marker.colour);
+        FramedCanvas(canvas).line(o.a.x, o.a.y, o.b.x, o.b.y, o.marker.colour);
         canvas.setPenColour(colours::kBlack);
     } else {
         drawMarker(canvas, o.marker);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "plot/framed_canvas.h"
+
 namespace {
 
 // User scale of both surfaces: x from -20 to 110, y from -15 to 65, upward.
@@ -134,7 +136,7 @@ void FlowPlot::refit(Canvas& canvas, const CaseRecord& r) {
     }
     line_ = line;
     if (line_) {
-        canvas.line(line_->first.x, line_->first.y, line_->second.x, line_->second.y);
+        FramedCanvas(canvas).line(line_->first.x, line_->first.y, line_->second.x, line_->second.y);
     }
     band_ = band;
     if (band_.phase() == 1 && band_.bandFlag() == 2) {

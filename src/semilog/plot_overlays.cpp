@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "plot/framed_canvas.h"
+
 void PlotOverlays::draw(Canvas& canvas, const Item& item, Rgb colour) {
     if (item.line) {
-        canvas.line(item.a.x, item.a.y, item.b.x, item.b.y, colour);
+        FramedCanvas(canvas).line(item.a.x, item.a.y, item.b.x, item.b.y, colour);
         canvas.setPenColour(colours::kBlack);
         return;
     }

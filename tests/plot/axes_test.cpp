@@ -150,7 +150,7 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
         std::vector<double> decades;
     } const cases[] = {
         {3.8, {-2, -1, 0, 1}},     // at 0.3, 1.3, 2.3, 3.3 times the scale
-        {4.2, {-2, -1, 0, 1, 2}},  // the fifth at 4.3 times the scale, beyond the frame
+        {4.2, {-2, -1, 0, 1, 2}},  // the fifth at 4.3 times the scale, beyond the frame: not drawn
     };
     const double lo = -2.3;
     for (const auto& c : cases) {
@@ -166,9 +166,10 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
             }
         }
         const auto texts = canvas.texts();
-        ASSERT_EQ(lines.size(), c.decades.size());
-        ASSERT_EQ(texts.size(), c.decades.size());
-        for (std::size_t i = 0; i < c.decades.size(); ++i) {
+        const std::size_t drawn = c.decades.size() == 5 ? 4 : c.decades.size();
+        ASSERT_EQ(lines.size(), drawn);
+        ASSERT_EQ(texts.size(), drawn);
+        for (std::size_t i = 0; i < drawn; ++i) {
             const double at = (0.3 + static_cast<double>(i)) * s;
             EXPECT_NEAR(lines[i].x1, at, kTol);
             EXPECT_NEAR(lines[i].x2, at, kTol);
@@ -178,14 +179,15 @@ TEST(DecadeTicks, FirstWholeDecadeAboveTheMinimumOnward) {
             EXPECT_TRUE(RecordingCanvas::isXTickLabel(texts[i]));
         }
         if (c.decades.size() == 5) {
-            EXPECT_GT(lines[4].x1, kFrameWidth);
+            EXPECT_GT(ticks[4].position, kFrameWidth);
         }
     }
 }
 
 TEST(DecadeTicks, YAxisPlacesSegmentsAndLabels) {
     RecordingCanvas canvas;
-    drawDecadeTicks(canvas, Axis::Y, 0.5, 1.2, 50);  // decades 1 and 2 at 25 and 75
+    // Decades 1 and 2 at 25 and 75; the second lies beyond the frame's 60 units and is not drawn.
+    drawDecadeTicks(canvas, Axis::Y, 0.5, 1.2, 50);
     std::vector<RecordingCanvas::Line> lines;
     std::vector<double> minor;
     for (const auto& l : canvas.lines()) {
@@ -204,13 +206,13 @@ TEST(DecadeTicks, YAxisPlacesSegmentsAndLabels) {
     }
     expectNear(minor, expected);
     const auto texts = canvas.texts();
-    ASSERT_EQ(lines.size(), 2u);
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(lines[1].x1, -1);
-    EXPECT_EQ(lines[1].x2, 1);
-    EXPECT_NEAR(lines[1].y1, 75, kTol);
-    EXPECT_TRUE(RecordingCanvas::isYTickLabel(texts[1]));
-    EXPECT_NEAR(RecordingCanvas::yTickOf(texts[1]), 75, kTol);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(lines[0].x1, -1);
+    EXPECT_EQ(lines[0].x2, 1);
+    EXPECT_NEAR(lines[0].y1, 25, kTol);
+    EXPECT_TRUE(RecordingCanvas::isYTickLabel(texts[0]));
+    EXPECT_NEAR(RecordingCanvas::yTickOf(texts[0]), 25, kTol);
 }
 
 // Minor ticks blur into a band over many decades: none beyond twelve; none for unusable input.

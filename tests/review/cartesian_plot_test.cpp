@@ -1,4 +1,5 @@
 #include "review/cartesian_plot.h"
+#include "plot/axes.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +108,14 @@ TEST(CartesianPlot, TickRule) {
         plot.redraw(canvas, r);
         EXPECT_EQ(labels(canvas, true), c.xLabels);
         EXPECT_EQ(labels(canvas, false), c.yLabels);
-        // Each label sits beside its tick.
+        // Each label sits beside its tick; one at the top of the frame is moved down to end
+        // there rather than be cut.
         for (const Text& t : canvas.texts()) {
             if (RecordingCanvas::isYTickLabel(t)) {
                 const double yp = plot.yScale() * (std::stod(t.text) - r.pMin);
-                EXPECT_NEAR(RecordingCanvas::yTickOf(t), yp, 1e-9) << t.text;
+                EXPECT_NEAR(t.y, std::min(yp + RecordingCanvas::kTextHeight / 2, kFrameHeight),
+                            1e-9)
+                    << t.text;
             }
         }
     }
@@ -229,7 +233,8 @@ TEST(CartesianPlot, MarkersStoreTheirValues) {
     plot.press(canvas, r, CartesianOption::StartPss, {60, 60});  // top of the frame
     EXPECT_DOUBLE_EQ(r.pPss, r.pMax);
     EXPECT_EQ(canvas.lines()[0].colour, kPssColour);
-    EXPECT_TRUE(hasText(canvas, "Pseudosteady State -->", 50, 70));
+    // Its note belongs at y = 70, above the frame; it is moved down into the frame.
+    EXPECT_TRUE(hasText(canvas, "Pseudosteady State -->", 50, kFrameHeight));
     EXPECT_EQ(canvas.penColour(), colours::kBlack);
 
     // Other options do nothing on the plot.

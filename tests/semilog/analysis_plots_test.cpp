@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernels/plot_data.h"
+#include "plot/axes.h"
 #include "semilog/analysis_picks.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/storage_plot.h"
@@ -432,10 +433,12 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
     const SemilogPress press =
         pressSemilog(p.semi, p.semilog, p.r, SemilogOption::EndOfTransient, {x100, 30});
     const auto lines = p.semi.lines();
-    ASSERT_EQ(lines.size(), 2u);
+    // 100 h lies beyond the frame's right end (x = 106.7): the old marker is wiped, the new one's
+    // segment is cut away with the frame and its note moved inside.
+    ASSERT_GT(x100, kFrameWidth);
+    ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].colour, kTransientEraseColour);
     EXPECT_EQ(lines[0].x1, xt);
-    EXPECT_EQ(lines[1].colour, kTransientMarkerColour);
     EXPECT_TRUE(findText(p.semi, "<-- Transient"));
     ASSERT_TRUE(press.resultLine);
     EXPECT_EQ(*press.resultLine, "Radius Investigated =716 ft.");
@@ -457,7 +460,10 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
             overlays.push_back(l.colour);
         }
     }
-    EXPECT_EQ(overlays, std::vector<Rgb>(2, kTransientMarkerColour));
+    // Both new markers lie beyond the frame, their segments cut away: only their notes show, and
+    // the erased marker at xt is not drawn again.
+    EXPECT_TRUE(overlays.empty());
+    EXPECT_TRUE(findText(p.semi, "<-- Transient"));
 }
 
 TEST(AnalysisPicks, StraightLineSurvivesRefitAndItsFirstEndARedraw) {

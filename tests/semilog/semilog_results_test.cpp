@@ -335,7 +335,8 @@ TEST(SemilogResults, LineMarkers) {
     EXPECT_DOUBLE_EQ(lines[0].y2, 57);
     EXPECT_EQ(c.texts()[0].text, "start");
     EXPECT_DOUBLE_EQ(c.texts()[0].x, *res.startMarkerX - 6);
-    EXPECT_DOUBLE_EQ(c.texts()[1].y, 61);
+    // Placed at y = 61, just above the frame; moved down to end at its top.
+    EXPECT_DOUBLE_EQ(c.texts()[1].y, kFrameHeight);
     EXPECT_EQ(c.penColour(), colours::kBlack);
 
     r.injection = 1;  // a falloff has none
