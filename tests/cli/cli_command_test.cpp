@@ -2,6 +2,7 @@
 // display, and the README's examples as they are written there.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
@@ -98,7 +99,9 @@ int pixelsOf(const QImage& image, QColor colour) {
 // Drawn by the screens' plot code: the data in their series colours, the title as the plot
 // writes it; written with neither display nor platform chosen.
 TEST(CliCommand, PlotsAreWrittenWithoutADisplay) {
-    const fs::path dir = fs::path(testing::TempDir()) / "kx_cli_plots";
+    // Other test runs on the machine share the temporary folder.
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("kx_cli_plots_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const struct {
         const char* example;
