@@ -32,7 +32,14 @@ cd k0Of(cd z) {
 // by imageRows; the walls in y enter through the Fourier modes in x of the strip's
 // Green's function, cos(k pi x / xe), each closed in y by its hyperbolic form (Ozkan and Raghavan
 // 1991), minus the part that is already the strip's own row.
-cd rectangleImages(const DimensionlessModel& m, cd s, double scale) {
+cd rectangleImages(const DimensionlessModel& given, cd s, double scale) {
+    // The modes need about xe / min(yw, ye - yw) terms: the sides are taken the way round that
+    // needs fewer (the rectangle is the same either way).
+    DimensionlessModel m = given;
+    if (m.ye / std::min(m.xw, m.xe - m.xw) < m.xe / std::min(m.yw, m.ye - m.yw)) {
+        std::swap(m.xe, m.ye);
+        std::swap(m.xw, m.yw);
+    }
     const cd q = std::sqrt(s);
     cd sum = imageRows(2.0 * m.xe * q, m.xw / m.xe);
     // Mode k of the y walls: (2 pi e_k / xe) cos^2(k pi xw / xe) (ch(a yw) ch(a (ye - yw)) /
