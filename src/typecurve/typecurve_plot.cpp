@@ -7,6 +7,7 @@
 #include "case/numbers.h"
 #include "kernels/plot_data.h"
 #include "plot/axes.h"
+#include "plot/framed_canvas.h"
 
 namespace {
 
@@ -279,9 +280,11 @@ void TypeCurvePlot::drawCurves(Canvas& canvas, TypeCurveFile file, CurvePaint pa
                 c.setDrawStyle(derivative ? derivativeStyle : pressureStyle);
                 return;
             }
+            // Curves are kept to the frame of the plotted cycles.
             if (colour) {
-                c.line(t.curveX(p.previous.x), t.curveY(p.previous.y), t.curveX(p.point.x),
-                       t.curveY(p.point.y), *colour);
+                FramedCanvas(c, kFrameWidth, kYCycles * t.tcScale)
+                    .line(t.curveX(p.previous.x), t.curveY(p.previous.y), t.curveX(p.point.x),
+                          t.curveY(p.point.y), *colour);
             }
         });
         c.setDrawStyle(LineStyle::Solid);

@@ -54,7 +54,8 @@ TypeCurve flat(int number, double y, double x0 = -1, double x1 = 4) {
 
 // Plot heights (units of 20 per cycle from -1): ONETYPE curve 1 at 20, curve 2 at 20.8 (both
 // hit by a click at 20.4, curve 2 nearer at 20.6), the derivative of 1 at 40, that of 2 a vertical
-// segment at x = 40 from 50 to 70 and then flat at 70. TWOTYPE: curve 3 (pressure) at 10, 16
+// segment at x = 40 from 50 to 70 and then flat at 70 (drawn only up to the frame's top at 60, so
+// the flat part is not drawn). TWOTYPE: curve 3 (pressure) at 10, 16
 // (falling derivative) at 30, 21 (rising) at 50. FRCTYPE: curve 9 at 20, its derivative at 40.
 MemoryCurves fixture() {
     MemoryCurves m;
@@ -212,8 +213,9 @@ TEST_F(TypeCurvePlotTest, DrawsTheFamilyAndTheShiftedData) {
     plot.load(canvas, r);
     EXPECT_EQ(r.tcFamily, 1);
     const std::vector<Line> green = linesIn(canvas, tccolours::kCurve);
-    ASSERT_EQ(green.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(green.size(), 4u);
+    EXPECT_EQ(green[3].y2, 60) << "curve 2's derivative is cut at the top of the frame";
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(green[static_cast<std::size_t>(i)].style,
                   i < 2 ? LineStyle::Solid : LineStyle::Dotted)
             << i;
@@ -351,9 +353,9 @@ TEST_F(TypeCurvePlotTest, SelectingACurveByHand) {
     EXPECT_EQ(plot.selCurve(), 2);
     EXPECT_EQ(plot.results(), std::vector<std::string>{"CDe2s =1.0E00"});
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::Hidden);
-    // Curve 2 and its derivative (two segments) in red, the pD curve solid.
+    // Curve 2 and its derivative (the segment within the frame) in red, the pD curve solid.
     const std::vector<Line> red = linesIn(canvas, tccolours::kSelected);
-    ASSERT_EQ(red.size(), 3u);
+    ASSERT_EQ(red.size(), 2u);
     EXPECT_EQ(red[0].style, LineStyle::Solid);
     EXPECT_EQ(red[1].style, LineStyle::Dotted);
 
@@ -385,7 +387,7 @@ TEST_F(TypeCurvePlotTest, AutomaticSelection) {
     EXPECT_EQ(plot.selCurve(), 2);
     EXPECT_EQ(plot.selCDe2s(), 1);
     EXPECT_EQ(plot.results(), std::vector<std::string>{"CDe2s =1.0E00"});
-    EXPECT_EQ(linesIn(canvas, tccolours::kSelected).size(), 3u);
+    EXPECT_EQ(linesIn(canvas, tccolours::kSelected).size(), 2u);
 
     // Without a storage coefficient the line names it and nothing is selected anew.
     r.Cs = 0;
@@ -435,7 +437,7 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
     EXPECT_EQ(plot.prompts().curve, CurvePrompt::TotalSystem);
     EXPECT_EQ(linesIn(canvas, tccolours::kPicked).size(), 1u);
     EXPECT_EQ(linesIn(canvas, tccolours::kBaseCurves).size(), 2u);  // curve 1 and its derivative
-    EXPECT_EQ(linesIn(canvas, tccolours::kSelected).size(), 3u + 3u);
+    EXPECT_EQ(linesIn(canvas, tccolours::kSelected).size(), 2u + 2u);
 
     const std::size_t before = plot.results().size();
     click(PlotAction::ShiftData, 50, 20.6);  // curve 2 again as the total system: omega 1
@@ -448,7 +450,7 @@ TEST_F(TypeCurvePlotTest, DualPorosityPressureTransitionThenTotalSystem) {
     EXPECT_EQ(added[2], "Omega =1.0E00");
     EXPECT_EQ(plot.transA(), 0);  // omega 1 leaves the transitions alone
     // Curve 2 and its derivative in black, beside the black axes.
-    EXPECT_EQ(linesIn(canvas, tccolours::kTotalSystem).size(), axes + 3u);
+    EXPECT_EQ(linesIn(canvas, tccolours::kTotalSystem).size(), axes + 2u);
 }
 
 TEST_F(TypeCurvePlotTest, DualPorosityBothDerivativeTransitions) {
