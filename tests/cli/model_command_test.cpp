@@ -16,6 +16,8 @@
 #include "model/model.h"
 #include "model/model_response.h"
 #include "semilog/semilog_geometry.h"
+#include "typecurve/typecurve_file.h"
+#include "typecurve/typecurve_match.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +201,91 @@ TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
         ASSERT_TRUE(storage.Cs.has_value()) << row.what;
         EXPECT_NEAR(*storage.Cs / C, 1.0, 0.03) << row.what;
     }
+}
+
+// The type-curve route: the model's log-log data laid over the ONETYPE curve of its CDe2s
+// (1e6) by the shift that fits them best, then the match-point results of that shift.
+TEST(ModelRoundTrip, TheTypeCurveMatchGivesTheModelBack) {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.muo = 1.2;
+    r.Bo = 1.25;
+    r.h = 30;
+    r.rw = 0.3;
+    r.phi = 0.18;
+    r.ct = 15e-6;
+    r.pInit = 3500;
+    r.nRate = 1;
+    r.qOil[1] = 500;
+    r.tRate[1] = 100;
+    r.qLast = 500;
+    r.derivSpacing = 0.2;
+    r.semiMode = 1;
+    for (int i = 0; i <= 48; ++i) {
+        ++r.nTest;
+        r.tTest[r.nTest] = 1e-3 * std::pow(10.0, i / 10.0);
+    }
+    const double k = 50, C = 0.01;
+    const double CD = 0.8936 * C / (r.phi * r.ct * r.h * r.rw * r.rw);
+    const double skin = 0.5 * std::log(1e6 / CD);
+    ModelParameters p;
+    p.k = k;
+    p.skin = skin;
+    p.C = C;
+    const auto response = modelResponse(r, makeModel({}, p).value());
+    ASSERT_TRUE(response.ok()) << response.error();
+    const CaseRecord& data = response.value().prepared;
+
+    const auto file =
+        loadTypeCurveFile(sourceFile("data/typecurves/ONETYPE"), TypeCurveFile::OneType);
+    ASSERT_TRUE(file.ok()) << file.error();
+    const std::vector<CurvePoint>& curve = file.value().curves[7].points;  // CDe2s = 1e6
+    auto curveAt = [&](double x) -> std::optional<double> {
+        for (std::size_t i = 1; i < curve.size(); ++i) {
+            if (curve[i - 1].x <= x && x <= curve[i].x) {
+                const double u = (x - curve[i - 1].x) / (curve[i].x - curve[i - 1].x);
+                return curve[i - 1].y + u * (curve[i].y - curve[i - 1].y);
+            }
+        }
+        return std::nullopt;
+    };
+    // For each time shift the best pressure shift is the mean difference; keep the least spread.
+    double bestX = 0, bestY = 0, bestSpread = 1e300;
+    for (double dx = -3; dx <= 3; dx += 0.0005) {
+        double sum = 0, sum2 = 0;
+        int n = 0;
+        for (int i = 1; i <= data.nTest; ++i) {
+            if (!data.llValid[i]) {
+                continue;
+            }
+            if (const auto y = curveAt(data.logTeq[i] - dx)) {
+                const double d = data.logDp[i] - *y;
+                sum += d;
+                sum2 += d * d;
+                ++n;
+            }
+        }
+        if (n >= 20) {
+            const double spread = sum2 / n - (sum / n) * (sum / n);
+            if (spread < bestSpread) {
+                bestSpread = spread;
+                bestX = dx;
+                bestY = sum / n;
+            }
+        }
+    }
+    MatchPoint at;
+    at.timeGroup = 1;
+    at.pD = 1;
+    at.te = std::pow(10.0, bestX);
+    at.dp = std::pow(10.0, bestY);
+    const MatchResults got = matchPointResults(data, CurveFamily::SinglePorosity, 8, at);
+    ASSERT_TRUE(got.mobility.has_value()) << got.lines.back();
+    EXPECT_NEAR(got.mobility->k / k, 1.0, 0.01);
+    ASSERT_TRUE(got.matchC.has_value());
+    EXPECT_NEAR(*got.matchC / C, 1.0, 0.03);
+    ASSERT_TRUE(got.skin.has_value());
+    EXPECT_NEAR(*got.skin, skin, 0.1);
 }
 
 }  // namespace
