@@ -12,6 +12,11 @@ namespace {
 
 using cd = std::complex<double>;
 
+// A count from a double, 1..high; 1 for NaN, so that no cast sees a value outside int.
+int countOf(double want, int high) {
+    return want >= 1 ? (want < high ? static_cast<int>(want) : high) : 1;
+}
+
 constexpr double kPi = std::numbers::pi;
 constexpr double kInfiniteConductivityPoint = 0.732;
 
@@ -117,8 +122,7 @@ cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
         const double from = (k - 1) * h / 2;
         cd piece = 0;
         if (a.real() * from < 50) {
-            const int parts =
-                std::clamp(static_cast<int>(std::ceil(std::abs(a) * h / 2 / 4)), 1, 64);
+            const int parts = countOf(std::ceil(std::abs(a) * h / 2 / 4), 64);
             const double width = h / 2 / parts;
             for (int p = 0; p < parts; ++p) {
                 const double mid = from + (p + 0.5) * width;
@@ -239,7 +243,7 @@ cd integralK0(cd a, double length) {
     // Geometric pieces down to |a| t = 1e-3, each cut so that a t turns by at most 4 across it.
     while (size * top > 1e-3) {
         const double bottom = top / 4;
-        const int parts = std::clamp(static_cast<int>(std::ceil(size * (top - bottom) / 4)), 1, 64);
+        const int parts = countOf(std::ceil(size * (top - bottom) / 4), 64);
         const double width = (top - bottom) / parts;
         for (int p = 0; p < parts; ++p) {
             const double mid = bottom + (p + 0.5) * width;
@@ -360,7 +364,8 @@ std::vector<ModelValue> ModelInverter::atAscending(const std::vector<double>& tD
 }
 
 int ModelGrid::nodeCount(double lo, double hi) {
-    return std::max(1, static_cast<int>(std::ceil(std::log10(hi / lo) * kPerDecade))) + 1;
+    // At most 60 cycles: tD of a well spans far fewer.
+    return countOf(std::ceil(std::log10(hi / lo) * kPerDecade), 60 * kPerDecade) + 1;
 }
 
 ModelGrid::ModelGrid(const ModelInverter& inverter, double lo, double hi) {
@@ -381,7 +386,10 @@ ModelValue ModelGrid::at(double tD) const {
     if (last == 0) {
         return v_[0];
     }
-    const double position = std::clamp((std::log(tD) - x0_) / h_, 0.0, double(last));
+    double position = std::clamp((std::log(tD) - x0_) / h_, 0.0, double(last));
+    if (!(position >= 0)) {
+        position = 0;  // NaN
+    }
     const int k = std::min(static_cast<int>(position), last - 1);
     const double u = position - k;
     const double w = h_;

@@ -342,6 +342,12 @@ Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
             }
         }
     }
+    for (double tD : elapsed) {
+        if (!std::isfinite(tD)) {
+            return Result<ModelResponse>::failure(
+                "The model's times are out of range for this case.");
+        }
+    }
     const ModelInverter inverter(g.dimensionless, inversion);
     std::vector<double> exactTimes;
     std::vector<ModelValue> exactValues;
