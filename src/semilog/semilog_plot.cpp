@@ -73,12 +73,24 @@ void yTitle(Canvas& canvas, const CaseRecord& r) {
 
 }  // namespace
 
-SemilogScale semilogPlotScale(const CaseRecord& r) {
+SemilogScale semilogPlotScale(const CaseRecord& r, std::optional<double> ordinate) {
     SemilogScale scale{r.semXMin, r.semYMin, 0, 0};
-    if (distinctPoints(r)) {
-        scale.xScale = 100 / (r.semXMax - r.semXMin);
-        scale.yScale = 60 / (r.semYMax - r.semYMin);
+    if (!distinctPoints(r)) {
+        return scale;
     }
+    // A shut-in test's axis runs on to infinite shut-in (Horner time 1, a superposition sum of
+    // 0), where p* is read.
+    double xMin = r.semXMin;
+    if (r.shutIn == 1 && xMin > 0) {
+        xMin = 0;
+    }
+    double yMin = r.semYMin;
+    double yMax = r.semYMax;
+    if (ordinate && std::isfinite(*ordinate)) {
+        yMin = std::min(yMin, *ordinate);
+        yMax = std::max(yMax, *ordinate);
+    }
+    scale = {xMin, yMin, 100 / (r.semXMax - xMin), 60 / (yMax - yMin)};
     if (!scale.usable()) {
         scale.xScale = scale.yScale = 0;
     }
@@ -90,6 +102,11 @@ bool rateNormalisedOrdinate(const CaseRecord& r) {
 }
 
 void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
+    reading_.reset();
+    draw(canvas, r);
+}
+
+void SemilogPlot::draw(Canvas& canvas, const CaseRecord& r) {
     const SemilogScale before = scale_;
     overlays_.clear();
     canvas.clear();
@@ -98,9 +115,9 @@ void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
     writeAt(canvas, 20, 65, superposition(r) ? "Superposition Plot" : "Semilog Plot");
     drawFrame(canvas);
 
-    const double dx = r.semXMax - r.semXMin;
-    const double dy = r.semYMax - r.semYMin;
-    scale_ = semilogPlotScale(r);
+    scale_ = semilogPlotScale(r, reading_);
+    const double dx = 100 / scale_.xScale;
+    const double dy = 60 / scale_.yScale;
 
     if (usable()) {
         // The superposition value is not the log of a time: its decades are labelled n itself.
@@ -133,16 +150,32 @@ void SemilogPlot::redraw(Canvas& canvas, const CaseRecord& r) {
     if (waiting) {
         band_.mouseDown(canvas, first);  // phase 0: only fixes the first end, draws nothing
     }
-    if (!sameScale) {
+    if (!usable() || scale_.xScale != before.xScale || scale_.xMin != before.xMin) {
         windowStart_.reset();
     }
+}
+
+void SemilogPlot::showOrdinate(Canvas& canvas, const CaseRecord& r,
+                               std::optional<double> ordinate) {
+    const SemilogScale before = scale_;
+    const SemilogScale after = semilogPlotScale(r, ordinate);
+    reading_ = ordinate;
+    if (!before.usable() || !after.usable() ||
+        (after.yMin == before.yMin && after.yScale == before.yScale)) {
+        return;
+    }
+    PlotOverlays kept = std::move(overlays_);
+    kept.moveDataLines([&](double y) { return after.yOf(before.ordinateOf(y)); });
+    draw(canvas, r);
+    overlays_ = std::move(kept);
+    overlays_.drawAll(canvas);
 }
 
 void SemilogPlot::refit(Canvas& canvas, const CaseRecord& r) {
     const SemilogScale before = scale_;
     const RubberBand band = band_;
     PlotOverlays kept = std::move(overlays_);
-    redraw(canvas, r);
+    draw(canvas, r);
     if (!usable() || scale_.xScale != before.xScale || scale_.yScale != before.yScale ||
         scale_.xMin != before.xMin || scale_.yMin != before.yMin) {
         return;

@@ -24,14 +24,21 @@ inline constexpr Rgb kTransientEraseColour{250, 250, 250};
 bool rateNormalisedOrdinate(const CaseRecord& r);
 
 // The plot's transform for the record's extents: 100 units over the x range, 60 over the y range;
-// no usable scale (both scales 0) without two valid points that differ in x and in y.
-SemilogScale semilogPlotScale(const CaseRecord& r);
+// no usable scale (both scales 0) without two valid points that differ in x and in y. The x range
+// of a shut-in test reaches down to 0, infinite shut-in; the y range takes in the ordinate given
+// (p* of the line, where it is read).
+SemilogScale semilogPlotScale(const CaseRecord& r, std::optional<double> ordinate = std::nullopt);
 
 class SemilogPlot {
   public:
-    // Draws the whole plot and forgets the overlays. A first end of the straight line waits on
-    // for its second end while the scale stays the same; with a new scale it is forgotten.
+    // Draws the whole plot and forgets the overlays and the ordinate shown. A first end of the
+    // straight line waits on for its second end while the scale stays the same; with a new scale
+    // it is forgotten.
     void redraw(Canvas& canvas, const CaseRecord& r);
+    // The y range takes in this ordinate (p* of the analysed line; none: the data's range). When
+    // the scale changes the plot is drawn again with its overlays, the lines through the data
+    // moved with it.
+    void showOrdinate(Canvas& canvas, const CaseRecord& r, std::optional<double> ordinate);
     // The same plot on a surface of a new size, with the overlays and a half-picked line; a plain
     // redraw when the data no longer give the same scale.
     void refit(Canvas& canvas, const CaseRecord& r);
@@ -56,10 +63,13 @@ class SemilogPlot {
     PlotOverlays& overlays() { return overlays_; }
 
   private:
+    void draw(Canvas& canvas, const CaseRecord& r);
+
     SemilogScale scale_;
     RubberBand band_;
     PlotOverlays overlays_;
     std::optional<double> windowStart_;
+    std::optional<double> reading_;  // the ordinate the y range takes in
 };
 
 // The end of the transient picked on the Cartesian plot, where it applies (a flowing test with one

@@ -149,6 +149,29 @@ TEST_F(CliScreensTest, FitLineToWindowIsTheCommandsWindow) {
     EXPECT_EQ(lines.end()[-1].rfind("Correlation Coefficient =", 0), 0u) << lines.back();
     const auto pStar = std::find(lines.begin(), lines.end(), "p* =3365. psia.");
     EXPECT_NE(pStar, lines.end()) << joined(lines);
+    // The Horner axis runs on to ratio 1, and up to p*, where the red line ends in its mark.
+    const SemilogScale& shownScale = w->semilogPlot().scale();
+    EXPECT_EQ(shownScale.xMin, 0);
+    const double pStarY = shownScale.yOf(semilogcase::kLeePStar);
+    EXPECT_GT(pStarY, 59);
+    EXPECT_LT(pStarY, 61);
+    // The fitted line's ends moved with the axis: on the line the command fits.
+    const auto command = semilogWindowLine(record, t1, t2);
+    ASSERT_TRUE(command);
+    const SemilogLine& l = command.value().line;
+    EXPECT_NEAR(shownScale.ordinateOf(w->semiLineStart().y), l.scale.ordinateOf(l.start.y), 1e-6);
+    const QImage picture = semi->image();
+    const QPointF mark = semi->toPixel(shownScale.xOf(0), pStarY - 2);
+    const double ratio = picture.devicePixelRatio();
+    int red = 0;
+    for (int dx = -3; dx <= 3; ++dx) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            const QColor c = picture.pixelColor(static_cast<int>(mark.x() * ratio) + dx,
+                                                static_cast<int>(mark.y() * ratio) + dy);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 0) << "no p* mark at Horner ratio 1";
     saveScreenshot(w, "zn1_fit_window_results");
 
     std::vector<std::string> args{"semilog", path, "--window", exactText(t1), exactText(t2)};

@@ -94,6 +94,30 @@ TEST(SemilogWindow, LeeBuildupGivesTheTextbooksSlopeAndPStar) {
                   "Correlation Coefficient =" + formatPicture(w.value().correlation, "#.######")}));
 }
 
+// The Horner and superposition axes of a buildup run on to infinite shut-in, where p* is read;
+// the y range takes in the ordinate it is given; a drawdown's axis keeps its data's range.
+TEST(SemilogPlotScale, ShutInAxisReachesInfiniteShutIn) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CaseRecord r = semilogcase::leeBuildup();
+        r.semiMode = static_cast<std::int16_t>(mode);
+        preparePlotData(r);
+        ASSERT_GT(r.semXMin, 0);
+        const SemilogScale s = semilogPlotScale(r);
+        EXPECT_EQ(s.xMin, 0);
+        EXPECT_NEAR(s.xOf(r.semXMax), 100, 1e-9);
+        EXPECT_NEAR(s.yOf(r.semYMax), 60, 1e-9);
+        const SemilogScale withPStar = semilogPlotScale(r, semilogcase::kLeePStar);
+        EXPECT_EQ(withPStar.xScale, s.xScale);
+        EXPECT_NEAR(withPStar.yOf(semilogcase::kLeePStar), 60, 1e-9);
+        EXPECT_NEAR(withPStar.yOf(r.semYMin), 0, 1e-9);
+        // An ordinate inside the data's range changes nothing.
+        EXPECT_EQ(semilogPlotScale(r, r.semYMin + 1).yScale, s.yScale);
+    }
+    const CaseRecord flowing = drawdown();
+    EXPECT_EQ(semilogPlotScale(flowing).xMin, flowing.semXMin);
+}
+
 TEST(SemilogWindow, RefusesWindowsWithoutALine) {
     const CaseRecord r = drawdown();
     const struct {

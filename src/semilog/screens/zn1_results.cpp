@@ -15,6 +15,9 @@
 
 namespace {
 
+// The marks of the analysis on the semilog plot: the red of its start and end marks.
+constexpr Rgb kPStarColour{255, 0, 0};
+
 bool isEntry(const QString& entry, const char* text) {
     return entry == QLatin1String(text);
 }
@@ -47,8 +50,25 @@ void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::str
         overlays.erase(*semi, PlotOverlays::Tag::SemilogResult, colours::kWhite);
         semilogPlot_.refit(*semi, record_);
     }
+    // The y axis takes in p*, the line's ends moving with the data.
+    const SemilogScale before = semilogPlot_.scale();
+    semilogPlot_.showOrdinate(*semi, record_, results.pStar);
+    const SemilogScale& after = semilogPlot_.scale();
+    if (before.usable() && after.usable()) {
+        for (PlotPoint* p : {&semiLineStart_, &semiLineEnd_}) {
+            p->y = after.yOf(before.ordinateOf(p->y));
+        }
+    }
     for (const Marker& marker : semilogResultMarkers(results)) {
         overlays.addMarker(*semi, marker, PlotOverlays::Tag::SemilogResult);
+    }
+    // The line drawn on to infinite shut-in, where p* is marked.
+    if (results.pStar && after.usable()) {
+        const PlotPoint at{after.xOf(0), after.yOf(*results.pStar)};
+        const PlotPoint nearer = semiLineStart_.x < semiLineEnd_.x ? semiLineStart_ : semiLineEnd_;
+        overlays.addLine(*semi, at, nearer, kPStarColour, PlotOverlays::Tag::SemilogResult);
+        overlays.addMarker(*semi, {at.x, at.y - 3, at.y + 3, kPStarColour, "p*", -2, at.y + 5},
+                           PlotOverlays::Tag::SemilogResult);
     }
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);
