@@ -168,6 +168,27 @@ TEST_F(Zn2Test, AutomaticSelectionAndAMatchOnTheExample) {
     EXPECT_EQ(w->resultLines().size(), 5u);
 }
 
+// At 1240 x 720 the plot gave 112.5 pixels to a log cycle across and 153.7 up, so the unit slope
+// ran at 54 degrees: a cycle is now as long both ways, at that size and at others.
+TEST_F(Zn2Test, LogCyclesAreSquare) {
+    zn2* w = openExample(true);
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(1240, 720), QSize(1400, 900), QSize(1000, 800)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        const auto* tcrv = child<PlotSurface>(w, "tcrv");
+        const PlotTransform& t = w->plot().transform();
+        const QPointF origin = tcrv->toPixel(t.curveX(0), t.curveY(0));
+        const QPointF across = tcrv->toPixel(t.curveX(1), t.curveY(0));
+        const QPointF up = tcrv->toPixel(t.curveX(0), t.curveY(1));
+        const double x = across.x() - origin.x();
+        const double y = origin.y() - up.y();
+        EXPECT_GT(x, 0);
+        EXPECT_NEAR(y / x, 1, 0.01)
+            << size.width() << "x" << size.height() << ": " << x << " px across, " << y << " up";
+    }
+}
+
 // The semilog screen's automatic matching: its storage pick gives Cs and opens zn2, which
 // selects the expected curve at its first drawing. Opened again it only shows itself; the new
 // request takes effect at the next drawing of the curves.
