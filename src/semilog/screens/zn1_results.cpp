@@ -7,6 +7,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "plot/axes.h"
 #include "semilog/screens/zn1.h"
 #include "semilog/semilog_results.h"
 #include "semilog/semilog_window.h"
@@ -67,7 +68,12 @@ void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::str
         const PlotPoint at{after.xOf(0), after.yOf(*results.pStar)};
         const PlotPoint nearer = semiLineStart_.x < semiLineEnd_.x ? semiLineStart_ : semiLineEnd_;
         overlays.addLine(*semi, at, nearer, kPStarColour, PlotOverlays::Tag::SemilogResult);
-        overlays.addMarker(*semi, {at.x, at.y - 3, at.y + 3, kPStarColour, "p*", -2, at.y + 5},
+        // The mark and its note on the inner side of p*, which often lies at the top of the frame
+        // (a buildup) or at its foot (a falloff).
+        const bool high = at.y > kFrameHeight / 2;
+        overlays.addMarker(*semi,
+                           {at.x, high ? at.y - 3 : at.y, high ? at.y : at.y + 3, kPStarColour,
+                            "p*", -2, high ? at.y - 4 : at.y + 7},
                            PlotOverlays::Tag::SemilogResult);
     }
     // Type-curve matching starts from this analysis's permeability, not from an older one.
