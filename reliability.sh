@@ -25,7 +25,7 @@ cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 # would stall the run). The corpus a run grows is kept in build-fuzz/corpus-cache/<target>, not
 # committed, and the next run starts from it; the committed seeds stay small. Where the gauge
 # reader's blocks end inside an input, the targets set them small (gauge_blocks).
-targets=${KORVANIX_FUZZ_TARGETS:-case_file gauge_import gauge_blocks gauge_layouts typecurve_file numbers cli_args}
+targets=${KORVANIX_FUZZ_TARGETS:-case_file gauge_import gauge_blocks gauge_layouts typecurve_file numbers cli_args interpretation}
 for target in $targets; do
   cache=build-fuzz/corpus-cache/$target
   mkdir -p "$cache"

@@ -123,6 +123,7 @@ void TypeCurvePlot::load(Canvas& canvas, CaseRecord& r) {
 
 void TypeCurvePlot::selectFamily(Canvas& canvas, CaseRecord& r, CurveFamily family) {
     family_ = family;
+    lastMatch_.reset();
     r.tcFamily = static_cast<std::int16_t>(family);
     matchState_ = 0;
     // A dual-porosity pick that was asked for is no longer wanted.
@@ -146,6 +147,7 @@ void TypeCurvePlot::selectAction(Canvas& canvas, CaseRecord& r, PlotAction actio
             break;
         case PlotAction::Redraw:
             results_.clear();
+            lastMatch_.reset();
             drawTypeCurves(canvas, r);
             drawTestData(canvas, r, tccolours::kPressure, tccolours::kPressure);
             break;
@@ -184,6 +186,7 @@ bool TypeCurvePlot::refresh(Canvas& canvas, CaseRecord& r) {
         return false;
     }
     results_.clear();
+    lastMatch_.reset();
     if (otherFamily) {
         selectFamily(canvas, r, curveFamilyOf(r.tcFamily));
         return true;
@@ -384,6 +387,7 @@ void TypeCurvePlot::press(Canvas& canvas, CaseRecord& r, PlotAction action, doub
 
 void TypeCurvePlot::shiftData(Canvas& canvas, CaseRecord& r, double x, double y) {
     results_.clear();
+    lastMatch_.reset();
     if (shiftPhase_ == 0) {
         shiftStartX_ = x;
         shiftStartY_ = y;
@@ -402,6 +406,7 @@ void TypeCurvePlot::shiftData(Canvas& canvas, CaseRecord& r, double x, double y)
 
 void TypeCurvePlot::selectTypeCurve(Canvas& canvas, CaseRecord& r, double x, double y) {
     r.tcPick = 0;
+    lastMatch_.reset();
     drawTypeCurves(canvas, r);
     if (const std::optional<int> curve = hit(familyFile(family_), x, y)) {
         selectCurve(*curve);
@@ -423,8 +428,10 @@ void TypeCurvePlot::matchPoint(Canvas& canvas, CaseRecord& r, double x, double y
                                              matchPointAt(transform_, x, y));
     results_ = m.lines;
     if (!m.matchC) {
+        lastMatch_.reset();
         return;
     }
+    lastMatch_ = std::make_pair(x, y);
     matchC_ = *m.matchC;
     if (family_ == CurveFamily::Fracture && m.xf) {
         r.xf = *m.xf;
@@ -544,5 +551,45 @@ void TypeCurvePlot::route2(Canvas& canvas, const CaseRecord& r, double x, double
     if (transASet_ && transBSet_) {
         drawTwoType(canvas, {fissureTransitionCurve(transA_), totalTransitionCurve(transB_)},
                     tccolours::kDerivativeTransition);
+    }
+}
+
+TypeCurvePick TypeCurvePlot::picks() const {
+    TypeCurvePick p;
+    p.family = static_cast<int>(family_);
+    p.shiftX = transform_.shiftX;
+    p.shiftY = transform_.shiftY;
+    p.curve = hasSelection() ? selCurve_ : 0;
+    if (lastMatch_) {
+        p.matchX = lastMatch_->first;
+        p.matchY = lastMatch_->second;
+    }
+    return p;
+}
+
+void TypeCurvePlot::restorePicks(Canvas& canvas, CaseRecord& r, const TypeCurvePick& p,
+                                 const std::string& note) {
+    generation_ = r.caseChanges;
+    shiftPhase_ = 0;
+    selCurve_ = 0;
+    twoPick_ = 0;
+    transASet_ = transBSet_ = false;
+    prompts_ = {};
+    results_.clear();
+    r.tcPick = 0;
+    transform_.shiftX = p.shiftX;
+    transform_.shiftY = p.shiftY;
+    selectFamily(canvas, r, curveFamilyOf(static_cast<std::int16_t>(p.family)));
+    if (p.curve >= 1 && p.curve <= familyGroupSize(family_)) {
+        selectCurve(p.curve);
+        drawPair(canvas, familyFile(family_), selCurve_, tccolours::kSelected);
+        results_.push_back(selectedCurveLine(family_, selCurve_));
+        drawTestData(canvas, r, tccolours::kPressure, tccolours::kPressure);
+    }
+    if (p.matchX && p.matchY) {
+        matchPoint(canvas, r, *p.matchX, *p.matchY);
+    }
+    if (!note.empty()) {
+        results_.insert(results_.begin(), note);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case/case_record.h"
+#include "case/interpretation.h"
 #include "plot/canvas.h"
 #include "typecurve/typecurve_match.h"
 
@@ -96,6 +97,15 @@ class TypeCurvePlot {
         prompts_.curve = waiting;
     }
 
+    // The picks the interpretation file keeps: the family, the shift, the selected curve and the
+    // last match point (while its results stand).
+    TypeCurvePick picks() const;
+    // Puts the picks back on the case now open as the user's clicks made them: the family drawn,
+    // the data at the shift, the curve selected, the match point pressed. `note` (when not empty)
+    // heads the results.
+    void restorePicks(Canvas& canvas, CaseRecord& r, const TypeCurvePick& picks,
+                      const std::string& note);
+
     // The plot was drawn for another case, or before its data changed.
     bool ofOtherCase(const CaseRecord& r) const { return r.caseChanges != generation_; }
 
@@ -165,4 +175,5 @@ class TypeCurvePlot {
     double transB_ = 0;
     bool transASet_ = false;
     bool transBSet_ = false;
+    std::optional<std::pair<double, double>> lastMatch_;  // the match point of the results shown
 };

@@ -723,6 +723,7 @@ bool inp::openCaseFile(const QString& name) {
     }
     recent_files::add(name);
     refreshRecentFiles();
+    restoreInterpretation(name);
     return true;
 }
 
@@ -782,6 +783,7 @@ bool inp::saveCaseTo(const QString& name) {
         return false;
     }
     markCaseSaved(name);
+    saveInterpretation(name);
     recent_files::add(name);
     refreshRecentFiles();
     return true;

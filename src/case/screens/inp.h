@@ -93,6 +93,9 @@ class inp : public QMainWindow, public Screen {
     bool saveCaseAs();
     bool saveCaseTo(const QString& name);
     bool replaceMayGo(const QString& name);
+    // The interpretation file beside the case file (inp_interpretation.cpp).
+    void saveInterpretation(const QString& caseFile);
+    void restoreInterpretation(const QString& caseFile);
     bool saveMayOverwrite(const QString& name);
     void markCaseSaved(const QString& caseFile);
     bool openCaseFile(const QString& name);

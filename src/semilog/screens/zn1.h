@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "case/interpretation.h"
 #include "plot/rubber_band.h"
 #include "semilog/analysis_picks.h"
 #include "semilog/flow_plots.h"
@@ -72,6 +73,14 @@ class zn1 : public QMainWindow, public Screen {
     const FlowPlot& bilinearFlowPlot() const { return bilinearPlot_; }
     const FractureLines& fractureLines() const { return fracture_; }
 
+    // The straight line of the semilog analysis, in data units, for the interpretation file;
+    // nothing while no line is picked.
+    std::optional<SemilogPick> semilogPick() const;
+    // Open with an interpretation file: the plots of the case now open, the line drawn and
+    // analysed as if picked. `note` (when not empty) heads the results, for a line made on other
+    // data. Runs after Open forgot the old case's results.
+    void restoreSemilogPick(const SemilogPick& pick, const std::string& note);
+
   public slots:
     void onReturn();
     void onPrint();
@@ -108,6 +117,7 @@ class zn1 : public QMainWindow, public Screen {
     // The second end of a time window (plot x of both ends): the least-squares line through its
     // points, drawn and analysed as a picked line.
     void fitLineToWindow(double x1, double x2);
+    void fitLineToTimes(double t1, double t2);
     // The lines of the storage pick (Cs and CD) at the end of the results, in place of older ones.
     void showStorageLines();
     // A click on an entry of sqrpk or qtrpk.

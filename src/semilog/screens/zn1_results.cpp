@@ -1,12 +1,16 @@
 // The linear-flow and bilinear-flow plots of the analysis screen and the results of the semilog
 // straight line.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "kernels/plot_data.h"
 #include "plot/axes.h"
 #include "semilog/screens/zn1.h"
 #include "semilog/semilog_results.h"
@@ -88,7 +92,12 @@ void zn1::fitLineToWindow(double x1, double x2) {
         showPickNote("That end of the window has no time on this plot; no line.");
         return;
     }
-    const auto fit = semilogWindowLine(record_, *t1, *t2);
+    fitLineToTimes(*t1, *t2);
+}
+
+void zn1::fitLineToTimes(double t1, double t2) {
+    const SemilogScale& shown = semilogPlot_.scale();
+    const auto fit = semilogWindowLine(record_, t1, t2);
     if (!fit) {
         showPickNote(fit.error());
         return;
@@ -104,7 +113,7 @@ void zn1::fitLineToWindow(double x1, double x2) {
     semiLineStart_ = onPlot(line.start);
     semiLineEnd_ = onPlot(line.end);
     semilogPlot_.addDataLine(*semi, semiLineStart_, semiLineEnd_);
-    fitWindow_ = {*t1, *t2};
+    fitWindow_ = {t1, t2};
     runSemilogAnalysis(line, windowFitLines(fit.value()));
 }
 
@@ -184,4 +193,60 @@ void zn1::onQtrslpMoved(double x, double y) {
 void zn1::refitFlowPlots() {
     linearPlot_.refit(*sqrslp, record_);
     bilinearPlot_.refit(*qtrslp, record_);
+}
+
+std::optional<SemilogPick> zn1::semilogPick() const {
+    const SemilogScale& s = semilogPlot_.scale();
+    if (record_.caseChanges != shownCase_ || !s.usable() || semiLineStart_ == semiLineEnd_) {
+        return std::nullopt;
+    }
+    return SemilogPick{record_.semiMode == 2,          s.timeValueOf(semiLineStart_.x),
+                       s.ordinateOf(semiLineStart_.y), s.timeValueOf(semiLineEnd_.x),
+                       s.ordinateOf(semiLineEnd_.y),   fitWindow_};
+}
+
+void zn1::restoreSemilogPick(const SemilogPick& pick, const std::string& note) {
+    forgetResultsOfOtherCase();
+    // Superposition needs several rates; a line saved on it for a case that now has one rate is
+    // drawn on the semilog plot.
+    if (pick.superposition && record_.nRate > 1) {
+        record_.semiMode = 2;
+        preparePlotData(record_);
+    }
+    ddpk->setVisible(record_.nRate > 1);
+    if (ddpk->currentIndex() >= 0) {
+        const QSignalBlocker quiet(ddpk);
+        ddpk->setCurrentIndex(record_.semiMode == 2 ? 1 : 0);
+    }
+    {
+        const QSignalBlocker quiet(spin);
+        spin->setText(QString::fromStdString(formatPicture(record_.derivSpacing, "0.##")));
+    }
+    if (record_.derivSpacing > 0) {
+        buildLogLogData(record_);
+    }
+    drawStoragePlot();
+    const SemilogScale& s = semilogPlot_.scale();
+    if (!s.usable()) {
+        return;
+    }
+    if (pick.window) {
+        // A fitted line is fitted again, to the points of its window as they are now.
+        fitLineToTimes(pick.window->first, pick.window->second);
+    } else {
+        const PlotPoint start{s.xOf(pick.startTime), s.yOf(pick.startOrdinate)};
+        const PlotPoint end{s.xOf(pick.endTime), s.yOf(pick.endOrdinate)};
+        semilogPlot_.pressLine(*semi, start);
+        if (const auto line = semilogPlot_.pressLine(*semi, end)) {
+            semiLineStart_ = line->first;
+            semiLineEnd_ = line->second;
+            fitWindow_.reset();
+            runSemilogAnalysis({semiLineStart_, semiLineEnd_, s}, {});
+        }
+    }
+    if (!note.empty() && !resultLines_.empty()) {
+        resultLines_.insert(resultLines_.begin(), note);
+        storageLineAt_ += 1;
+    }
+    drawResults();
 }

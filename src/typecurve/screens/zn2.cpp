@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -276,4 +277,27 @@ void zn2::drawResults() {
             Picture1->printLine(piece);
         }
     }
+}
+
+std::optional<TypeCurvePick> zn2::typeCurvePick() const {
+    if (plot_.ofOtherCase(record_)) {
+        return std::nullopt;
+    }
+    return plot_.picks();
+}
+
+void zn2::restoreTypeCurvePick(const TypeCurvePick& pick, const std::string& note) {
+    if (plot_.ofOtherCase(record_)) {
+        prepareForAnalysis(record_);
+    }
+    {
+        const QSignalBlocker quiet(spin);
+        spin->setText(QString::fromStdString(formatPicture(record_.derivSpacing, "0.##")));
+    }
+    if (record_.derivSpacing > 0) {
+        buildLogLogData(record_);
+    }
+    plot_.restorePicks(*tcrv, record_, pick, note);
+    List2->setCurrentRow(record_.tcFamily - 1);
+    showState();
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class zn2 : public QMainWindow, public Screen {
 
     const TypeCurvePlot& plot() const { return plot_; }
     const std::vector<std::string>& resultLines() const { return plot_.results(); }
+
+    // The picks for the interpretation file; nothing while the plot belongs to another case.
+    std::optional<TypeCurvePick> typeCurvePick() const;
+    // Open with an interpretation file: the picks put back on the case now open (after Open
+    // forgot the old case's results); `note` heads the results when not empty.
+    void restoreTypeCurvePick(const TypeCurvePick& pick, const std::string& note);
 
   public slots:
     void onReturn();

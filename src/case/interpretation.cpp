@@ -1,0 +1,315 @@
+#include "case/interpretation.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "case/numbers.h"
+
+#ifndef KORVANIX_VERSION
+#define KORVANIX_VERSION "0"
+#endif
+
+namespace {
+
+using nlohmann::json;
+
+// A refusal while reading: what is wrong, at which key.
+struct Refusal {
+    std::string what;
+};
+
+std::string hex64(std::uint64_t v) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string s(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        s[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
+        v >>= 4;
+    }
+    return s;
+}
+
+// Numbers within the limits every other number of a case keeps, so nothing the file says can
+// overflow the arithmetic the screens redo.
+bool sane(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kLargestNumber;
+}
+
+void onlyKeys(const json& object, const std::string& where,
+              std::initializer_list<const char*> keys) {
+    const std::set<std::string> known(keys.begin(), keys.end());
+    for (const auto& item : object.items()) {
+        if (known.count(item.key()) == 0) {
+            throw Refusal{"unknown key \"" + item.key() + "\"" + where};
+        }
+    }
+}
+
+const json& member(const json& object, const char* key, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        throw Refusal{"missing \"" + std::string(key) + "\"" + where};
+    }
+    return *it;
+}
+
+const json& objectAt(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_object()) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is not an object"};
+    }
+    return v;
+}
+
+double numberAt(const json& object, const char* key, const std::string& where, double low,
+                double high) {
+    const json& v = member(object, key, where);
+    if (!v.is_number()) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is not a number"};
+    }
+    const double d = v.get<double>();
+    if (!sane(d) || d < low || d > high) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is out of range"};
+    }
+    return d;
+}
+
+int integerAt(const json& object, const char* key, const std::string& where, int low, int high) {
+    const json& v = member(object, key, where);
+    if (!v.is_number_integer()) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is not a whole number"};
+    }
+    const auto i = v.get<long long>();
+    if (i < low || i > high) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is out of range"};
+    }
+    return static_cast<int>(i);
+}
+
+std::string textAt(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_string()) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is not a text"};
+    }
+    return v.get<std::string>();
+}
+
+// [a, b], two finite numbers.
+std::pair<double, double> pairAt(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is not a pair of numbers"};
+    }
+    const double a = v[0].get<double>();
+    const double b = v[1].get<double>();
+    if (!sane(a) || !sane(b)) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where + " is out of range"};
+    }
+    return {a, b};
+}
+
+SemilogPick readSemilog(const json& s) {
+    const std::string where = " in \"semilog\"";
+    onlyKeys(s, where, {"plot", "line", "window"});
+    SemilogPick pick;
+    const std::string plot = textAt(s, "plot", where);
+    if (plot != "semilog" && plot != "superposition") {
+        throw Refusal{"\"plot\"" + where + " is neither \"semilog\" nor \"superposition\""};
+    }
+    pick.superposition = plot == "superposition";
+    const json& line = objectAt(s, "line", where);
+    const std::string inLine = " in the semilog \"line\"";
+    onlyKeys(line, inLine, {"start", "end"});
+    std::tie(pick.startTime, pick.startOrdinate) = pairAt(line, "start", inLine);
+    std::tie(pick.endTime, pick.endOrdinate) = pairAt(line, "end", inLine);
+    if (s.contains("window")) {
+        const auto [t1, t2] = pairAt(s, "window", where);
+        if (!(t1 > 0 && t2 > 0)) {
+            throw Refusal{"\"window\"" + where + " is not two positive times"};
+        }
+        pick.window = std::make_pair(t1, t2);
+    }
+    return pick;
+}
+
+TypeCurvePick readTypeCurve(const json& t) {
+    const std::string where = " in \"typeCurve\"";
+    onlyKeys(t, where, {"family", "shift", "curve", "matchPoint"});
+    TypeCurvePick pick;
+    pick.family = integerAt(t, "family", where, 1, 3);
+    std::tie(pick.shiftX, pick.shiftY) = pairAt(t, "shift", where);
+    if (t.contains("curve")) {
+        pick.curve = integerAt(t, "curve", where, 1, 1000);
+    }
+    if (t.contains("matchPoint")) {
+        const auto [x, y] = pairAt(t, "matchPoint", where);
+        pick.matchX = x;
+        pick.matchY = y;
+    }
+    return pick;
+}
+
+Interpretation readTop(const json& top) {
+    if (!top.is_object()) {
+        throw Refusal{"the file is not a JSON object"};
+    }
+    if (textAt(top, "format", "") != kInterpretationFormat) {
+        throw Refusal{"the file is no interpretation file (\"format\" is not \"" +
+                      std::string(kInterpretationFormat) + "\")"};
+    }
+    const json& version = member(top, "version", "");
+    if (!version.is_number_integer() || version.get<long long>() < 1) {
+        throw Refusal{"\"version\" is not a whole number from 1"};
+    }
+    if (version.get<long long>() > kInterpretationVersion) {
+        throw Refusal{"the file was written by a newer program (version " +
+                      std::to_string(version.get<long long>()) + "; this program reads " +
+                      std::to_string(kInterpretationVersion) + ")"};
+    }
+    onlyKeys(
+        top, "",
+        {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog", "typeCurve"});
+    Interpretation in;
+    in.program = textAt(top, "program", "");
+    in.caseHash = textAt(top, "caseHash", "");
+    if (in.caseHash.size() != 24 || in.caseHash.rfind("fnv1a64:", 0) != 0 ||
+        in.caseHash.find_first_not_of("0123456789abcdef", 8) != std::string::npos) {
+        throw Refusal{"\"caseHash\" is not \"fnv1a64:\" and 16 hex digits"};
+    }
+    // The spacing boxes take 0.01 to 2 log cycles.
+    in.derivativeSpacing = numberAt(top, "derivativeSpacing", "", 1e-6, 10);
+    if (top.contains("semilog")) {
+        in.semilog = readSemilog(objectAt(top, "semilog", ""));
+    }
+    if (top.contains("typeCurve")) {
+        in.typeCurve = readTypeCurve(objectAt(top, "typeCurve", ""));
+    }
+    return in;
+}
+
+// Doubles are written with the shortest digits that read back exactly.
+using Written = nlohmann::ordered_json;
+Written exactNumber(double v) {
+    return Written(v);
+}
+
+}  // namespace
+
+std::string programVersion() {
+    return KORVANIX_VERSION;
+}
+
+std::string caseTextHash(std::string_view text) {
+    // FNV-1a, 64 bits: offset basis 14695981039346656037, prime 1099511628211.
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return "fnv1a64:" + hex64(h);
+}
+
+std::string interpretationPath(const std::string& casePath) {
+    std::filesystem::path p(casePath);
+    if (p.extension() == ".case") {
+        p.replace_extension();
+    }
+    return p.string() + ".interpretation.json";
+}
+
+std::string interpretationText(const Interpretation& in) {
+    Written top = Written::object();
+    top["format"] = kInterpretationFormat;
+    top["version"] = kInterpretationVersion;
+    top["program"] = in.program;
+    top["caseHash"] = in.caseHash;
+    top["derivativeSpacing"] = exactNumber(in.derivativeSpacing);
+    if (in.semilog) {
+        const SemilogPick& s = *in.semilog;
+        top["semilog"] = {{"plot", s.superposition ? "superposition" : "semilog"},
+                          {"line",
+                           {{"start", {exactNumber(s.startTime), exactNumber(s.startOrdinate)}},
+                            {"end", {exactNumber(s.endTime), exactNumber(s.endOrdinate)}}}}};
+        if (s.window) {
+            top["semilog"]["window"] = {exactNumber(s.window->first),
+                                        exactNumber(s.window->second)};
+        }
+    }
+    if (in.typeCurve) {
+        const TypeCurvePick& t = *in.typeCurve;
+        Written tc = {{"family", t.family},
+                      {"shift", {exactNumber(t.shiftX), exactNumber(t.shiftY)}}};
+        if (t.curve > 0) {
+            tc["curve"] = t.curve;
+        }
+        if (t.matchX && t.matchY) {
+            tc["matchPoint"] = {exactNumber(*t.matchX), exactNumber(*t.matchY)};
+        }
+        top["typeCurve"] = tc;
+    }
+    return top.dump(2) + "\n";
+}
+
+Result<Interpretation> parseInterpretation(std::string_view text, const std::string& name) {
+    const json top = json::parse(text.begin(), text.end(), nullptr, false);
+    if (top.is_discarded()) {
+        return Result<Interpretation>::failure(
+            fileRefusal(name, "The interpretation file is not valid JSON."));
+    }
+    try {
+        return Result<Interpretation>::success(readTop(top));
+    } catch (const Refusal& r) {
+        return Result<Interpretation>::failure(
+            fileRefusal(name, "The interpretation file is refused: " + r.what + "."));
+    } catch (const json::exception&) {
+        return Result<Interpretation>::failure(
+            fileRefusal(name, "The interpretation file is refused: a value has the wrong type."));
+    }
+}
+
+std::optional<Result<Interpretation>> readInterpretationFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Result<Interpretation>::failure(
+            fileRefusal(path, "The interpretation file could not be read."));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return Result<Interpretation>::failure(
+            fileRefusal(path, "The interpretation file could not be read."));
+    }
+    return parseInterpretation(text.str(), path);
+}
+
+Status writeInterpretationFile(const std::string& path, const Interpretation& interpretation) {
+    const std::string tmp = path + ".saving-" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << interpretationText(interpretation);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(tmp.c_str());
+            return statusError("Could not save " + path);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        return statusError("Could not save " + path + ": " + ec.message());
+    }
+    return statusOk();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "case/result.h"
+
+// The interpretation file, NAME.interpretation.json beside NAME.case: the picks an engineer made
+// on the case and the settings they stand on, so that Open can redo the analyses from the data.
+// Results are not kept: each screen computes them again from the picks.
+//
+//   {
+//     "format": "korvanix-interpretation",
+//     "version": 1,
+//     "program": "0.1",
+//     "caseHash": "fnv1a64:<16 hex digits of the case file's bytes>",
+//     "derivativeSpacing": 0.2,
+//     "semilog": {"plot": "semilog" | "superposition",
+//                 "line": {"start": [T, Y], "end": [T, Y]}, "window": [T1, T2]},
+//     "typeCurve": {"family": 1 | 2 | 3, "shift": [X, Y], "curve": N,
+//                   "matchPoint": [X, Y]}
+//   }
+//
+// The semilog line ends are data units (the semilog time value and the ordinate), so they hold
+// whatever size the plot has; "window" (elapsed hours) only for a line fitted to a window,
+// which Open fits again. The type-curve shift and match point are in the type-curve plot's
+// units (one log cycle is 20), as the click was. "semilog" and "typeCurve" are there only when
+// that analysis was done; "curve" and "matchPoint" only once picked.
+//
+// A later version adds sections beside these (the model: parameters, free ones, excluded points,
+// intervals, residual); a file of a newer version than the reader knows is refused as a whole,
+// and within a known version an unknown key is refused too: every field is checked.
+
+inline constexpr int kInterpretationVersion = 1;
+inline constexpr std::string_view kInterpretationFormat = "korvanix-interpretation";
+
+struct SemilogPick {
+    bool superposition = false;
+    // The straight line's ends: semilog time value and ordinate.
+    double startTime = 0;
+    double startOrdinate = 0;
+    double endTime = 0;
+    double endOrdinate = 0;
+    // The window (elapsed hours) a fitted line was fitted to; the line is fitted again to it.
+    std::optional<std::pair<double, double>> window;
+    friend bool operator==(const SemilogPick&, const SemilogPick&) = default;
+};
+
+struct TypeCurvePick {
+    int family = 1;  // 1 single porosity, 2 dual porosity, 3 fracture
+    double shiftX = 0;
+    double shiftY = 0;
+    int curve = 0;  // 0: none selected
+    std::optional<double> matchX;
+    std::optional<double> matchY;
+    friend bool operator==(const TypeCurvePick&, const TypeCurvePick&) = default;
+};
+
+struct Interpretation {
+    std::string program;   // the version of the program that wrote it
+    std::string caseHash;  // caseTextHash of the case file it was made on
+    double derivativeSpacing = 0.2;
+    std::optional<SemilogPick> semilog;
+    std::optional<TypeCurvePick> typeCurve;
+    friend bool operator==(const Interpretation&, const Interpretation&) = default;
+};
+
+// The version of this program, as an interpretation file records it.
+std::string programVersion();
+
+// "fnv1a64:" and the 64-bit FNV-1a hash of the bytes, 16 lower-case hex digits.
+std::string caseTextHash(std::string_view text);
+
+// NAME.interpretation.json for NAME.case (any other name: the name with the suffix added).
+std::string interpretationPath(const std::string& casePath);
+
+std::string interpretationText(const Interpretation& interpretation);
+// Refuses anything that is not a whole, valid file of a version this program knows: the error
+// says what is wrong and names the file.
+Result<Interpretation> parseInterpretation(std::string_view text, const std::string& name);
+// Nothing when the file does not exist; otherwise as parseInterpretation.
+std::optional<Result<Interpretation>> readInterpretationFile(const std::string& path);
+// Written as the case file is: a temporary beside it, renamed over the old one.
+Status writeInterpretationFile(const std::string& path, const Interpretation& interpretation);

@@ -1,0 +1,80 @@
+// The input screen's side of the interpretation file: Save collects the picks of the analysis
+// screens, Open hands them back.
+
+#include <QFile>
+
+#include "case/case_file.h"
+#include "case/case_record.h"
+#include "case/interpretation.h"
+#include "case/screens/inp.h"
+#include "kernels/plot_data.h"
+#include "semilog/screens/zn1.h"
+#include "typecurve/screens/zn2.h"
+#include "ui/screens.h"
+
+namespace {
+
+// Said on each analysis screen whose picks were made on other data than the case file now holds.
+constexpr const char* kDataChangedNote =
+    "The data have changed since this analysis; its picks are shown on the data as they are now.";
+
+}  // namespace
+
+// Nothing analysed: no file is written, and one from an earlier save is left as it is.
+void inp::saveInterpretation(const QString& caseFile) {
+    Interpretation in;
+    if (const zn1* semilog = screens_.find<zn1>()) {
+        in.semilog = semilog->semilogPick();
+    }
+    if (const zn2* typeCurve = screens_.find<zn2>()) {
+        in.typeCurve = typeCurve->typeCurvePick();
+    }
+    if (!in.semilog && !in.typeCurve) {
+        return;
+    }
+    in.program = programVersion();
+    in.caseHash = caseTextHash(caseFileText(record_));
+    in.derivativeSpacing = record_.derivSpacing;
+    const Status saved = writeInterpretationFile(interpretationPath(caseFile.toStdString()), in);
+    if (!saved) {
+        screens_.services().message(this, QStringLiteral("KORVANIX"),
+                                    QString::fromStdString(saved.error()));
+    }
+}
+
+// Most cases have no interpretation file: then nothing is said. One that cannot be used is said
+// and left alone; the case stays open either way.
+void inp::restoreInterpretation(const QString& caseFile) {
+    const auto read = readInterpretationFile(interpretationPath(caseFile.toStdString()));
+    if (!read) {
+        return;
+    }
+    if (!read->ok()) {
+        screens_.services().message(
+            this, QStringLiteral("KORVANIX"),
+            QString::fromStdString(read->error()) +
+                QStringLiteral("\n\nThe case is open without the analyses of that file."));
+        return;
+    }
+    const Interpretation& in = read->value();
+    QFile file(caseFile);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::string note =
+        caseTextHash(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))) ==
+                in.caseHash
+            ? std::string()
+            : std::string(kDataChangedNote);
+    record_.derivSpacing = in.derivativeSpacing;
+    prepareForAnalysis(record_);
+    buildLogLogData(record_);
+    if (in.semilog) {
+        if (zn1* semilog = screens_.ensure<zn1>()) {
+            semilog->restoreSemilogPick(*in.semilog, note);
+        }
+    }
+    if (in.typeCurve) {
+        if (zn2* typeCurve = screens_.ensure<zn2>()) {
+            typeCurve->restoreTypeCurvePick(*in.typeCurve, note);
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#include "case/interpretation.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = "tests/case/fixtures/interpretation/";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(InterpretationFile, GoodFileReadsEveryField) {
+    const auto read = readInterpretationFile(kFixtures + "good.interpretation.json");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(read->ok()) << read->error();
+    const Interpretation& in = read->value();
+    EXPECT_EQ(in.program, "0.1");
+    EXPECT_EQ(in.caseHash, "fnv1a64:0123456789abcdef");
+    EXPECT_EQ(in.derivativeSpacing, 0.3);
+    ASSERT_TRUE(in.semilog);
+    EXPECT_EQ(*in.semilog, (SemilogPick{false, 1.25, 2875.5, 3.5, 2990}));
+    ASSERT_TRUE(in.typeCurve);
+    EXPECT_EQ(*in.typeCurve, (TypeCurvePick{1, 12.5, -3, 4, 40.0, 20.0}));
+}
+
+// Written, read, written again: the same text, and every digit of every number kept.
+TEST(InterpretationFile, RoundTripKeepsEveryDigit) {
+    Interpretation in;
+    in.program = programVersion();
+    in.caseHash = caseTextHash("a case");
+    in.derivativeSpacing = 0.1 + 0.2;
+    in.semilog = SemilogPick{true, 1.0 / 3.0, 2875.123456789012, -0.7, 1e-7, std::pair{2.5, 72.0}};
+    in.typeCurve = TypeCurvePick{3, -12.000000000000002, 7.5, 0, std::nullopt, std::nullopt};
+    const std::string text = interpretationText(in);
+    const auto back = parseInterpretation(text, "round.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value(), in);
+    EXPECT_EQ(interpretationText(back.value()), text);
+
+    const fs::path dir = fs::temp_directory_path() / ("kx_interp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "x.interpretation.json").string();
+    ASSERT_TRUE(writeInterpretationFile(path, in).ok());
+    EXPECT_EQ(slurp(path), text);
+    EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "x.interpretation.json");
+    fs::remove_all(dir);
+}
+
+// Each broken file is refused with what is wrong and the file's name.
+TEST(InterpretationFile, BrokenFilesAreRefusedSayingWhy) {
+    const struct {
+        const char* file;
+        const char* why;
+    } rows[] = {
+        {"newer_version", "written by a newer program (version 2; this program reads 1)"},
+        {"cut_short", "not valid JSON"},
+        {"unknown_key", "unknown key \"colour\""},
+        {"huge_number", "\"start\" in the semilog \"line\" is out of range"},
+        {"bad_family", "\"family\" in \"typeCurve\" is out of range"},
+        {"string_number", "\"derivativeSpacing\" is not a number"},
+        {"bad_hash", "\"caseHash\" is not"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = kFixtures + row.file + ".interpretation.json";
+        const auto read = readInterpretationFile(path);
+        ASSERT_TRUE(read.has_value());
+        ASSERT_FALSE(read->ok());
+        EXPECT_NE(read->error().find(row.why), std::string::npos) << read->error();
+        EXPECT_NE(read->error().find(path), std::string::npos);
+    }
+    EXPECT_FALSE(readInterpretationFile(kFixtures + "none.interpretation.json").has_value());
+    // Not an object, a number where a pair goes, a pair of three.
+    for (const char* text :
+         {"[]", "", "{\"format\": \"korvanix-interpretation\", \"version\": 1.5}",
+          "{\"format\": \"korvanix-interpretation\", \"version\": 1, \"program\": \"\", "
+          "\"caseHash\": \"fnv1a64:0000000000000000\", \"derivativeSpacing\": 0.2, \"typeCurve\": "
+          "{\"family\": 1, \"shift\": [1, 2, 3]}}",
+          "{\"format\": \"korvanix-interpretation\", \"version\": 1, \"program\": \"\", "
+          "\"caseHash\": \"fnv1a64:0000000000000000\", \"derivativeSpacing\": 0}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseInterpretation(text, "t.json").ok());
+    }
+}
+
+TEST(InterpretationFile, HashAndPathAreTheDocumentedOnes) {
+    // FNV-1a 64 of "" is its offset basis; of "a" the published value.
+    EXPECT_EQ(caseTextHash(""), "fnv1a64:cbf29ce484222325");
+    EXPECT_EQ(caseTextHash("a"), "fnv1a64:af63dc4c8601ec8c");
+    EXPECT_EQ(interpretationPath("/d/oil.case"), "/d/oil.interpretation.json");
+    EXPECT_EQ(interpretationPath("/d/oil.txt"), "/d/oil.txt.interpretation.json");
+}
+
+}  // namespace
