@@ -29,7 +29,7 @@ TEST(InterpretationFile, GoodFileReadsEveryField) {
     EXPECT_EQ(in.caseHash, "fnv1a64:0123456789abcdef");
     EXPECT_EQ(in.derivativeSpacing, 0.3);
     ASSERT_TRUE(in.semilog);
-    EXPECT_EQ(*in.semilog, (SemilogPick{false, 1.25, 2875.5, 3.5, 2990}));
+    EXPECT_EQ(*in.semilog, (SemilogPick{false, 1.25, 2875.5, 3.5, 2990, std::nullopt}));
     ASSERT_TRUE(in.typeCurve);
     EXPECT_EQ(*in.typeCurve, (TypeCurvePick{1, 12.5, -3, 4, 40.0, 20.0}));
 }

@@ -115,6 +115,26 @@ TEST_F(InterpretationScreenTest, OpenInAFreshProgramGivesTheSameResults) {
     EXPECT_EQ(secondText.str(), firstText.str());
 }
 
+// A line fitted to a window is fitted again to that window's points.
+TEST_F(InterpretationScreenTest, FittedLineIsFittedAgainToItsWindow) {
+    fileCommand(screens.open(QStringLiteral("inp")), QStringLiteral("mnuOpen"), caseFile);
+    zn1* semilog = navigate();
+    selectEntry(semilog, "semipk", "Fit Line to Window");
+    for (const double t : {20.0, 72.0}) {
+        const int i = nearest(t);
+        pressSemilog(semilog, record.xSemi[i], record.ySemi[i]);
+    }
+    ASSERT_TRUE(semilog->fitWindow().has_value());
+    const std::vector<std::string> before = semilog->resultLines();
+    trigger(make<inp>("inp"), "mnuSave");
+
+    FreshProgram again(caseFile);
+    const zn1* restored = again.screens.find<zn1>();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->fitWindow(), semilog->fitWindow());
+    EXPECT_EQ(restored->resultLines(), before);
+}
+
 // Another case file text than the analysis was made on: the picks come back with a note.
 TEST_F(InterpretationScreenTest, ChangedCaseFileRestoresThePicksWithANote) {
     const Analysed before = analyseAndSave();
