@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program and the command (nothing else: no tests, no benchmarks) and starts the
+# program. JOBS=N limits the build jobs (all cores by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
-scripts/bootstrap.sh
+scripts/bootstrap.sh korvanix korvanix-cli
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found. To run without one, use: xvfb-run ./run.sh" >&2

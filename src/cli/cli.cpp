@@ -749,6 +749,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         printUsage(out);
         return kExitOk;
     }
+    if (args.front() == "--version") {
+        out << "korvanix-cli " << KORVANIX_VERSION << "\n";
+        return kExitOk;
+    }
     const Command* command = nullptr;
     for (const Command& c : kCommands) {
         if (args.front() == c.name) {

@@ -1,5 +1,6 @@
 #include "typecurve/typecurve_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -164,16 +165,30 @@ int typeCurveBlockCount(TypeCurveFile kind, int groupSize) {
     return kind == TypeCurveFile::TwoType ? groupSize : 2 * groupSize;
 }
 
+std::vector<std::filesystem::path> typeCurveFolders(const std::filesystem::path& startDir,
+                                                    const std::filesystem::path& programDir) {
+    std::vector<std::filesystem::path> folders;
+    const auto add = [&](const std::filesystem::path& dir) {
+        if (!dir.empty() && std::find(folders.begin(), folders.end(), dir) == folders.end()) {
+            folders.push_back(dir);
+        }
+    };
+    add(startDir);
+    add(programDir);
+    if (!programDir.empty()) {
+        // An installed program keeps its data in <prefix>/share/korvanix beside <prefix>/bin.
+        add((programDir / ".." / "share" / "korvanix").lexically_normal());
+    }
+    return folders;
+}
+
 std::optional<std::filesystem::path> findTypeCurveFile(TypeCurveFile kind,
                                                        const std::filesystem::path& startDir,
                                                        const std::filesystem::path& programDir) {
     const std::filesystem::path name{std::string(typeCurveFileName(kind))};
-    for (const std::filesystem::path* dir : {&startDir, &programDir}) {
-        if (dir->empty()) {
-            continue;
-        }
+    for (const std::filesystem::path& dir : typeCurveFolders(startDir, programDir)) {
         std::error_code ec;
-        const std::filesystem::path candidate = *dir / name;
+        const std::filesystem::path candidate = dir / name;
         if (std::filesystem::is_regular_file(candidate, ec)) {
             return candidate;
         }
@@ -212,9 +227,11 @@ Result<CurvePassSummary> passTypeCurves(TypeCurveFile kind, const std::filesyste
                                         const CurvePointHandler& onPoint) {
     const std::optional<std::filesystem::path> path = findTypeCurveFile(kind, startDir, programDir);
     if (!path) {
-        std::string where = startDir.string();
-        if (!programDir.empty() && programDir != startDir) {
-            where = startDir.empty() ? programDir.string() : where + " or " + programDir.string();
+        const std::vector<std::filesystem::path> folders = typeCurveFolders(startDir, programDir);
+        std::string where;
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            where += i == 0 ? "" : (i + 1 == folders.size() ? " or " : ", ");
+            where += folders[i].string();
         }
         return Result<CurvePassSummary>::failure("Type-curve file " +
                                                  std::string(typeCurveFileName(kind)) +

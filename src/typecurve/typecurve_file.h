@@ -39,7 +39,12 @@ struct CurvePassSummary {
 // Blocks a pass reads for a file whose first token is groupSize.
 int typeCurveBlockCount(TypeCurveFile kind, int groupSize);
 
-// The file in startDir, or else in the program's folder (where the build puts the data files).
+// The folders searched in order: startDir, the program's folder (where the build puts the data
+// files), then ../share/korvanix relative to it (where an install puts them). Empty ones and
+// repeats are left out.
+std::vector<std::filesystem::path> typeCurveFolders(const std::filesystem::path& startDir,
+                                                    const std::filesystem::path& programDir);
+// The file in the first of those folders that holds it.
 std::optional<std::filesystem::path> findTypeCurveFile(TypeCurveFile kind,
                                                        const std::filesystem::path& startDir,
                                                        const std::filesystem::path& programDir);

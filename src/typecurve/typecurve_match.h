@@ -18,7 +18,7 @@
 // One pass over a type-curve file, wherever the caller keeps the files.
 using CurveSource =
     std::function<Result<CurvePassSummary>(TypeCurveFile, const CurvePointHandler&)>;
-// The files of startDir, or else of programDir.
+// The files of startDir, or else of programDir or its ../share/korvanix (findTypeCurveFile).
 CurveSource folderCurveSource(std::string startDir, std::string programDir);
 
 // The families of tcFamily; any other value counts as single porosity.

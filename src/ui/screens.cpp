@@ -63,7 +63,8 @@ QWidget* Screens::find(const QString& name) const {
     return it == screens_.end() ? nullptr : it->second;
 }
 
-void Screens::start() {
+void Screens::start(const QString& caseFile) {
+    startCase_ = caseFile;
     // Form1 shows itself and opens the input screen when its timer fires.
     open(QStringLiteral("Form1"));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "case/case_record.h"
 #include "ui/services.h"
@@ -64,8 +65,11 @@ class Screens {
                         [](Screens& s) -> QWidget* { return new S(s); });
     }
 
-    // The splash screen, then the input screen after its delay.
-    void start();
+    // The splash screen, then the input screen after its delay; it opens caseFile (named on the
+    // command line) when one is given.
+    void start(const QString& caseFile = {});
+    // The case file start() was given, once: empty afterwards.
+    QString takeStartCase() { return std::exchange(startCase_, QString()); }
     // Closes the screens in the fixed order and ends the program; safe to call again while
     // it runs (closing the input window calls it).
     // Exit first asks the guard (the input screen's save question); false keeps the program.
@@ -85,6 +89,7 @@ class Screens {
     std::map<QString, QWidget*> screens_;
     std::set<QString> placed_;  // screens already fitted to the screen at their first show
     QStringList closed_;
+    QString startCase_;
     bool exiting_ = false;
     bool asking_ = false;
     std::function<bool()> exitGuard_;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_run.h"
@@ -56,6 +57,16 @@ TEST(CliCommand, BadArgumentsGiveTheUsageLineAndStatus2) {
         EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CliCommand, VersionAndHelpPrintOnStdoutAndEnd) {
+    for (const auto& [option, starts] : {std::pair{"--version", "korvanix-cli "},
+                                         std::pair{"--help", "usage:\n  korvanix-cli import"}}) {
+        const CliRun run = runCli({option});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.out.rfind(starts, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "") << option;
     }
 }
 

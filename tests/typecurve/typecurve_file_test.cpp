@@ -128,22 +128,29 @@ TEST(TypeCurvePass, FileNotThereOrNotAFile) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("is a folder"), std::string::npos) << r.error();
 
-    r = passTypeCurves(TypeCurveFile::FrcType, kFixtures / "good", kFixtures / "empty", {});
+    // The message names every folder searched, the installed data folder last.
+    const fs::path program = kFixtures / "empty";
+    const std::string share = (kFixtures / "share" / "korvanix").string();
+    r = passTypeCurves(TypeCurveFile::FrcType, kFixtures / "good", program, {});
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("FRCTYPE was not found in " + (kFixtures / "good").string() + " or " +
-                             (kFixtures / "empty").string()),
+    EXPECT_NE(r.error().find("FRCTYPE was not found in " + (kFixtures / "good").string() + ", " +
+                             program.string() + " or " + share + "."),
               std::string::npos)
         << r.error();
 
-    // Without a start-up folder the message names only the folder that was searched.
-    r = passTypeCurves(TypeCurveFile::FrcType, "", kFixtures / "empty", {});
-    ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("FRCTYPE was not found in " + (kFixtures / "empty").string() + "."),
-              std::string::npos)
-        << r.error();
+    // Without a start-up folder, or with the start-up folder being the program's, no folder
+    // is named twice.
+    for (const fs::path& start : {fs::path(), program}) {
+        r = passTypeCurves(TypeCurveFile::FrcType, start, program, {});
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(
+            r.error().find("FRCTYPE was not found in " + program.string() + " or " + share + "."),
+            std::string::npos)
+            << r.error();
+    }
 }
 
-TEST(TypeCurvePass, LooksInTheStartFolderThenBesideTheProgram) {
+TEST(TypeCurvePass, LooksInTheStartFolderThenBesideTheProgramThenItsShareFolder) {
     const fs::path good = kFixtures / "good";
     const fs::path program = kFixtures / "program";
     // A start-up folder ending in a separator joins the same way.
@@ -154,6 +161,14 @@ TEST(TypeCurvePass, LooksInTheStartFolderThenBesideTheProgram) {
     EXPECT_EQ(findTypeCurveFile(TypeCurveFile::FrcType, good, ""), std::nullopt);
     // The start folder's own folder named like a file does not count.
     EXPECT_EQ(findTypeCurveFile(TypeCurveFile::OneType, kFixtures, ""), std::nullopt);
+
+    // An installed program: beside the executable first, else <prefix>/share/korvanix.
+    const fs::path bin = kFixtures / "installed" / "bin";
+    const fs::path share = kFixtures / "installed" / "share" / "korvanix";
+    EXPECT_EQ(findTypeCurveFile(TypeCurveFile::OneType, "", bin), bin / "ONETYPE");
+    EXPECT_EQ(findTypeCurveFile(TypeCurveFile::FrcType, "", bin), share / "FRCTYPE");
+    EXPECT_EQ(findTypeCurveFile(TypeCurveFile::TwoType, "", bin), std::nullopt);
+    EXPECT_EQ(findTypeCurveFile(TypeCurveFile::OneType, good, bin), good / "ONETYPE");
 
     int points = 0;
     const Result<CurvePassSummary> r = passTypeCurves(

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "case/screens/inp.h"
 #include "ui/screens.h"
 
 namespace {
@@ -149,4 +150,8 @@ void Form1::onTimer() {
     hide();
     timer_->stop();
     screens_.open(QStringLiteral("inp"));
+    const QString caseFile = screens_.takeStartCase();
+    if (auto* input = screens_.find<inp>(); input != nullptr && !caseFile.isEmpty()) {
+        input->openStartCase(caseFile);
+    }
 }

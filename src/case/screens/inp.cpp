@@ -692,6 +692,14 @@ void inp::onOpen() {
     }
 }
 
+bool inp::openStartCase(const QString& name) {
+    if (!openCaseFile(name)) {
+        return false;
+    }
+    showAnalysisList();
+    return true;
+}
+
 bool inp::openCaseFile(const QString& name) {
     // Read into a record of its own: a refused file leaves the case and the screen as they were.
     auto file = readCaseFile(name.toStdString());

@@ -55,6 +55,9 @@ class inp : public QMainWindow, public Screen {
     void refillBox(const QString& box, const QString& text);
     // Sets the PVT estimates in their boxes, in order, each as if typed.
     void showPvtEstimates(const std::vector<BoxText>& boxes);
+    // The case file named on the command line, opened as Open opens a file; a file that cannot
+    // be read is said and the case stays empty. True when it was opened.
+    bool openStartCase(const QString& name);
     // Makes the analysis list visible (after test data are entered, opened or imported).
     void showAnalysisList();
 

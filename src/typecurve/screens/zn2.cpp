@@ -77,7 +77,8 @@ zn2::zn2(Screens& screens)
     : screens_(screens),
       record_(screens.record()),
       plot_([&record = screens.record()](TypeCurveFile file, const CurvePointHandler& onPoint) {
-          // The start folder first; the program's own folder holds the files it was built with.
+          // The start folder first, then the program's own folder (a build) or its share folder (an
+          // install).
           return passTypeCurves(file, record.startDir,
                                 QCoreApplication::applicationDirPath().toStdString(), onPoint);
       }) {
