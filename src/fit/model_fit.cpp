@@ -1,0 +1,499 @@
+#include "fit/model_fit.h"
+
+#include <ceres/ceres.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "kernels/pseudopressure.h"
+#include "model/model_response.h"
+
+namespace {
+
+// How a parameter is carried in the search.
+enum class Transform { Log, Skin, Linear };
+
+// Skin on (kSkinLow, kSkinHigh) through u = ln((s - a) / (b - s)): the search can go anywhere in
+// u and the skin stays inside; near the usual skins ds/du is about s - a, a well-scaled step.
+constexpr double kSkinLow = -8;
+constexpr double kSkinHigh = 500;
+
+struct Slot {
+    std::string name;
+    Transform transform = Transform::Log;
+    double low = 0, high = 0;  // in the parameter's own unit
+};
+
+Slot slotOf(std::string_view name) {
+    if (name == "skin") {
+        return {"skin", Transform::Skin, kSkinLow, kSkinHigh};
+    }
+    if (name == "pi") {
+        return {"pi", Transform::Linear, 1, 1e6};
+    }
+    if (name == "k") {
+        return {"k", Transform::Log, 1e-4, 1e5};
+    }
+    if (name == "C") {
+        return {"C", Transform::Log, 1e-8, 1e4};
+    }
+    if (name == "omega") {
+        return {"omega", Transform::Log, 1e-6, 1 - 1e-9};
+    }
+    if (name == "lambda") {
+        return {"lambda", Transform::Log, 1e-15, 0.5};
+    }
+    if (name == "fc") {
+        return {"fc", Transform::Log, 1e-3, 1e9};
+    }
+    // Lengths, ft.
+    return {std::string(name), Transform::Log, 1e-2, 1e7};
+}
+
+double toSearch(const Slot& s, double x) {
+    switch (s.transform) {
+        case Transform::Log:
+            return std::log(x);
+        case Transform::Skin:
+            return std::log((x - kSkinLow) / (kSkinHigh - x));
+        case Transform::Linear:
+            return x;
+    }
+    return x;
+}
+
+double fromSearch(const Slot& s, double u) {
+    switch (s.transform) {
+        case Transform::Log:
+            return std::exp(u);
+        case Transform::Skin: {
+            // Written so that a large |u| gives the ends, not inf / inf.
+            const double e = std::exp(-std::abs(u));
+            return u >= 0 ? (kSkinLow * e + kSkinHigh) / (1 + e)
+                          : (kSkinLow + kSkinHigh * e) / (1 + e);
+        }
+        case Transform::Linear:
+            return u;
+    }
+    return u;
+}
+
+// The central-difference step in the search variable. A relative change of 1e-3 in k, C or a
+// distance (and the like in the skin's map) keeps the truncation error (h^2) near 1e-7 of the
+// response and the inversion's rounding (eps / h) below it; pi enters linearly, any step is
+// exact, 0.1 psi keeps it in the scale of the data.
+double stepOf(const Slot& s) {
+    return s.transform == Transform::Linear ? 0.1 : 1e-3;
+}
+
+double parameterValue(const ModelParameters& p, std::string_view name) {
+    if (name == "pi") {
+        return p.pi.value_or(0);
+    }
+    const std::pair<std::string_view, double> values[] = {
+        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
+        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
+        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
+    };
+    for (const auto& [n, v] : values) {
+        if (n == name) {
+            return v;
+        }
+    }
+    return 0;
+}
+
+struct Problem {
+    const CaseRecord* record = nullptr;
+    Model base;
+    std::vector<Slot> slots;  // the free parameters
+    std::vector<int> points;  // test points (1-based) in the fit
+    std::vector<double> data;
+    InversionChoice inversion;
+    mutable int evaluations = 0;
+
+    // The model at search point u, or nothing when the model refuses it.
+    std::optional<Model> modelAt(const double* u) const {
+        ModelParameters p = base.p;
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            setParameter(p, slots[j].name, fromSearch(slots[j], u[j]));
+        }
+        auto m = makeModel(base.kind, p);
+        if (!m) {
+            return std::nullopt;
+        }
+        return m.value();
+    }
+
+    bool residuals(const double* u, double* out) const {
+        const auto m = modelAt(u);
+        if (!m) {
+            return false;
+        }
+        ++evaluations;
+        const auto response = modelResponse(*record, *m, inversion);
+        if (!response) {
+            return false;
+        }
+        const std::vector<double>& pressure = response.value().pressure;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            out[i] = pressure[points[i] - 1] - data[i];
+            if (!std::isfinite(out[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+class HistoryCost : public ceres::CostFunction {
+  public:
+    explicit HistoryCost(const Problem& p) : p_(p) {
+        set_num_residuals(static_cast<int>(p.points.size()));
+        mutable_parameter_block_sizes()->push_back(static_cast<int>(p.slots.size()));
+    }
+
+    bool Evaluate(double const* const* parameters, double* residuals,
+                  double** jacobians) const override {
+        const double* u = parameters[0];
+        if (!p_.residuals(u, residuals)) {
+            return false;
+        }
+        if (jacobians == nullptr || jacobians[0] == nullptr) {
+            return true;
+        }
+        const std::size_t n = p_.points.size();
+        const std::size_t m = p_.slots.size();
+        std::vector<double> shifted(u, u + m);
+        std::vector<double> plus(n), minus(n);
+        for (std::size_t j = 0; j < m; ++j) {
+            const double h = stepOf(p_.slots[j]);
+            shifted[j] = u[j] + h;
+            const bool up = p_.residuals(shifted.data(), plus.data());
+            shifted[j] = u[j] - h;
+            const bool down = p_.residuals(shifted.data(), minus.data());
+            shifted[j] = u[j];
+            // At the edge of the model's range one side is refused: a one-sided difference.
+            if (!up && !down) {
+                return false;
+            }
+            const double* hi = up ? plus.data() : residuals;
+            const double* lo = down ? minus.data() : residuals;
+            const double span = (up ? h : 0) + (down ? h : 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                jacobians[0][i * m + j] = (hi[i] - lo[i]) / span;
+            }
+        }
+        return true;
+    }
+
+  private:
+    const Problem& p_;
+};
+
+class Progress : public ceres::IterationCallback {
+  public:
+    Progress(const std::function<bool(int, double)>& f, bool& cancelled)
+        : f_(f), cancelled_(cancelled) {}
+    ceres::CallbackReturnType operator()(const ceres::IterationSummary& s) override {
+        if (f_ && !f_(s.iteration, s.cost)) {
+            // Ends with the parameters of the last successful step in place.
+            cancelled_ = true;
+            return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
+        }
+        return ceres::SOLVER_CONTINUE;
+    }
+
+  private:
+    const std::function<bool(int, double)>& f_;
+    bool& cancelled_;
+};
+
+// Two-sided 95 % quantile of Student's t with dof degrees of freedom (Cornish-Fisher; within
+// 1e-3 from 3 degrees of freedom on).
+double t95(int dof) {
+    const double z = 1.959963984540054;
+    const double v = std::max(dof, 1);
+    const double z3 = z * z * z, z5 = z3 * z * z, z7 = z5 * z * z;
+    return z + (z3 + z) / (4 * v) + (5 * z5 + 16 * z3 + 3 * z) / (96 * v * v) +
+           (3 * z7 + 19 * z5 + 17 * z3 - 15 * z) / (384 * v * v * v);
+}
+
+}  // namespace
+
+std::string fitStopName(FitStop s) {
+    switch (s) {
+        case FitStop::Converged:
+            return "converged";
+        case FitStop::IterationLimit:
+            return "iteration limit";
+        case FitStop::Cancelled:
+            return "cancelled";
+        case FitStop::AtBound:
+            return "at a bound";
+        case FitStop::Failed:
+            return "failed";
+    }
+    return "failed";
+}
+
+Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOptions& options) {
+    using Fail = Result<FitResult>;
+    const auto clock0 = std::chrono::steady_clock::now();
+    const ParameterNames names = parameterNames(start.kind);
+    std::vector<std::string_view> all = names.required;
+    all.insert(all.end(), names.optional.begin(), names.optional.end());
+    auto known = [&](std::string_view n) {
+        return std::find(all.begin(), all.end(), n) != all.end();
+    };
+
+    Problem problem;
+    problem.record = &r;
+    problem.base = start;
+    problem.inversion = options.inversion;
+    for (const std::string& name : options.free) {
+        if (!known(name)) {
+            return Fail::failure("The parameter " + name + " is not a parameter of this model.");
+        }
+        for (const Slot& s : problem.slots) {
+            if (s.name == name) {
+                return Fail::failure("The parameter " + name + " is named twice among the free.");
+            }
+        }
+        problem.slots.push_back(slotOf(name));
+    }
+    if (problem.slots.empty()) {
+        return Fail::failure("Every parameter is fixed: there is nothing to fit.");
+    }
+    const auto groups = modelGroups(r, start);
+    if (!groups) {
+        return Fail::failure(groups.error());
+    }
+    // The data in the model's pressure: m(p) for a gas in pseudopressure.
+    CaseRecord converted;
+    const CaseRecord* dataRecord = &r;
+    if (groups.value().pseudopressure) {
+        converted = r;
+        pseudopressureTransform(converted);
+        dataRecord = &converted;
+    }
+    std::vector<bool> out(static_cast<std::size_t>(r.nTest) + 1, false);
+    for (int i : options.excluded) {
+        if (i >= 1 && i <= r.nTest) {
+            out[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    for (int i = 1; i <= r.nTest; ++i) {
+        const double t = r.tTest[i];
+        if (out[static_cast<std::size_t>(i)] || (options.windowStart && t < *options.windowStart) ||
+            (options.windowEnd && t > *options.windowEnd)) {
+            continue;
+        }
+        const double v = groups.value().pseudopressure ? dataRecord->mpTest[i] : r.pTest[i];
+        if (!std::isfinite(v)) {
+            continue;
+        }
+        problem.points.push_back(i);
+        problem.data.push_back(v);
+    }
+    const int n = static_cast<int>(problem.points.size());
+    const int m = static_cast<int>(problem.slots.size());
+    if (n <= m) {
+        return Fail::failure(std::to_string(n) + " test point(s) for " + std::to_string(m) +
+                             " free parameter(s): the fit needs more points than parameters.");
+    }
+    const auto [lo, hi] = std::minmax_element(problem.data.begin(), problem.data.end());
+    if (*hi - *lo <= 1e-9 * std::max(1.0, std::abs(*hi))) {
+        return Fail::failure("The pressures do not change: there is nothing to fit.");
+    }
+
+    // Without a given pi, a free pi starts where the model puts the start of the test at the
+    // case's pressure there: pi = pInit + the model's change up to the start.
+    Model base = start;
+    bool piFree = false;
+    for (const Slot& s : problem.slots) {
+        piFree = piFree || s.name == "pi";
+    }
+    if (piFree && !base.p.pi) {
+        ModelParameters p = base.p;
+        p.pi = r.pInit;
+        const auto probe = makeModel(base.kind, p);
+        const auto response = probe ? modelResponse(r, probe.value(), options.inversion)
+                                    : Result<ModelResponse>::failure("");
+        if (!response) {
+            return Fail::failure(probe ? response.error() : probe.error());
+        }
+        base.p.pi = r.pInit + (r.pInit - response.value().prepared.pInit);
+    }
+    problem.base = base;
+
+    std::vector<double> u(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j) {
+        const Slot& s = problem.slots[static_cast<std::size_t>(j)];
+        const double x = parameterValue(base.p, s.name);
+        if (!(x > s.low && x < s.high)) {
+            return Fail::failure("The parameter " + s.name +
+                                 " must start inside the fit's range, " + "above 0 (its start is " +
+                                 std::to_string(x) + ").");
+        }
+        u[static_cast<std::size_t>(j)] = toSearch(s, x);
+    }
+
+    ceres::Problem::Options po;
+    po.cost_function_ownership = ceres::TAKE_OWNERSHIP;
+    po.loss_function_ownership = ceres::TAKE_OWNERSHIP;
+    ceres::Problem cp(po);
+    ceres::LossFunction* loss = options.robustScale && *options.robustScale > 0
+                                    ? new ceres::CauchyLoss(*options.robustScale)
+                                    : nullptr;
+    cp.AddResidualBlock(new HistoryCost(problem), loss, u.data());
+    std::vector<double> lowU(static_cast<std::size_t>(m)), highU(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j) {
+        const Slot& s = problem.slots[static_cast<std::size_t>(j)];
+        if (s.transform == Transform::Skin) {
+            lowU[static_cast<std::size_t>(j)] = -30;
+            highU[static_cast<std::size_t>(j)] = 30;
+        } else {
+            lowU[static_cast<std::size_t>(j)] = toSearch(s, s.low);
+            highU[static_cast<std::size_t>(j)] = toSearch(s, s.high);
+        }
+        cp.SetParameterLowerBound(u.data(), j, lowU[static_cast<std::size_t>(j)]);
+        cp.SetParameterUpperBound(u.data(), j, highU[static_cast<std::size_t>(j)]);
+    }
+
+    bool cancelled = false;
+    Progress progress(options.progress, cancelled);
+    ceres::Solver::Options so;
+    so.linear_solver_type = ceres::DENSE_QR;
+    so.max_num_iterations = std::max(1, options.maxIterations);
+    so.function_tolerance = 1e-12;
+    so.gradient_tolerance = 1e-14;
+    so.parameter_tolerance = 1e-10;
+    so.logging_type = ceres::SILENT;
+    so.minimizer_progress_to_stdout = false;
+    so.num_threads = 1;
+    so.callbacks.push_back(&progress);
+    ceres::Solver::Summary summary;
+    ceres::Solve(so, &cp, &summary);
+
+    FitResult result;
+    result.iterations = static_cast<int>(summary.iterations.size()) - 1;
+    result.points = n;
+    // The model of the last parameters, as fitted.
+    const auto fitted = problem.modelAt(u.data());
+    if (!fitted) {
+        return Fail::failure("The fit left the model's range.");
+    }
+    result.model = *fitted;
+    std::vector<double> res(static_cast<std::size_t>(n));
+    if (!problem.residuals(u.data(), res.data())) {
+        return Fail::failure("The model cannot be computed at the fitted parameters.");
+    }
+    double sum = 0;
+    for (double e : res) {
+        sum += e * e;
+    }
+    result.rms = std::sqrt(sum / n);
+
+    if (cancelled) {
+        result.stop = FitStop::Cancelled;
+    } else if (summary.termination_type == ceres::CONVERGENCE) {
+        result.stop = FitStop::Converged;
+    } else if (summary.termination_type == ceres::NO_CONVERGENCE) {
+        result.stop = FitStop::IterationLimit;
+    } else {
+        result.stop = FitStop::Failed;
+        result.note = summary.message;
+    }
+    if (result.stop == FitStop::Converged) {
+        for (int j = 0; j < m; ++j) {
+            const auto J = static_cast<std::size_t>(j);
+            const double tol = 1e-6 * (1 + std::abs(u[J]));
+            if (u[J] - lowU[J] < tol || highU[J] - u[J] < tol) {
+                result.stop = FitStop::AtBound;
+                result.boundParameter = problem.slots[J].name;
+                break;
+            }
+        }
+    }
+    result.converged = result.stop == FitStop::Converged;
+
+    // Intervals from the covariance of the search variables scaled by the residual variance.
+    std::vector<double> sigma;
+    if (result.converged) {
+        ceres::Covariance::Options co;
+        co.algorithm_type = ceres::DENSE_SVD;
+        co.num_threads = 1;
+        ceres::Covariance covariance(co);
+        std::vector<std::pair<const double*, const double*>> blocks = {{u.data(), u.data()}};
+        std::vector<double> cov(static_cast<std::size_t>(m * m));
+        if (covariance.Compute(blocks, &cp) &&
+            covariance.GetCovarianceBlock(u.data(), u.data(), cov.data())) {
+            const double variance = sum / (n - m);
+            sigma.resize(static_cast<std::size_t>(m));
+            bool finite = true;
+            for (int j = 0; j < m; ++j) {
+                const double c = cov[static_cast<std::size_t>(j * m + j)];
+                finite = finite && std::isfinite(c) && c >= 0;
+                sigma[static_cast<std::size_t>(j)] = std::sqrt(std::max(c, 0.0) * variance);
+            }
+            if (finite) {
+                result.correlation.assign(static_cast<std::size_t>(m),
+                                          std::vector<double>(static_cast<std::size_t>(m), 0));
+                for (int a = 0; a < m; ++a) {
+                    for (int b = 0; b < m; ++b) {
+                        const double ca = cov[static_cast<std::size_t>(a * m + a)];
+                        const double cb = cov[static_cast<std::size_t>(b * m + b)];
+                        const double d = std::sqrt(ca * cb);
+                        result
+                            .correlation[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+                            a == b ? 1 : (d > 0 ? cov[static_cast<std::size_t>(a * m + b)] / d : 0);
+                    }
+                }
+                for (int j = 0; j < m; ++j) {
+                    result.freeNames.push_back(problem.slots[static_cast<std::size_t>(j)].name);
+                }
+            } else {
+                sigma.clear();
+            }
+        }
+        if (sigma.empty()) {
+            result.note = "The parameters are not determined independently (singular covariance).";
+        }
+    }
+    const double t = t95(n - m);
+    for (std::string_view name : all) {
+        if (name == "pi" && !result.model.p.pi) {
+            continue;
+        }
+        FittedParameter fp;
+        fp.name = std::string(name);
+        fp.value = parameterValue(result.model.p, name);
+        for (int j = 0; j < m; ++j) {
+            const Slot& s = problem.slots[static_cast<std::size_t>(j)];
+            if (s.name != name) {
+                continue;
+            }
+            fp.free = true;
+            if (!sigma.empty()) {
+                const double d = t * sigma[static_cast<std::size_t>(j)];
+                const double uj = u[static_cast<std::size_t>(j)];
+                fp.low = fromSearch(s, uj - d);
+                fp.high = fromSearch(s, uj + d);
+            }
+        }
+        if (!fp.free) {
+            fp.low = fp.value;
+            fp.high = fp.value;
+        }
+        result.parameters.push_back(fp);
+    }
+    result.evaluations = problem.evaluations;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - clock0).count();
+    return Result<FitResult>::success(std::move(result));
+}

@@ -1,0 +1,307 @@
+// The regression on pressures computed by the model itself: it must return the parameters the
+// data were made with, say how well they are known, and refuse what cannot be fitted.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "case/case_record.h"
+#include "fit/model_fit.h"
+#include "model/model.h"
+#include "model/model_response.h"
+
+namespace {
+
+// A buildup of 48 h after a drawdown at 300 STB/d, points from 0.002 h to 60 h log-spaced.
+CaseRecord buildupCase(int points) {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.shutIn = 1;
+    r.muo = 1.2;
+    r.Bo = 1.25;
+    r.h = 30;
+    r.rw = 0.3;
+    r.phi = 0.18;
+    r.ct = 15e-6;
+    r.pInit = 3000;
+    r.derivSpacing = 0.2;
+    r.semiMode = 1;
+    r.nRate = 1;
+    r.qOil[1] = 300;
+    r.tRate[1] = 48;
+    r.qLast = 300;
+    const double first = 0.002, last = 60;
+    for (int i = 0; i < points; ++i) {
+        ++r.nTest;
+        r.tTest[r.nTest] = first * std::pow(last / first, double(i) / (points - 1));
+    }
+    return r;
+}
+
+Model modelOf(const ModelKind& kind, const ModelParameters& p) {
+    auto m = makeModel(kind, p);
+    EXPECT_TRUE(m.ok()) << (m.ok() ? "" : m.error());
+    return m.value();
+}
+
+// The case with the model's pressures as its data, plus noise of `sigma` psi from `seed`.
+void fillWithModel(CaseRecord& r, const Model& truth, double sigma = 0, std::uint32_t seed = 0) {
+    const auto response = modelResponse(r, truth);
+    ASSERT_TRUE(response.ok()) << response.error();
+    std::mt19937 gen(seed);
+    // Box-Muller on the generator's own words: the same numbers on every standard library.
+    auto uniform = [&] { return (gen() + 0.5) / 4294967296.0; };
+    for (int i = 1; i <= r.nTest; ++i) {
+        double e = 0;
+        if (sigma > 0) {
+            e = sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
+        }
+        r.pTest[i] = response.value().pressure[i - 1] + e;
+    }
+}
+
+const FittedParameter& parameter(const FitResult& f, const std::string& name) {
+    for (const FittedParameter& p : f.parameters) {
+        if (p.name == name) {
+            return p;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << name;
+    return f.parameters.front();
+}
+
+ModelParameters homogeneous() {
+    ModelParameters p;
+    p.k = 50;
+    p.skin = 3;
+    p.C = 0.01;
+    return p;
+}
+
+TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
+    struct Row {
+        const char* what;
+        ModelKind kind;
+        ModelParameters truth;
+        std::vector<std::string> extra;  // fitted beside k, skin, C, and their tolerance
+        double tolerance;
+    };
+    ModelParameters dual = homogeneous();
+    dual.omega = 0.1;
+    dual.lambda = 1e-6;
+    // Less storage, so that the transition shows after it.
+    dual.C = 0.002;
+    ModelParameters fault = homogeneous();
+    fault.L = 200;
+    const Row rows[] = {
+        {"homogeneous", {}, homogeneous(), {}, 0},
+        {"double porosity",
+         {WellKind::Vertical, ReservoirKind::DualPorosityPss, BoundaryKind::Infinite},
+         dual,
+         {"omega", "lambda"},
+         0.02},
+        {"fault",
+         {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Fault},
+         fault,
+         {"L"},
+         0.01},
+    };
+    for (const Row& row : rows) {
+        CaseRecord r = buildupCase(80);
+        fillWithModel(r, modelOf(row.kind, row.truth));
+        ModelParameters start = row.truth;
+        start.k *= 3;
+        start.C /= 3;
+        start.skin += 3;
+        FitOptions o;
+        o.free = {"k", "skin", "C"};
+        for (const std::string& e : row.extra) {
+            o.free.push_back(e);
+        }
+        // The reservoir's and boundary's parameters start 30 % off.
+        if (row.kind.reservoir != ReservoirKind::Homogeneous) {
+            start.omega = row.truth.omega * 1.3;
+            start.lambda = row.truth.lambda / 1.3;
+        }
+        if (row.kind.boundary == BoundaryKind::Fault) {
+            start.L = row.truth.L * 1.3;
+        }
+        const auto fit = fitModel(r, modelOf(row.kind, start), o);
+        ASSERT_TRUE(fit.ok()) << row.what << ": " << fit.error();
+        const FitResult& f = fit.value();
+        EXPECT_TRUE(f.converged) << row.what << ": " << fitStopName(f.stop) << " " << f.note;
+        EXPECT_NEAR(parameter(f, "k").value, row.truth.k, 1e-3 * row.truth.k) << row.what;
+        EXPECT_NEAR(parameter(f, "skin").value, row.truth.skin, 0.02) << row.what;
+        EXPECT_NEAR(parameter(f, "C").value, row.truth.C, 5e-3 * row.truth.C) << row.what;
+        for (const std::string& e : row.extra) {
+            ModelParameters t = row.truth;
+            double want = 0;
+            if (e == "omega")
+                want = t.omega;
+            if (e == "lambda")
+                want = t.lambda;
+            if (e == "L")
+                want = t.L;
+            EXPECT_NEAR(parameter(f, e).value, want, row.tolerance * want) << row.what << " " << e;
+        }
+        EXPECT_LT(f.rms, 1e-3) << row.what;
+        EXPECT_EQ(f.points, 80);
+        EXPECT_GT(f.iterations, 0);
+        EXPECT_GE(f.evaluations, f.iterations);
+    }
+}
+
+// Noise of 0.05 psi on 300 points: the 95 % interval of k holds the true k in about 95 % of the
+// fits; 44 to 50 of 50 allows for chance (a binomial 2.5 % tail) and no more.
+TEST(ModelFit, IntervalsHoldTheTrueValueAsOftenAsTheySay) {
+    const Model truth = modelOf({}, homogeneous());
+    int inside = 0;
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+        CaseRecord r = buildupCase(300);
+        fillWithModel(r, truth, 0.05, seed);
+        FitOptions o;
+        o.free = {"k", "skin", "C"};
+        const auto fit = fitModel(r, truth, o);
+        ASSERT_TRUE(fit.ok()) << fit.error();
+        ASSERT_TRUE(fit.value().converged) << seed;
+        const FittedParameter& k = parameter(fit.value(), "k");
+        ASSERT_TRUE(k.low && k.high);
+        EXPECT_LT(*k.low, k.value);
+        EXPECT_GT(*k.high, k.value);
+        inside += *k.low <= 50 && 50 <= *k.high ? 1 : 0;
+        // The residual is the noise's.
+        EXPECT_NEAR(fit.value().rms, 0.05, 0.01) << seed;
+    }
+    std::printf("true k inside the 95 %% interval in %d of 50 fits\n", inside);
+    EXPECT_GE(inside, 44);
+}
+
+TEST(ModelFit, AHomogeneousModelOnDoublePorosityDataConvergesWithALargerResidual) {
+    ModelParameters dual = homogeneous();
+    dual.C = 0.002;
+    dual.omega = 0.1;
+    dual.lambda = 1e-6;
+    CaseRecord r = buildupCase(80);
+    fillWithModel(
+        r, modelOf({WellKind::Vertical, ReservoirKind::DualPorosityPss, BoundaryKind::Infinite},
+                   dual));
+    FitOptions o;
+    o.free = {"k", "skin", "C"};
+    ModelParameters start = homogeneous();
+    start.C = 0.002;
+    const auto fit = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    const FitResult& f = fit.value();
+    EXPECT_TRUE(f.converged) << fitStopName(f.stop) << " " << f.note;
+    EXPECT_GT(f.rms, 0.1);
+    ASSERT_EQ(f.correlation.size(), 3u);
+    EXPECT_EQ(f.freeNames, (std::vector<std::string>{"k", "skin", "C"}));
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_DOUBLE_EQ(f.correlation[a][a], 1);
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_LE(std::abs(f.correlation[a][b]), 1 + 1e-12);
+            EXPECT_DOUBLE_EQ(f.correlation[a][b], f.correlation[b][a]);
+        }
+    }
+}
+
+TEST(ModelFit, WhatCannotBeFittedIsRefusedWithAMessage) {
+    const Model truth = modelOf({}, homogeneous());
+    CaseRecord r = buildupCase(40);
+    fillWithModel(r, truth);
+    CaseRecord flat = r;
+    for (int i = 1; i <= flat.nTest; ++i) {
+        flat.pTest[i] = 2500;
+    }
+    ModelParameters noStorage = homogeneous();
+    noStorage.C = 0;
+    struct Row {
+        const char* what;
+        const CaseRecord* record;
+        Model start;
+        std::vector<std::string> free;
+        std::optional<double> from, to;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"all fixed", &r, truth, {}, {}, {}, "nothing to fit"},
+        {"fewer points than parameters",
+         &r,
+         truth,
+         {"k", "skin", "C"},
+         1.0,
+         1.2,
+         "more points than parameters"},
+        {"flat record", &flat, truth, {"k", "skin", "C"}, {}, {}, "do not change"},
+        {"unknown name", &r, truth, {"k", "L"}, {}, {}, "L is not a parameter"},
+        {"twice", &r, truth, {"k", "k"}, {}, {}, "twice"},
+        {"storage 0 cannot be scaled", &r, modelOf({}, noStorage), {"C"}, {}, {}, "start inside"},
+    };
+    for (const Row& row : rows) {
+        FitOptions o;
+        o.free = row.free;
+        o.windowStart = row.from;
+        o.windowEnd = row.to;
+        const auto fit = fitModel(*row.record, row.start, o);
+        ASSERT_FALSE(fit.ok()) << row.what;
+        EXPECT_NE(fit.error().find(row.message), std::string::npos)
+            << row.what << ": " << fit.error();
+    }
+}
+
+TEST(ModelFit, TheWindowAndExcludedPointsChooseThePointsAndACancelStopsUnconverged) {
+    const Model truth = modelOf({}, homogeneous());
+    CaseRecord r = buildupCase(60);
+    fillWithModel(r, truth);
+    // A wild point, left out, does not spoil the fit.
+    r.pTest[30] += 50;
+    ModelParameters start = homogeneous();
+    start.k = 100;
+    FitOptions o;
+    o.free = {"k", "skin", "C"};
+    o.excluded = {30};
+    o.windowStart = 0.01;
+    int inWindow = 0;
+    for (int i = 1; i <= r.nTest; ++i) {
+        inWindow += r.tTest[i] >= 0.01 && i != 30 ? 1 : 0;
+    }
+    const auto fit = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    EXPECT_EQ(fit.value().points, inWindow);
+    EXPECT_NEAR(parameter(fit.value(), "k").value, 50, 0.05);
+
+    int calls = 0;
+    o.progress = [&](int, double cost) {
+        EXPECT_TRUE(std::isfinite(cost));
+        return ++calls < 2;
+    };
+    const auto cancelled = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(cancelled.ok()) << cancelled.error();
+    EXPECT_FALSE(cancelled.value().converged);
+    EXPECT_EQ(cancelled.value().stop, FitStop::Cancelled);
+    EXPECT_FALSE(parameter(cancelled.value(), "k").low);
+}
+
+TEST(ModelFit, AFreeInitialPressureIsFoundBesideThePermeability) {
+    ModelParameters p = homogeneous();
+    p.pi = 3100;
+    CaseRecord r = buildupCase(60);
+    fillWithModel(r, modelOf({}, p));
+    ModelParameters start = homogeneous();
+    start.k = 80;
+    start.pi = 3150;
+    FitOptions o;
+    o.free = {"k", "skin", "C", "pi"};
+    const auto fit = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    EXPECT_TRUE(fit.value().converged);
+    EXPECT_NEAR(parameter(fit.value(), "pi").value, 3100, 0.01);
+    EXPECT_NEAR(parameter(fit.value(), "k").value, 50, 0.05);
+}
+}  // namespace
