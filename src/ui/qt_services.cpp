@@ -70,6 +70,8 @@ QString fileFilter(FileKind kind) {
             return QStringLiteral("Gauge data (*.txt *.csv *.dat *.asc)") + any;
         case FileKind::Image:
             return QStringLiteral("PNG image (*.png);;SVG image (*.svg)") + any;
+        case FileKind::Pdf:
+            return QStringLiteral("PDF document (*.pdf)") + any;
     }
     return any.mid(2);
 }
@@ -82,6 +84,8 @@ QString defaultSuffix(FileKind kind) {
             return QStringLiteral("txt");
         case FileKind::Image:
             return QStringLiteral("png");
+        case FileKind::Pdf:
+            return QStringLiteral("pdf");
     }
     return {};
 }

@@ -7,7 +7,7 @@
 class QWidget;
 
 // What a file dialog looks for: it sets the filter, and Save adds the kind's extension.
-enum class FileKind { Case, Gauge, Image };
+enum class FileKind { Case, Gauge, Image, Pdf };
 
 // Everything that leaves the program or waits for the user outside a screen: modal messages,
 // file dialogs, printing and the end of the program. Screens never call the toolkit for these.

@@ -382,6 +382,7 @@ void inp::buildMenus() {
                             {"mnuOpen", "&Open", &inp::onOpen},
                             {"mnuSave", "&Save", &inp::onSave},
                             {"mnuSaveAs", "Save &As...", &inp::onSaveAs},
+                            {"mnuReport", "&Report...", &inp::onReport},
                             {"mnuImport", "&Import", &inp::onImport},
                         });
     // Another run of the program may have changed the list meanwhile.

@@ -80,6 +80,8 @@ class inp : public QMainWindow, public Screen {
     void onSave();
     // Asks for the file; another existing file is asked about before it is replaced.
     void onSaveAs();
+    // Asks for a PDF file and writes the report of the case and its analyses into it.
+    void onReport();
     void onImport();
     void onPrint();
     void onExit();

@@ -76,6 +76,8 @@ class zn1 : public QMainWindow, public Screen {
     // The straight line of the semilog analysis, in data units, for the interpretation file;
     // nothing while no line is picked.
     std::optional<SemilogPick> semilogPick() const;
+    // The semilog plot as drawn, for the report.
+    const PlotSurface* semilogSurface() const { return semi; }
     // Open with an interpretation file: the plots of the case now open, the line drawn and
     // analysed as if picked. `note` (when not empty) heads the results, for a line made on other
     // data. Runs after Open forgot the old case's results.

@@ -40,6 +40,8 @@ class zn2 : public QMainWindow, public Screen {
 
     // The picks for the interpretation file; nothing while the plot belongs to another case.
     std::optional<TypeCurvePick> typeCurvePick() const;
+    // The type-curve plot as drawn, for the report.
+    const PlotSurface* typeCurveSurface() const { return tcrv; }
     // Open with an interpretation file: the picks put back on the case now open (after Open
     // forgot the old case's results); `note` heads the results when not empty.
     void restoreTypeCurvePick(const TypeCurvePick& pick, const std::string& note);

@@ -514,7 +514,8 @@ TEST_F(InpTest, MenusAndToolbar) {
         file << a->text();
     }
     // The recent case files follow.
-    EXPECT_EQ(file.mid(0, 5), QStringList({"&New", "&Open", "&Save", "Save &As...", "&Import"}));
+    EXPECT_EQ(file.mid(0, 6),
+              QStringList({"&New", "&Open", "&Save", "Save &As...", "&Report...", "&Import"}));
     const auto version = w->menuBar()->actions().at(2)->menu()->actions();
     ASSERT_EQ(version.size(), 1);
     EXPECT_EQ(version[0]->text(), "04313");

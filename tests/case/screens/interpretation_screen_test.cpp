@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "case/interpretation.h"
+#include "case/numbers.h"
 #include "case/screens/inp.h"
 #include "semilog/screens/zn1.h"
 #include "semilog/screens/zn1_fixture.h"
@@ -113,6 +117,39 @@ TEST_F(InterpretationScreenTest, OpenInAFreshProgramGivesTheSameResults) {
     std::stringstream secondText;
     secondText << second.rdbuf();
     EXPECT_EQ(secondText.str(), firstText.str());
+}
+
+std::string run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The report holds the title, the analyses' results and the whole test table as text, and no
+// picture: the plots are drawn in vector form.
+TEST_F(InterpretationScreenTest, ReportIsTextAndVectorsWithEveryTestPoint) {
+    const Analysed shown = analyseAndSave();
+    const QString pdf = dir.filePath("report.pdf");
+    fileCommand(make<inp>("inp"), QStringLiteral("mnuReport"), pdf);
+    ASSERT_TRUE(QFile::exists(pdf));
+    // Kept beside the screenshots, for people to look at.
+    QDir().mkpath(QStringLiteral("shots"));
+    QFile::remove(QStringLiteral("shots/report_oil_buildup.pdf"));
+    QFile::copy(pdf, QStringLiteral("shots/report_oil_buildup.pdf"));
+    const std::string text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) missing?";
+    EXPECT_NE(text.find(record.title), std::string::npos);
+    EXPECT_NE(text.find(shown.semilog[0]), std::string::npos) << shown.semilog[0];
+    EXPECT_NE(text.find(shown.typeCurve[1]), std::string::npos) << shown.typeCurve[1];
+    std::string last = numberText(record.pTest[record.nTest]);
+    last.erase(0, last.find_first_not_of(' '));
+    EXPECT_NE(text.find(last), std::string::npos) << last;
+    EXPECT_NE(text.find(std::to_string(record.nTest) + " "), std::string::npos);
+    // pdfimages -list prints two header lines and one line per image.
+    const std::string images = run(QStringLiteral("pdfimages"), {"-list", pdf});
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    EXPECT_TRUE(services.messages().isEmpty());
 }
 
 // A line fitted to a window is fitted again to that window's points.
