@@ -28,7 +28,7 @@ TEST(CliCommand, BadArgumentsGiveTheUsageLineAndStatus2) {
         const char* says;
     } rows[] = {
         {{}, "usage:"},
-        {{"fit", kBuildup}, "unknown command fit"},
+        {{"regress", kBuildup}, "unknown command regress"},
         {{"semilog", kBuildup}, "--window is required"},
         {{"semilog", kBuildup, "--window", "1"}, "--window needs 2 value(s)"},
         {{"semilog", kBuildup, "--window", "1", "ten"}, "not a number: ten"},
@@ -168,7 +168,7 @@ TEST(CliCommand, ReadmeExamplesRunAsWritten) {
         seen.insert(c.substr(0, c.find(' ')));
     }
     EXPECT_EQ(seen, (std::set<std::string>{"import", "prepare", "semilog", "match", "pvt", "skin",
-                                           "plot", "model"}));
+                                           "plot", "model", "fit"}));
 
     const fs::path dir = fs::path(testing::TempDir()) / "kx_cli_readme";
     fs::remove_all(dir);
