@@ -19,6 +19,9 @@ int countOf(double want, int high) {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kInfiniteConductivityPoint = 0.732;
+// Beyond this many modes a strip's sum would cost more than the model is worth: makeModel's
+// ranges keep the fracture long enough against the strip's width that it never gets there.
+constexpr int kMaxStripModes = 200000;
 
 // exp(z) - 1 without the cancellation near 0.
 cd expm1Of(cd z) {
@@ -97,6 +100,87 @@ cd circleResponse(const DimensionlessModel& m, cd q, bool closed) {
 cd uniformFluxFracture(const DimensionlessModel& m, cd q, double x) {
     const cd a = m.xf * q;
     return 0.5 * (integralK0(a, 1 + x) + integralK0(a, 1 - x));
+}
+
+// The field at x0 (in half-lengths from the fracture's centre, along it) of a uniform-flux line
+// source of the fracture's length lying parallel to it at the distance d: (1/2) integral over
+// [-1, 1] of K0(q sqrt((x0 - u)^2 xf^2 + d^2)) du, by Gauss-Legendre on pieces that double in
+// width away from x0, where the integrand peaks over d / xf, each cut so that q r turns by at
+// most 4 across it.
+cd parallelImage(const DimensionlessModel& m, cd q, double x0, double d) {
+    static const GaussLegendreRule rule = gaussLegendre(16);
+    if (q.real() * d > 50) {
+        return 0;  // below e^-50 of the well's own term
+    }
+    const double xf = m.xf;
+    cd sum = 0;
+    for (const double side : {1 + x0, 1 - x0}) {
+        double from = 0;
+        double width = std::min(side, d / xf);
+        while (from < side) {
+            const double to = std::min(side, from + width);
+            const int parts = countOf(std::ceil(std::abs(q) * xf * (to - from) / 4), 64);
+            const double w = (to - from) / parts;
+            for (int p = 0; p < parts; ++p) {
+                const double mid = from + (p + 0.5) * w;
+                for (std::size_t i = 0; i < rule.node.size(); ++i) {
+                    const double r = std::hypot((mid + 0.5 * w * rule.node[i]) * xf, d);
+                    sum += rule.weight[i] * 0.25 * w * k0Of(q * r);
+                }
+            }
+            from = to;
+            width *= 2;
+        }
+    }
+    return sum;
+}
+
+// A uniform-flux fracture along x in a strip 0 < y < W (no flow on both sides) at y1 from one
+// side, seen at x0 half-lengths from its centre; the strip is open in x (a channel) or closed at
+// 0 and xe with the fracture's centre at xw (a closed rectangle). By the Fourier modes
+// cos(m pi y / W) of the strip, each closed in x by its one-dimensional Green's function
+// integrated over the fracture (Ozkan and Raghavan 1991, their strip and box sources):
+//   s pD = (pi / xf) g(y1) - sum_m (pi e_m / (W xf)) cos^2(m pi y1 / W) R_m / a_m^2,
+// a_m = sqrt(s + (m pi / W)^2), e_0 = 1, e_m = 2, g(y1) = ch(q y1) ch(q (W - y1)) / (q sh(q W))
+// the sum of the modes' 1 / a_m^2 in closed form, and R_m the parts that fall as exp(-a_m d)
+// with d the distance from x0 to the fracture's tips or, closed, to the walls through them:
+//   open:   (e1 + e2) / 2, e1 = exp(-a (x0 - x1)), e2 = exp(-a (x2 - x0)),
+//   closed: (e1 - exp(-a (x0 + x1)) + exp(-a (2xe - x0 - x1)) - exp(-a (2xe - x0 + x1)) + e2 -
+//           exp(-a (2xe - x0 - x2)) + exp(-a (x0 + x2)) - exp(-a (2xe + x0 - x2)))
+//           / (2 (1 - exp(-2 a xe))),
+// x1, x2 the tips. The sum stops once the modes only fall and one adds less than 1e-13 of it.
+cd stripFracture(const DimensionlessModel& m, cd s, double W, double y1, bool closed, double x0D) {
+    const cd q = std::sqrt(s);
+    const double xf = m.xf;
+    const double xc = closed ? m.xw : 0.0;
+    const double x0 = xc + x0D * xf;
+    const double x1 = xc - xf;
+    const double x2 = xc + xf;
+    const double xe = m.xe;
+    const cd g = (1.0 + std::exp(-2.0 * q * y1)) * (1.0 + std::exp(-2.0 * q * (W - y1))) /
+                 (-2.0 * q * expm1Of(-2.0 * q * W));
+    cd sum = kPi / xf * g;
+    const double nearest = std::min(x0 - x1, x2 - x0);
+    for (int k = 0; k < kMaxStripModes; ++k) {
+        const double ky = k * kPi / W;
+        const cd a = std::sqrt(s + ky * ky);
+        cd rest;
+        if (closed) {
+            auto e = [&](double d) { return std::exp(-a * d); };
+            rest = (e(x0 - x1) - e(x0 + x1) + e(2 * xe - x0 - x1) - e(2 * xe - x0 + x1) +
+                    e(x2 - x0) - e(2 * xe - x0 - x2) + e(x0 + x2) - e(2 * xe + x0 - x2)) /
+                   (-2.0 * expm1Of(-2.0 * a * xe));
+        } else {
+            rest = 0.5 * (std::exp(-a * (x0 - x1)) + std::exp(-a * (x2 - x0)));
+        }
+        const double c = std::cos(k * kPi * y1 / W);
+        const cd term = (k == 0 ? 1.0 : 2.0) * kPi / (W * xf) * rest / (a * a);
+        sum -= c * c * term;
+        if (ky * nearest > 1 && std::abs(term) < 1e-13 * std::abs(sum)) {
+            break;
+        }
+    }
+    return sum;
 }
 
 // A fracture of finite conductivity CfD (Cinco-Ley, Samaniego and Dominguez 1978; in Laplace
@@ -189,21 +273,58 @@ cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
     return x[n];
 }
 
+// A fracture and its boundaries. The fracture lies along x, parallel to the fault, the
+// constant-pressure line and the channel's faults, and to the rectangle's sides xe. Its images
+// are uniform-flux line sources of its length, parallel to it; a fracture of infinite or finite
+// conductivity sees them at 0.732 half-lengths, where the uniform-flux fracture has the infinite
+// conductivity's pressure.
+cd fractureResponse(const DimensionlessModel& m, cd s) {
+    const cd q = std::sqrt(s);
+    const bool uniform = m.kind.well == WellKind::UniformFlux;
+    const double x0 = uniform ? 0.0 : kInfiniteConductivityPoint;
+    cd own = 0;
+    switch (m.kind.well) {
+        case WellKind::Vertical:
+        case WellKind::UniformFlux:
+        case WellKind::InfiniteConductivity:
+            own = uniformFluxFracture(m, q, x0);
+            break;
+        case WellKind::FiniteConductivity:
+            own = finiteConductivityFracture(m, q);
+            break;
+    }
+    cd images = 0;
+    switch (m.kind.boundary) {
+        case BoundaryKind::Infinite:
+        case BoundaryKind::ClosedCircle:  // refused by makeModel
+        case BoundaryKind::ConstantPressureCircle:
+            return own;
+        case BoundaryKind::Fault:
+            return own + parallelImage(m, q, x0, 2 * m.L);
+        case BoundaryKind::ConstantPressureLine:
+            return own - parallelImage(m, q, x0, 2 * m.L);
+        case BoundaryKind::Channel:
+            images = stripFracture(m, s, m.L1 + m.L2, m.L1, false, x0);
+            break;
+        case BoundaryKind::ClosedRectangle:
+            images = stripFracture(m, s, m.ye, m.yw, true, x0);
+            break;
+    }
+    // The strip's sum holds the uniform-flux fracture itself; a conductive one replaces it.
+    if (m.kind.well == WellKind::FiniteConductivity) {
+        return own + images - uniformFluxFracture(m, q, x0);
+    }
+    return images;
+}
+
 // s times the transform of the sandface pD without skin and storage, for a unit rate. The well
 // is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
 // and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
 // K0(d sqrt s) at its distance d, with the sign of its boundary (no flow +, constant pressure -).
 cd reservoirResponse(const DimensionlessModel& m, cd s) {
     const cd q = std::sqrt(s);
-    switch (m.kind.well) {
-        case WellKind::Vertical:
-            break;
-        case WellKind::UniformFlux:
-            return uniformFluxFracture(m, q, 0);
-        case WellKind::InfiniteConductivity:
-            return uniformFluxFracture(m, q, kInfiniteConductivityPoint);
-        case WellKind::FiniteConductivity:
-            return finiteConductivityFracture(m, q);
+    if (m.kind.well != WellKind::Vertical) {
+        return fractureResponse(m, s);
     }
     const cd well = 1.0 / besselQK1OverK0(q);
     switch (m.kind.boundary) {

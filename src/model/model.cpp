@@ -191,11 +191,11 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 }
 
 bool modelKindAvailable(const ModelKind& kind) {
-    // A fracture's boundaries would need the images of the fracture itself, not yet built.
-    if (kind.well == WellKind::Vertical) {
-        return true;
-    }
-    return kind.boundary == BoundaryKind::Infinite;
+    // A circle has no finite set of images for a line source, and the fracture breaks the
+    // symmetry its closed form for the centred well rests on.
+    return kind.well == WellKind::Vertical ||
+           (kind.boundary != BoundaryKind::ClosedCircle &&
+            kind.boundary != BoundaryKind::ConstantPressureCircle);
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
@@ -206,7 +206,7 @@ Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {
         message += reservoirName(kind.reservoir);
         message += " reservoir, ";
         message += boundaryName(kind.boundary);
-        message += " boundary is not available yet.";
+        message += " boundary is not available: a fracture in a circle is not modelled.";
         return Result<Model>::failure(message);
     }
     // A negative skin is taken as an effective radius rw e^-s: below -8 that radius would pass

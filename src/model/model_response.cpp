@@ -218,6 +218,35 @@ ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g
     return out;
 }
 
+// The fracture lies along x, parallel to the faults and to the rectangle's sides xe: in the
+// rectangle it must lie wholly inside; against a strip's width it must not be so short that the
+// strip's Fourier modes (about 40 per width in half-lengths) grow without end.
+std::optional<std::string> fractureDoesNotFit(const Model& m) {
+    const ModelParameters& p = m.p;
+    std::ostringstream message;
+    message << std::setprecision(6);
+    if (m.kind.boundary == BoundaryKind::ClosedRectangle &&
+        !(p.xw - p.xf > 0 && p.xw + p.xf < p.xe)) {
+        message << "The fracture leaves the rectangle: it runs along xe, from xw - xf = "
+                << p.xw - p.xf << " ft to xw + xf = " << p.xw + p.xf
+                << " ft, which must lie within 0 and xe = " << p.xe << " ft.";
+        return message.str();
+    }
+    constexpr double kWidestStrip = 2000;  // half-lengths
+    double width = 0;
+    if (m.kind.boundary == BoundaryKind::ClosedRectangle) {
+        width = p.ye;
+    } else if (m.kind.boundary == BoundaryKind::Channel) {
+        width = p.L1 + p.L2;
+    }
+    if (width > kWidestStrip * p.xf) {
+        message << "The fracture is too short for the model: xf must be at least "
+                << width / kWidestStrip << " ft (1/2000 of the width across it).";
+        return message.str();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
@@ -272,6 +301,11 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
                     << name << " must be at least " << std::setprecision(4)
                     << kNearestBoundary * unit << " ft (10 well radii).";
             return Result<ModelGroups>::failure(message.str());
+        }
+    }
+    if (m.kind.well != WellKind::Vertical) {
+        if (auto why = fractureDoesNotFit(m)) {
+            return Result<ModelGroups>::failure(*why);
         }
     }
     d.L = m.p.L / unit;

@@ -77,3 +77,144 @@ TEST(Fractures, FiniteConductivityFlowsBilinearlyThenAsTheInfiniteOne) {
 }
 
 }  // namespace
+
+// The slope of the closed form in ln t, by central differences.
+double gringartenSlope(double x, double t) {
+    const double h = 1e-4;
+    return (gringarten(x, t * std::exp(h)) - gringarten(x, t * std::exp(-h))) / (2 * h);
+}
+
+DimensionlessModel fracture(WellKind well, BoundaryKind boundary, double xf) {
+    DimensionlessModel m;
+    m.kind.well = well;
+    m.kind.boundary = boundary;
+    m.xf = xf;
+    m.CfD = 1e4;  // as good as infinite, for the finite-conductivity rows
+    return m;
+}
+
+// Early on, before a boundary is felt, the bounded fracture is the infinite one: the closed form
+// of the uniform-flux fracture at its centre and at 0.732 half-lengths; the finite-conductivity
+// fracture (here as conductive as an infinite one, whose uniform pressure the 0.732 point only
+// approaches within 3 %) its own infinite-acting response, held to the closed forms above.
+struct Seen {
+    WellKind well;
+    double x;
+};
+const Seen kFractures[] = {{WellKind::UniformFlux, 0},
+                           {WellKind::InfiniteConductivity, 0.732},
+                           {WellKind::FiniteConductivity, 0.732}};
+
+ModelValue infiniteActing(const Seen& f, double xf, double tDxf) {
+    if (f.well != WellKind::FiniteConductivity) {
+        return {gringarten(f.x, tDxf), gringartenSlope(f.x, tDxf)};
+    }
+    const DimensionlessModel m = fracture(f.well, BoundaryKind::Infinite, xf);
+    return ModelInverter(m, {InversionMethod::Talbot}).at(tDxf * xf * xf);
+}
+
+// Parallel to a sealing fault 20 half-lengths away: the infinite fracture until the fault is
+// felt, then twice the semilog slope.
+TEST(FracturesInBounds, ASealingFaultDoublesTheDerivative) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        DimensionlessModel m = fracture(f.well, BoundaryKind::Fault, xf);
+        m.L = 20 * xf;
+        const ModelInverter inverter(m, {InversionMethod::Talbot});
+        for (double tDxf : {1e-2, 1.0, 10.0}) {
+            const ModelValue v = inverter.at(tDxf * xf * xf);
+            const ModelValue want = infiniteActing(f, xf, tDxf);
+            EXPECT_NEAR(v.pD / want.pD, 1.0, 1e-3) << f.x << " " << tDxf;
+            EXPECT_NEAR(v.pDPrime / want.pDPrime, 1.0, 1e-3) << f.x << " " << tDxf;
+        }
+        EXPECT_NEAR(inverter.at(1e6 * xf * xf).pDPrime, 1.0, 0.01) << f.x;
+    }
+}
+
+// A constant-pressure line parallel at L: the fracture and its image of opposite sign in steady
+// state, pD = (1/4) integral over [-1, 1] of ln(1 + 4 L^2 / ((x - u)^2 xf^2)) du, here by the
+// midpoint rule.
+TEST(FracturesInBounds, AConstantPressureLineStabilises) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        DimensionlessModel m = fracture(f.well, BoundaryKind::ConstantPressureLine, xf);
+        m.L = 5 * xf;
+        double steady = 0;
+        constexpr int n = 200000;
+        for (int i = 0; i < n; ++i) {
+            const double u = -1 + (i + 0.5) * 2.0 / n;
+            const double dx = (f.x - u) * xf;
+            steady += 0.25 * std::log1p(4 * m.L * m.L / (dx * dx)) * 2.0 / n;
+        }
+        EXPECT_NEAR(ModelInverter(m, {InversionMethod::Talbot}).at(1e4 * xf * xf).pD / steady, 1.0,
+                    1e-3)
+            << f.x;
+    }
+}
+
+// Between two faults W apart, once both are felt: linear flow, pD' = sqrt(pi tD) / W (rw
+// units), whatever the well; before, the infinite fracture.
+TEST(FracturesInBounds, AChannelEndsInLinearFlow) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        DimensionlessModel m = fracture(f.well, BoundaryKind::Channel, xf);
+        m.L1 = 15 * xf;
+        m.L2 = 25 * xf;
+        const double w = m.L1 + m.L2;
+        const ModelInverter inverter(m, {});
+        EXPECT_NEAR(inverter.at(1e-2 * xf * xf).pD / infiniteActing(f, xf, 1e-2).pD, 1.0, 1e-3)
+            << f.x;
+        EXPECT_NEAR(inverter.at(1.0 * xf * xf).pD / infiniteActing(f, xf, 1.0).pD, 1.0, 1e-3)
+            << f.x;
+        const double late = 20 * w * w;
+        EXPECT_NEAR(inverter.at(late).pDPrime / (std::sqrt(kPi * late) / w), 1.0, 0.005) << f.x;
+    }
+}
+
+// In a closed rectangle, off centre and off its axes: the infinite fracture first, then
+// pseudo-steady state, pD' = 2 pi tD / A.
+TEST(FracturesInBounds, AClosedRectangleReachesPseudoSteadyState) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        DimensionlessModel m = fracture(f.well, BoundaryKind::ClosedRectangle, xf);
+        m.xe = 30 * xf;
+        m.ye = 12 * xf;
+        m.xw = 10 * xf;
+        m.yw = 4 * xf;
+        const double area = m.xe * m.ye;
+        const ModelInverter inverter(m, {InversionMethod::Talbot});
+        EXPECT_NEAR(inverter.at(1e-2 * xf * xf).pD / infiniteActing(f, xf, 1e-2).pD, 1.0, 1e-3)
+            << f.x;
+        EXPECT_NEAR(inverter.at(1.0 * xf * xf).pD / infiniteActing(f, xf, 1.0).pD, 1.0, 1e-3)
+            << f.x;
+        const double late = 2 * area;
+        EXPECT_NEAR(inverter.at(late).pDPrime / (2 * kPi * late / area), 1.0, 1e-3) << f.x;
+    }
+}
+
+// The dependence on the conductivity (Cinco-Ley and Samaniego 1981): bilinear flow,
+// pD = 2.451 tDxf^(1/4) / sqrt(CfD) (the coefficient pi / (sqrt 2 Gamma(5/4))), a decade before it
+// ends near tDxf = 0.1 / CfD^2; pseudo-radial flow late, pD = (1/2)(ln tDxf + 0.80907) +
+// ln(xf / rw'), whose effective radius rw' goes to xf / 2 as CfD grows (Prats 1961).
+TEST(Fractures, FiniteConductivityAgainstItsPublishedLimits) {
+    const double xf = 500;
+    DimensionlessModel m;
+    m.kind.well = WellKind::FiniteConductivity;
+    m.xf = xf;
+    for (double cfd : {3.0, 10.0, 30.0, 100.0}) {
+        m.CfD = cfd;
+        const ModelInverter inverter(m, {InversionMethod::Talbot});
+        const double t = 0.01 / (cfd * cfd);
+        const ModelValue v = inverter.at(t * xf * xf);
+        EXPECT_NEAR(v.pD / (2.451 * std::pow(t, 0.25) / std::sqrt(cfd)), 1.0, 0.005) << cfd;
+        EXPECT_NEAR(v.pDPrime / v.pD / 0.25, 1.0, 0.015) << cfd;
+    }
+    // The fracture in 24 segments keeps rw' within 1 % of xf / 2 (0.9 % low at CfD 1000).
+    for (double cfd : {1000.0, 1e4}) {
+        m.CfD = cfd;
+        const double t = 1e3;
+        const double pD = ModelInverter(m, {InversionMethod::Talbot}).at(t * xf * xf).pD;
+        const double effective = std::exp(-(pD - 0.5 * (std::log(t) + 0.80907)));
+        EXPECT_NEAR(effective / 0.5, 1.0, 0.01) << cfd;
+    }
+}

@@ -177,12 +177,13 @@ TEST(ModelValue, ParametersOutsideTheirRangeAreRefusedByName) {
     EXPECT_FALSE(setParameter(p, "permeability", 1));
     p.k = 10;
     p.xf = 100;
-    const auto later =
-        makeModel({WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::Fault}, p);
-    ASSERT_FALSE(later.ok());
-    EXPECT_EQ(later.error(),
-              "The model uniform-flux well, homogeneous reservoir, fault boundary is not "
-              "available yet.");
+    p.re = 1000;
+    const auto circle = makeModel(
+        {WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::ClosedCircle}, p);
+    ASSERT_FALSE(circle.ok());
+    EXPECT_EQ(circle.error(),
+              "The model uniform-flux well, homogeneous reservoir, closed-circle boundary is not "
+              "available: a fracture in a circle is not modelled.");
     p.xf = 0;
     p.omega = 1.5;
     p.lambda = 1e-6;
