@@ -40,7 +40,7 @@ CaseRecord multirate(int shutIn) {
 }
 
 void response(benchmark::State& state, const CaseRecord& r, InversionChoice inversion,
-              BoundaryKind boundary = BoundaryKind::Infinite) {
+              BoundaryKind boundary = BoundaryKind::Infinite, WellKind well = WellKind::Vertical) {
     ModelParameters p;
     p.k = 20;
     p.skin = 2;
@@ -50,7 +50,13 @@ void response(benchmark::State& state, const CaseRecord& r, InversionChoice inve
     p.ye = 800;
     p.xw = 400;
     p.yw = 300;
-    const Model m = makeModel({{}, {}, boundary}, p).value();
+    // A fracture of 100 ft, 1000 md-ft, along the 1500 ft side and 200 ft from the fault.
+    p.xf = 100;
+    p.fc = 1000;
+    p.L = 200;
+    p.L1 = 300;
+    p.L2 = 500;
+    const Model m = makeModel({well, {}, boundary}, p).value();
     for (auto _ : state) {
         auto out = modelResponse(r, m, inversion);
         benchmark::DoNotOptimize(out.ok());
@@ -74,10 +80,38 @@ void BM_ClosedRectangleBuildup(benchmark::State& state) {
     response(state, multirate(1), {}, BoundaryKind::ClosedRectangle);
 }
 
+// Fractures: the infinite-conductivity one from its uniform-flux integral, the finite one from
+// its 24-segment system, both with their images.
+void BM_InfiniteConductivityBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::Infinite, WellKind::InfiniteConductivity);
+}
+void BM_FiniteConductivityBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::Infinite, WellKind::FiniteConductivity);
+}
+void BM_InfiniteConductivityFaultBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::Fault, WellKind::InfiniteConductivity);
+}
+void BM_InfiniteConductivityChannelBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::Channel, WellKind::InfiniteConductivity);
+}
+void BM_InfiniteConductivityRectangleBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::ClosedRectangle,
+             WellKind::InfiniteConductivity);
+}
+void BM_FiniteConductivityRectangleBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::ClosedRectangle, WellKind::FiniteConductivity);
+}
+
 BENCHMARK(BM_HomogeneousInfiniteDrawdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildupTalbot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedRectangleDrawdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedRectangleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfiniteConductivityBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiniteConductivityBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfiniteConductivityFaultBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfiniteConductivityChannelBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfiniteConductivityRectangleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiniteConductivityRectangleBuildup)->Unit(benchmark::kMillisecond);
 
 }  // namespace

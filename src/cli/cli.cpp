@@ -591,8 +591,10 @@ constexpr const char* kModelHelp =
     "               derivative within 1 % of the one without storage, h) and, for a closed\n"
     "               circle or rectangle, the start of pseudo-steady state (the derivative within\n"
     "               1 % of 2 pi tD / A, h); \"none\" where the model has no such time.\n"
-    "Available so far: the vertical well, in every reservoir and with every boundary; the\n"
-    "fractures (infinite conductivity: uniform flux seen at 0.732 xf) in an infinite reservoir.\n";
+    "The vertical well takes every reservoir and every boundary; the fractures (infinite\n"
+    "conductivity: uniform flux seen at 0.732 xf) every boundary but the circles. A fracture\n"
+    "runs along x: parallel to the fault, the constant-pressure line and the channel's faults,\n"
+    "and to the rectangle's sides xe, from xw - xf to xw + xf.\n";
 
 template <class K>
 K kindOption(const Parsed& p, const std::string& option,

@@ -46,10 +46,12 @@ struct ModelParameters {
     std::optional<double> pi;
     double omega = 0;   // storativity ratio
     double lambda = 0;  // interporosity flow coefficient
-    double xf = 0;      // fracture half-length, ft
-    double fc = 0;      // fracture conductivity, md-ft
-    double L = 0;       // ft, well to the fault or constant-pressure line
-    double L1 = 0;      // ft, well to each fault of a channel
+    // Fracture half-length, ft. The fracture runs along x: parallel to the fault, the
+    // constant-pressure line and the channel's faults, and to the rectangle's sides xe.
+    double xf = 0;
+    double fc = 0;  // fracture conductivity, md-ft
+    double L = 0;   // ft, well to the fault or constant-pressure line
+    double L1 = 0;  // ft, well to each fault of a channel
     double L2 = 0;
     double re = 0;  // ft, circle radius
     double xe = 0;  // ft, rectangle sides
