@@ -2,9 +2,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStringList>
+#include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
 
@@ -112,4 +118,67 @@ void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& 
         settleLayout(window, toolbar);
     }
     services.printPage(window, page);
+}
+
+namespace {
+
+// A page of text rows: A4 at 150 dpi.
+constexpr int kTablePageWidth = 1240;
+constexpr int kTablePageHeight = 1754;
+constexpr int kTableMargin = 90;
+
+bool showsEveryRow(const QTableWidget& table) {
+    const int rows = table.rowCount();
+    if (rows == 0 || !table.isVisible()) {
+        return true;
+    }
+    const int top = table.rowAt(0);
+    const int bottom = table.rowAt(table.viewport()->height() - 1);
+    return top <= 0 && (bottom < 0 || bottom >= rows - 1);
+}
+
+}  // namespace
+
+int printWholeTable(QWidget* parent, const QTableWidget& table, const QString& heading,
+                    Services& services) {
+    if (showsEveryRow(table)) {
+        return 0;
+    }
+    // The grid's own first rows carry its column titles and units.
+    const int columns = table.columnCount();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(22);
+    const int lineHeight = QFontMetrics(font).height() + 6;
+    const int columnWidth = (kTablePageWidth - 2 * kTableMargin) / std::max(1, columns);
+    const int perPage = (kTablePageHeight - 2 * kTableMargin) / lineHeight - 3;
+    int printed = 0;
+    for (int first = 0; first < table.rowCount(); first += perPage) {
+        QImage page(kTablePageWidth, kTablePageHeight, QImage::Format_RGB32);
+        page.setDotsPerMeterX(5906);  // 150 dpi
+        page.setDotsPerMeterY(5906);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.setPen(Qt::black);
+        QFont bold = font;
+        bold.setBold(true);
+        p.setFont(bold);
+        int y = kTableMargin + lineHeight;
+        p.drawText(kTableMargin, y, heading);
+        y += lineHeight;
+        p.setFont(font);
+        for (int r = first; r < std::min(table.rowCount(), first + perPage); ++r) {
+            y += lineHeight;
+            for (int c = 0; c < columns; ++c) {
+                const QTableWidgetItem* item = table.item(r, c);
+                p.drawText(kTableMargin + c * columnWidth, y,
+                           item != nullptr ? item->text() : QString());
+            }
+        }
+        p.end();
+        if (!services.printPage(parent, page)) {
+            break;
+        }
+        ++printed;
+    }
+    return printed;
 }

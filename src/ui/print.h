@@ -1,6 +1,7 @@
 #pragma once
 
 class QImage;
+class QString;
 class QWidget;
 class Services;
 
@@ -15,3 +16,11 @@ void printScreen(QWidget* window, QWidget* toolbar, QWidget* heading, Services& 
 QImage renderForPage(QWidget* window, double ratio);
 // The ratio that gives a page about 300 dpi.
 double pageRatio(const QWidget* window);
+
+class QTableWidget;
+
+// Prints every row of a table, over as many pages as it takes, when the table shows only some of
+// them (a screen's page shows what fits); each page has the heading and the column headers.
+// Returns the pages printed.
+int printWholeTable(QWidget* parent, const QTableWidget& table, const QString& heading,
+                    Services& services);

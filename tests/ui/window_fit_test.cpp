@@ -171,7 +171,8 @@ TEST_F(WindowFitScreens, AScrolledWindowPrintsItsWholeContent) {
     const QSize content = scroll->widget()->minimumSizeHint();
     ASSERT_GT(content.width(), scroll->viewport()->width()) << "the content scrolls";
     trigger(w, "a1");
-    ASSERT_EQ(services.printedPages().size(), 1);
+    // The screen's page first; the test table in full may follow.
+    ASSERT_GE(services.printedPages().size(), 1);
     const QSize page = services.printedPages().front().deviceIndependentSize().toSize();
     EXPECT_GE(page.width(), content.width());
     EXPECT_GE(page.height(), content.height());

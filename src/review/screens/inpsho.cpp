@@ -431,6 +431,7 @@ void inpsho::onEdit() {
 
 void inpsho::onPrint() {
     printScreen(this, Toolbar1, Label5, screens_.services());
+    printWholeTable(this, *MSFlexGrid1, Label5->text(), screens_.services());
 }
 
 void inpsho::onExit() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -331,7 +332,7 @@ TEST_F(InpshoTest, CommandsPrintReturnAndExit) {
     trigger(w, "Edit");
     EXPECT_TRUE(shown(w, "Label1"));
     trigger(w, "a1");
-    EXPECT_EQ(services.printedPages().size(), 1);
+    EXPECT_GE(services.printedPages().size(), 1);  // the screen, then the rows it does not show
     EXPECT_FALSE(shown(w, "Label5"));
     EXPECT_TRUE(shown(w, "Toolbar1"));
     trigger(w, "Return");
@@ -482,7 +483,7 @@ TEST_F(InpshoTest, PicksSurvivePrintingAndResizing) {
     ASSERT_GT(purpleOnScreen, 0);
 
     trigger(w, "Print");
-    ASSERT_EQ(services.printedPages().size(), 1);
+    ASSERT_GE(services.printedPages().size(), 1);
     EXPECT_GE(count(services.printedPages()[0], green), greenOnScreen / 2);
     EXPECT_GE(count(services.printedPages()[0], purple), purpleOnScreen / 2);
     QApplication::processEvents();
@@ -905,3 +906,40 @@ TEST_F(InpshoTest, CopyTakesTheSelectedCellsAtFullPrecision) {
     child<QAction>(w, "MSFlexGrid2Copy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "120\t450\n");
 }
+
+namespace {
+
+// A table longer than the screen shows prints every row: the screen's page, then pages of rows.
+TEST_F(InpshoTest, PrintOfALongTablePrintsEveryRow) {
+    oilDrawdown();
+    record.nTest = 120;
+    for (int i = 1; i <= record.nTest; ++i) {
+        record.tTest[i] = 0.1 * i;
+        record.pTest[i] = 3000 - i;
+    }
+    inpsho* w = open();
+    w->resize(900, 600);
+    QApplication::processEvents();
+    trigger(w, "Print");
+    ASSERT_GE(services.printedPages().size(), 3);
+    for (qsizetype i = 1; i < services.printedPages().size(); ++i) {
+        EXPECT_EQ(services.printedPages()[i].size(), QSize(1240, 1754));
+    }
+    QDir().mkpath(QStringLiteral("shots"));
+    services.printedPages()[1].save(QStringLiteral("shots/inpsho_table_page.png"));
+    // Twice the rows, about twice the pages of rows.
+    const qsizetype pagesFor120 = services.printedPages().size() - 1;
+    record.nTest = 240;
+    for (int i = 121; i <= record.nTest; ++i) {
+        record.tTest[i] = 0.1 * i;
+        record.pTest[i] = 3000 - i;
+    }
+    screens.open("inpsho");
+    QApplication::processEvents();
+    const qsizetype before = services.printedPages().size();
+    trigger(w, "Print");
+    const qsizetype pagesFor240 = services.printedPages().size() - before - 1;
+    EXPECT_GE(pagesFor240, 2 * pagesFor120 - 1);
+}
+
+}  // namespace
