@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -216,5 +217,31 @@ TEST(Fractures, FiniteConductivityAgainstItsPublishedLimits) {
         const double pD = ModelInverter(m, {InversionMethod::Talbot}).at(t * xf * xf).pD;
         const double effective = std::exp(-(pD - 0.5 * (std::log(t) + 0.80907)));
         EXPECT_NEAR(effective / 0.5, 1.0, 0.01) << cfd;
+    }
+}
+
+// Stehfest (12 terms) against Talbot for a fracture and its images over tD 1e-2 to 1e8: within
+// 2e-5 in pD and 4e-4 in pD' (of 0.5 at least), the most at the turns to linear, doubled or
+// pseudo-steady flow (measured 1.5e-5 and 3.1e-4 in the channel).
+TEST(FracturesInBounds, StehfestAgainstTalbot) {
+    for (BoundaryKind b :
+         {BoundaryKind::Fault, BoundaryKind::Channel, BoundaryKind::ClosedRectangle}) {
+        DimensionlessModel m = fracture(WellKind::InfiniteConductivity, b, 100);
+        m.L = 300;
+        m.L1 = 200;
+        m.L2 = 500;
+        m.xe = 2000;
+        m.ye = 1000;
+        m.xw = 700;
+        m.yw = 400;
+        const ModelInverter stehfest(m, {});
+        const ModelInverter talbot(m, {InversionMethod::Talbot});
+        for (double tD = 1e-2; tD <= 1e8 * 1.0001; tD *= std::sqrt(10.0)) {
+            const ModelValue a = stehfest.at(tD);
+            const ModelValue c = talbot.at(tD);
+            EXPECT_NEAR(a.pD / c.pD, 1.0, 2e-5) << int(b) << " " << tD;
+            EXPECT_NEAR(a.pDPrime, c.pDPrime, 4e-4 * std::max(std::abs(c.pDPrime), 0.5))
+                << int(b) << " " << tD;
+        }
     }
 }
