@@ -170,7 +170,8 @@ TEST(CliCommand, ReadmeExamplesRunAsWritten) {
     EXPECT_EQ(seen, (std::set<std::string>{"import", "prepare", "semilog", "match", "pvt", "skin",
                                            "plot", "model", "fit"}));
 
-    const fs::path dir = fs::path(testing::TempDir()) / "kx_cli_readme";
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("kx_cli_readme_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directory_symlink(sourceFile("examples"), dir / "examples");
@@ -184,6 +185,7 @@ TEST(CliCommand, ReadmeExamplesRunAsWritten) {
         EXPECT_EQ(run.status, 0) << c << "\n" << run.err;
         EXPECT_EQ(run.err, "") << c;
     }
+    fs::remove_all(dir);  // the link to the examples, not the examples
 }
 
 }  // namespace
