@@ -114,6 +114,9 @@ struct Problem {
     std::vector<int> points;  // test points (1-based) in the fit
     std::vector<double> data;
     InversionChoice inversion;
+    // The residuals less their mean: pi, left out of the search, takes its best value for the
+    // other parameters.
+    bool shiftPi = false;
     mutable int evaluations = 0;
 
     // The model at search point u, or nothing when the model refuses it.
@@ -144,6 +147,15 @@ struct Problem {
             out[i] = pressure[points[i] - 1] - data[i];
             if (!std::isfinite(out[i])) {
                 return false;
+            }
+        }
+        if (shiftPi) {
+            double mean = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                mean += out[i] / static_cast<double>(points.size());
+            }
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                out[i] -= mean;
             }
         }
         return true;
@@ -343,17 +355,34 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         u[static_cast<std::size_t>(j)] = toSearch(s, x);
     }
 
+    // A liquid's pressures move with pi one for one, so the best pi for the other parameters is
+    // their mean misfit: the search runs without pi (separable least squares), which a poor start
+    // of pi can no longer lead astray. m(p) is not linear in pi, and a robust loss wants another
+    // centre: there pi is searched with the others.
+    const bool robust = options.robustScale && *options.robustScale > 0;
+    int piIndex = -1;
+    for (int j = 0; j < m; ++j) {
+        piIndex = problem.slots[static_cast<std::size_t>(j)].name == "pi" ? j : piIndex;
+    }
+    const bool project = piIndex >= 0 && m >= 2 && !groups.value().pseudopressure && !robust;
+    Problem search = problem;
+    std::vector<double> v = u;
+    if (project) {
+        search.slots.erase(search.slots.begin() + piIndex);
+        v.erase(v.begin() + piIndex);
+        search.shiftPi = true;
+    }
+    const int ms = static_cast<int>(search.slots.size());
+
     ceres::Problem::Options po;
     po.cost_function_ownership = ceres::TAKE_OWNERSHIP;
     po.loss_function_ownership = ceres::TAKE_OWNERSHIP;
     ceres::Problem cp(po);
-    ceres::LossFunction* loss = options.robustScale && *options.robustScale > 0
-                                    ? new ceres::CauchyLoss(*options.robustScale)
-                                    : nullptr;
-    cp.AddResidualBlock(new HistoryCost(problem), loss, u.data());
-    std::vector<double> lowU(static_cast<std::size_t>(m)), highU(static_cast<std::size_t>(m));
-    for (int j = 0; j < m; ++j) {
-        const Slot& s = problem.slots[static_cast<std::size_t>(j)];
+    ceres::LossFunction* loss = robust ? new ceres::CauchyLoss(*options.robustScale) : nullptr;
+    cp.AddResidualBlock(new HistoryCost(search), loss, v.data());
+    std::vector<double> lowU(static_cast<std::size_t>(ms)), highU(static_cast<std::size_t>(ms));
+    for (int j = 0; j < ms; ++j) {
+        const Slot& s = search.slots[static_cast<std::size_t>(j)];
         if (s.transform == Transform::Skin) {
             lowU[static_cast<std::size_t>(j)] = -30;
             highU[static_cast<std::size_t>(j)] = 30;
@@ -361,8 +390,8 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             lowU[static_cast<std::size_t>(j)] = toSearch(s, s.low);
             highU[static_cast<std::size_t>(j)] = toSearch(s, s.high);
         }
-        cp.SetParameterLowerBound(u.data(), j, lowU[static_cast<std::size_t>(j)]);
-        cp.SetParameterUpperBound(u.data(), j, highU[static_cast<std::size_t>(j)]);
+        cp.SetParameterLowerBound(v.data(), j, lowU[static_cast<std::size_t>(j)]);
+        cp.SetParameterUpperBound(v.data(), j, highU[static_cast<std::size_t>(j)]);
     }
 
     bool cancelled = false;
@@ -379,6 +408,21 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
     so.callbacks.push_back(&progress);
     ceres::Solver::Summary summary;
     ceres::Solve(so, &cp, &summary);
+    if (project) {
+        Problem plain = search;
+        plain.shiftPi = false;
+        std::vector<double> raw(static_cast<std::size_t>(n));
+        if (!plain.residuals(v.data(), raw.data())) {
+            return Fail::failure("The model cannot be computed at the fitted parameters.");
+        }
+        search.evaluations += plain.evaluations;
+        double mean = 0;
+        for (double e : raw) {
+            mean += e / n;
+        }
+        v.insert(v.begin() + piIndex, *base.p.pi - mean);
+    }
+    u = v;
 
     FitResult result;
     result.iterations = static_cast<int>(summary.iterations.size()) - 1;
@@ -410,12 +454,13 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         result.note = summary.message;
     }
     if (result.stop == FitStop::Converged) {
-        for (int j = 0; j < m; ++j) {
+        for (int j = 0; j < ms; ++j) {
             const auto J = static_cast<std::size_t>(j);
-            const double tol = 1e-6 * (1 + std::abs(u[J]));
-            if (u[J] - lowU[J] < tol || highU[J] - u[J] < tol) {
+            const double x = project && j >= piIndex ? u[J + 1] : u[J];
+            const double tol = 1e-6 * (1 + std::abs(x));
+            if (x - lowU[J] < tol || highU[J] - x < tol) {
                 result.stop = FitStop::AtBound;
-                result.boundParameter = problem.slots[J].name;
+                result.boundParameter = search.slots[J].name;
                 break;
             }
         }
@@ -429,10 +474,17 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         co.algorithm_type = ceres::DENSE_SVD;
         co.num_threads = 1;
         ceres::Covariance covariance(co);
-        std::vector<std::pair<const double*, const double*>> blocks = {{u.data(), u.data()}};
+        // The block the problem holds: v where pi was searched with the others.
+        const double* block = project ? u.data() : v.data();
+        std::vector<std::pair<const double*, const double*>> blocks = {{block, block}};
         std::vector<double> cov(static_cast<std::size_t>(m * m));
-        if (covariance.Compute(blocks, &cp) &&
-            covariance.GetCovarianceBlock(u.data(), u.data(), cov.data())) {
+        // With pi left out of the search, the covariance is that of every free parameter.
+        ceres::Problem full(po);
+        if (project) {
+            full.AddResidualBlock(new HistoryCost(problem), nullptr, u.data());
+        }
+        if (covariance.Compute(blocks, project ? &full : &cp) &&
+            covariance.GetCovarianceBlock(block, block, cov.data())) {
             const double variance = sum / (n - m);
             sigma.resize(static_cast<std::size_t>(m));
             bool finite = true;
@@ -492,7 +544,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         }
         result.parameters.push_back(fp);
     }
-    result.evaluations = problem.evaluations;
+    result.evaluations = problem.evaluations + search.evaluations;
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - clock0).count();
     return Result<FitResult>::success(std::move(result));

@@ -293,15 +293,23 @@ TEST(ModelFit, AFreeInitialPressureIsFoundBesideThePermeability) {
     p.pi = 3100;
     CaseRecord r = buildupCase(60);
     fillWithModel(r, modelOf({}, p));
+    // Far off in every parameter: pi 200 psi above, k and C a factor 3, skin 3.
     ModelParameters start = homogeneous();
-    start.k = 80;
-    start.pi = 3150;
+    start.k = 150;
+    start.C = 0.01 / 3;
+    start.skin = 6;
+    start.pi = 3300;
     FitOptions o;
     o.free = {"k", "skin", "C", "pi"};
     const auto fit = fitModel(r, modelOf({}, start), o);
     ASSERT_TRUE(fit.ok()) << fit.error();
     EXPECT_TRUE(fit.value().converged);
     EXPECT_NEAR(parameter(fit.value(), "pi").value, 3100, 0.01);
+    const FittedParameter& pi = parameter(fit.value(), "pi");
+    ASSERT_TRUE(pi.low && pi.high);
+    EXPECT_LT(*pi.low, pi.value);
+    EXPECT_GT(*pi.high, pi.value);
+    EXPECT_EQ(fit.value().freeNames.size(), 4u);
     EXPECT_NEAR(parameter(fit.value(), "k").value, 50, 0.05);
 }
 }  // namespace

@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "case/case_record.h"
+#include "fit/model_fit.h"
+#include "model/model.h"
+#include "model/model_response.h"
+
+namespace {
+
+// A buildup of 500 points from 0.001 h to 100 h after 48 h at 300 STB/d, its pressures from the
+// homogeneous model (k 50 md, skin 3, C 0.01 bbl/psi, pi 3000 psia).
+CaseRecord buildup() {
+    CaseRecord r;
+    r.fluidCode = 1;
+    r.shutIn = 1;
+    r.semiMode = 1;
+    r.derivSpacing = 0.2;
+    r.pInit = 3000;
+    r.muo = 1.2;
+    r.Bo = 1.25;
+    r.h = 30;
+    r.rw = 0.3;
+    r.phi = 0.18;
+    r.ct = 15e-6;
+    r.nRate = 1;
+    r.qOil[1] = 300;
+    r.tRate[1] = 48;
+    r.qLast = 300;
+    r.nTest = kMaxTestPoints;
+    for (int i = 1; i <= r.nTest; ++i) {
+        r.tTest[i] = 0.001 * std::pow(10.0, 5.0 * (i - 1) / (r.nTest - 1));
+    }
+    ModelParameters p;
+    p.k = 50;
+    p.skin = 3;
+    p.C = 0.01;
+    p.pi = 3000;
+    const auto response = modelResponse(r, makeModel({}, p).value());
+    for (int i = 1; i <= r.nTest; ++i) {
+        r.pTest[i] = response.value().pressure[i - 1];
+    }
+    return r;
+}
+
+// k, skin, C and pi from a start off by a factor of 3 in k and C, 3 in skin and 20 psi in pi.
+void BM_FitHomogeneousBuildup(benchmark::State& state) {
+    const CaseRecord r = buildup();
+    ModelParameters start;
+    start.k = 150;
+    start.skin = 6;
+    start.C = 0.01 / 3;
+    start.pi = 3020;
+    const Model model = makeModel({}, start).value();
+    FitOptions o;
+    o.free = {"k", "skin", "C", "pi"};
+    for (auto _ : state) {
+        const auto fit = fitModel(r, model, o);
+        if (!fit || !fit.value().converged) {
+            state.SkipWithError("the fit did not converge");
+            break;
+        }
+        benchmark::DoNotOptimize(fit.value().rms);
+    }
+}
+BENCHMARK(BM_FitHomogeneousBuildup)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
