@@ -99,6 +99,9 @@ cd circleResponse(const DimensionlessModel& m, cd q, bool closed) {
 // conductivity fracture is the uniform-flux one seen at x = 0.732, where the two agree.
 cd uniformFluxFracture(const DimensionlessModel& m, cd q, double x) {
     const cd a = m.xf * q;
+    if (x == 0) {
+        return integralK0(a, 1);  // the two halves alike
+    }
     return 0.5 * (integralK0(a, 1 + x) + integralK0(a, 1 - x));
 }
 
@@ -195,7 +198,9 @@ cd stripFracture(const DimensionlessModel& m, cd s, double W, double y1, bool cl
 constexpr int kFractureSegments = 24;
 
 cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
-    static const GaussLegendreRule rule = gaussLegendre(16);
+    // The pieces of the table below lie at least their width away from the singularity of K0 at
+    // 0: eight points already take them to about 1e-12.
+    static const GaussLegendreRule rule = gaussLegendre(8);
     constexpr int n = kFractureSegments;
     const double h = 1.0 / n;
     const cd a = m.xf * q;
