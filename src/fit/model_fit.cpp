@@ -207,6 +207,65 @@ class HistoryCost : public ceres::CostFunction {
     const Problem& p_;
 };
 
+// A robust loss acts on each residual block as a whole, so each point is a block of its own;
+// they share one evaluation of the model (and of its derivatives) at the parameters Ceres asks
+// for, all blocks being evaluated in turn at the same point.
+class SharedHistory {
+  public:
+    explicit SharedHistory(const Problem& p) : cost_(p) {}
+
+    // The residuals (and the Jacobian when asked) at u; false where the model refuses u.
+    bool at(const double* u, bool jacobian) {
+        const std::size_t m = cost_.parameter_block_sizes()[0];
+        const bool same = ok_ && std::equal(u, u + m, u_.begin()) && (haveJacobian_ || !jacobian);
+        if (same) {
+            return true;
+        }
+        u_.assign(u, u + m);
+        residuals_.resize(static_cast<std::size_t>(cost_.num_residuals()));
+        jacobian_.resize(residuals_.size() * m);
+        double* blocks[] = {jacobian_.data()};
+        const double* parameters[] = {u_.data()};
+        ok_ = cost_.Evaluate(parameters, residuals_.data(), jacobian ? blocks : nullptr);
+        haveJacobian_ = ok_ && jacobian;
+        return ok_;
+    }
+    double residual(std::size_t i) const { return residuals_[i]; }
+    const double* row(std::size_t i) const {
+        return jacobian_.data() + i * static_cast<std::size_t>(cost_.parameter_block_sizes()[0]);
+    }
+
+  private:
+    HistoryCost cost_;
+    std::vector<double> u_, residuals_, jacobian_;
+    bool ok_ = false, haveJacobian_ = false;
+};
+
+class PointCost : public ceres::CostFunction {
+  public:
+    PointCost(SharedHistory& shared, std::size_t i, int m) : shared_(shared), i_(i) {
+        set_num_residuals(1);
+        mutable_parameter_block_sizes()->push_back(m);
+    }
+    bool Evaluate(double const* const* parameters, double* residuals,
+                  double** jacobians) const override {
+        const bool jacobian = jacobians != nullptr && jacobians[0] != nullptr;
+        if (!shared_.at(parameters[0], jacobian)) {
+            return false;
+        }
+        residuals[0] = shared_.residual(i_);
+        if (jacobian) {
+            const double* row = shared_.row(i_);
+            std::copy(row, row + parameter_block_sizes()[0], jacobians[0]);
+        }
+        return true;
+    }
+
+  private:
+    SharedHistory& shared_;
+    std::size_t i_;
+};
+
 class Progress : public ceres::IterationCallback {
   public:
     Progress(const std::function<bool(int, double)>& f, bool& cancelled)
@@ -360,6 +419,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
     // of pi can no longer lead astray. m(p) is not linear in pi, and a robust loss wants another
     // centre: there pi is searched with the others.
     const bool robust = options.robustScale && *options.robustScale > 0;
+    ceres::CauchyLoss cauchy(robust ? *options.robustScale : 1);
     int piIndex = -1;
     for (int j = 0; j < m; ++j) {
         piIndex = problem.slots[static_cast<std::size_t>(j)].name == "pi" ? j : piIndex;
@@ -376,10 +436,18 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
 
     ceres::Problem::Options po;
     po.cost_function_ownership = ceres::TAKE_OWNERSHIP;
-    po.loss_function_ownership = ceres::TAKE_OWNERSHIP;
+    po.loss_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
     ceres::Problem cp(po);
-    ceres::LossFunction* loss = robust ? new ceres::CauchyLoss(*options.robustScale) : nullptr;
-    cp.AddResidualBlock(new HistoryCost(search), loss, v.data());
+    SharedHistory shared(search);
+    if (robust) {
+        // Ceres does not own the loss here, since every block shares it.
+        for (std::size_t i = 0; i < search.points.size(); ++i) {
+            cp.AddResidualBlock(new PointCost(shared, i, static_cast<int>(search.slots.size())),
+                                &cauchy, v.data());
+        }
+    } else {
+        cp.AddResidualBlock(new HistoryCost(search), nullptr, v.data());
+    }
     std::vector<double> lowU(static_cast<std::size_t>(ms)), highU(static_cast<std::size_t>(ms));
     for (int j = 0; j < ms; ++j) {
         const Slot& s = search.slots[static_cast<std::size_t>(j)];

@@ -276,6 +276,26 @@ TEST(ModelFit, TheWindowAndExcludedPointsChooseThePointsAndACancelStopsUnconverg
     EXPECT_EQ(fit.value().points, inWindow);
     EXPECT_NEAR(parameter(fit.value(), "k").value, 50, 0.05);
 
+    // Kept in, the wild point pulls a plain fit off; a robust loss of 0.5 psi leaves it aside.
+    FitOptions kept = o;
+    kept.excluded.clear();
+    const auto pulled = fitModel(r, modelOf({}, start), kept);
+    kept.robustScale = 0.5;
+    const auto robust = fitModel(r, modelOf({}, start), kept);
+    ASSERT_TRUE(pulled.ok() && robust.ok());
+    EXPECT_GT(std::abs(parameter(pulled.value(), "k").value - 50), 0.05);
+    EXPECT_NEAR(parameter(robust.value(), "k").value, 50, 0.05);
+
+    // One iteration is not enough: reported as such, without intervals.
+    FitOptions once = o;
+    once.maxIterations = 1;
+    const auto stopped = fitModel(r, modelOf({}, start), once);
+    ASSERT_TRUE(stopped.ok()) << stopped.error();
+    EXPECT_FALSE(stopped.value().converged);
+    EXPECT_EQ(stopped.value().stop, FitStop::IterationLimit);
+    EXPECT_FALSE(parameter(stopped.value(), "skin").high);
+    EXPECT_TRUE(stopped.value().correlation.empty());
+
     int calls = 0;
     o.progress = [&](int, double cost) {
         EXPECT_TRUE(std::isfinite(cost));
