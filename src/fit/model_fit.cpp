@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -407,9 +408,15 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         const Slot& s = problem.slots[static_cast<std::size_t>(j)];
         const double x = parameterValue(base.p, s.name);
         if (!(x > s.low && x < s.high)) {
-            return Fail::failure("The parameter " + s.name +
-                                 " must start inside the fit's range, " + "above 0 (its start is " +
-                                 std::to_string(x) + ").");
+            auto shown = [](double v) {
+                std::ostringstream o;
+                o << v;
+                return o.str();
+            };
+            return Fail::failure("To be fitted, the parameter " + s.name +
+                                 " must start inside the fit's range, above " + shown(s.low) +
+                                 " and below " + shown(s.high) + " (it starts at " + shown(x) +
+                                 ").");
         }
         u[static_cast<std::size_t>(j)] = toSearch(s, x);
     }
