@@ -11,9 +11,11 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
@@ -158,16 +160,32 @@ const fs::path& folder() {
     return path;
 }
 
-// Only the examples, as they are in the source tree.
+// The examples as the source tree held them when the run started, read once.
+const std::vector<std::pair<std::string, std::string>>& examples() {
+    static const auto files = [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const char* name : kFixtures) {
+            std::ifstream in(fs::path(KX_EXAMPLES_DIR) / name, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            KX_PROMISE(in.is_open() && !text.str().empty(), "an example is read");
+            out.emplace_back(name, text.str());
+        }
+        return out;
+    }();
+    return files;
+}
+
+// Only the examples, as they were.
 void refill() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder(), ec)) {
         fs::remove_all(entry.path(), ec);
     }
-    for (const char* name : kFixtures) {
-        fs::copy_file(fs::path(KX_EXAMPLES_DIR) / name, folder() / name,
-                      fs::copy_options::overwrite_existing, ec);
-        KX_PROMISE(!ec, "an example is copied");
+    for (const auto& [name, text] : examples()) {
+        std::ofstream out(folder() / name, std::ios::binary);
+        out << text;
+        KX_PROMISE(out.good(), "an example is written");
     }
 }
 
