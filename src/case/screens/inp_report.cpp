@@ -48,7 +48,7 @@ void inp::onReport() {
               {"Total compressibility", number(r.ct) + " 1/psi"},
               {"Viscosity", number(r.muo) + " cp"},
               {"Formation volume factor", number(r.Bo)},
-              {"Initial pressure", number(r.pInit) + " psia"},
+              {"Pressure at start of test", number(r.pInit) + " psia"},
               {"Drainage radius", formatPicture(r.re, "0") + " ft"}};
     if (isGasPseudopressure(r.fluidCode)) {
         c.data.push_back({"Gas gravity", number(r.gasGravity)});
