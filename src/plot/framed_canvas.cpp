@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-bool clipToBox(double& x1, double& y1, double& x2, double& y2, double right, double top) {
+bool clipToBox(double& x1, double& y1, double& x2, double& y2, double xMin, double yMin,
+               double xMax, double yMax) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
         return false;
     }
-    // Liang-Barsky.
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1, right - x1, y1, top - y1};
+    const double q[4] = {x1 - xMin, xMax - x1, y1 - yMin, yMax - y1};
     double t0 = 0;
     double t1 = 1;
     for (int i = 0; i < 4; ++i) {
@@ -35,12 +35,12 @@ bool clipToBox(double& x1, double& y1, double& x2, double& y2, double right, dou
     const double ay = y1;
     // The ends inside stay exactly as given; only a cut end is computed.
     if (t0 > 0) {
-        x1 = std::clamp(ax + t0 * dx, 0.0, right);
-        y1 = std::clamp(ay + t0 * dy, 0.0, top);
+        x1 = std::clamp(ax + t0 * dx, xMin, xMax);
+        y1 = std::clamp(ay + t0 * dy, yMin, yMax);
     }
     if (t1 < 1) {
-        x2 = std::clamp(ax + t1 * dx, 0.0, right);
-        y2 = std::clamp(ay + t1 * dy, 0.0, top);
+        x2 = std::clamp(ax + t1 * dx, xMin, xMax);
+        y2 = std::clamp(ay + t1 * dy, yMin, yMax);
     }
     return true;
 }
@@ -53,13 +53,13 @@ bool FramedCanvas::inside(double x, double y) const {
 }
 
 void FramedCanvas::line(double x1, double y1, double x2, double y2) {
-    if (clipToBox(x1, y1, x2, y2, right_, top_)) {
+    if (clipToBox(x1, y1, x2, y2, 0, 0, right_, top_)) {
         inner_.line(x1, y1, x2, y2);
     }
 }
 
 void FramedCanvas::line(double x1, double y1, double x2, double y2, Rgb colour) {
-    if (clipToBox(x1, y1, x2, y2, right_, top_)) {
+    if (clipToBox(x1, y1, x2, y2, 0, 0, right_, top_)) {
         inner_.line(x1, y1, x2, y2, colour);
     }
 }

@@ -47,5 +47,7 @@ class FramedCanvas : public Canvas {
     double top_;
 };
 
-// The segment a-b cut to the box (0, 0)-(right, top); false when none of it lies inside.
-bool clipToBox(double& x1, double& y1, double& x2, double& y2, double right, double top);
+// The segment cut to the box (xMin, yMin)-(xMax, yMax) (Liang-Barsky); false when none of it lies
+// inside. Ends inside stay exactly as given.
+bool clipToBox(double& x1, double& y1, double& x2, double& y2, double xMin, double yMin,
+               double xMax, double yMax);

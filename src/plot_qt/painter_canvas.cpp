@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/framed_canvas.h"
+
 namespace {
 
 // Drawing far outside the surface is pointless and very large coordinates upset the rasteriser,
@@ -33,38 +35,6 @@ QString qtext(std::string_view s) {
 // centre, even widths on a pixel edge, so axis-parallel lines stay crisp.
 double snap(double p, int width) {
     return width % 2 == 1 ? std::floor(p) + 0.5 : std::round(p);
-}
-
-// Liang-Barsky: shortens the segment a-b to the part inside box; false when nothing is left.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    double t0 = 0;
-    double t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    const QPointF start = a;
-    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    return true;
 }
 
 void setResolution(QImage& image, double dotsPerInch) {
@@ -177,9 +147,13 @@ void PainterCanvas::drawLine(double x1, double y1, double x2, double y2, Rgb col
     }
     QPointF a = toPixel(x1, y1);
     QPointF b = toPixel(x2, y2);
-    if (!clipSegment(a, b, drawArea())) {
+    double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    const QRectF box = drawArea();
+    if (!clipToBox(ax, ay, bx, by, box.left(), box.top(), box.right(), box.bottom())) {
         return;
     }
+    a = QPointF(ax, ay);
+    b = QPointF(bx, by);
     a = QPointF(snap(a.x(), drawWidth_), snap(a.y(), drawWidth_));
     b = QPointF(snap(b.x(), drawWidth_), snap(b.y(), drawWidth_));
 
