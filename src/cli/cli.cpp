@@ -656,13 +656,31 @@ ModelParameters modelParameters(const Parsed& p, const ModelKind& kind) {
     return params;
 }
 
-int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
-    require(p, {"--set"});
-    atMostOne(p, {"--stehfest", "--talbot"});
+ModelKind modelKindOptions(const Parsed& p) {
     ModelKind kind;
     kind.well = kindOption(p, "--well", wellKindNamed, WellKind::Vertical);
     kind.reservoir = kindOption(p, "--reservoir", reservoirKindNamed, ReservoirKind::Homogeneous);
     kind.boundary = kindOption(p, "--boundary", boundaryKindNamed, BoundaryKind::Infinite);
+    return kind;
+}
+
+// A kind not built yet cannot be computed (status 1); a value out of range is a bad argument
+// (status 2).
+Model modelOf(const ModelKind& kind, const ModelParameters& params) {
+    auto model = makeModel(kind, params);
+    if (!model) {
+        if (!modelKindAvailable(kind)) {
+            throw Refusal{model.error()};
+        }
+        throw UsageError{model.error()};
+    }
+    return model.value();
+}
+
+int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    require(p, {"--set"});
+    atMostOne(p, {"--stehfest", "--talbot"});
+    const ModelKind kind = modelKindOptions(p);
     const ModelParameters params = modelParameters(p, kind);
     InversionChoice inversion;
     if (p.has("--talbot")) {
@@ -674,15 +692,7 @@ int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
             throw UsageError{"--stehfest must be even"};
         }
     }
-    // A kind not built yet cannot be computed (status 1); a value out of range is a bad
-    // argument (status 2).
-    const auto model = makeModel(kind, params);
-    if (!model) {
-        if (!modelKindAvailable(kind)) {
-            throw Refusal{model.error()};
-        }
-        throw UsageError{model.error()};
-    }
+    const Model model = modelOf(kind, params);
     CaseRecord r = openCase(p.files.front(), err);
     r.semiMode = p.has("--superposition") ? 2 : 1;
     if (p.has("--spacing")) {
@@ -694,7 +704,7 @@ int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     }
     atMostOne(p, {"--csv", "--results"});
     if (p.has("--results")) {
-        const auto results = modelResults(r, model.value());
+        const auto results = modelResults(r, model);
         if (!results) {
             throw Refusal{results.error()};
         }
@@ -704,7 +714,7 @@ int modelCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
             << "\npseudo_steady_state_h," << shown(results.value().pseudoSteadyState) << "\n";
         return kExitOk;
     }
-    const auto response = modelResponse(r, model.value(), inversion);
+    const auto response = modelResponse(r, model, inversion);
     if (!response) {
         throw Refusal{response.error()};
     }
@@ -843,10 +853,7 @@ void printFit(const FitResult& f, std::ostream& out) {
 
 int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     require(p, {"--set", "--free"});
-    ModelKind kind;
-    kind.well = kindOption(p, "--well", wellKindNamed, WellKind::Vertical);
-    kind.reservoir = kindOption(p, "--reservoir", reservoirKindNamed, ReservoirKind::Homogeneous);
-    kind.boundary = kindOption(p, "--boundary", boundaryKindNamed, BoundaryKind::Infinite);
+    const ModelKind kind = modelKindOptions(p);
     const ModelParameters params = modelParameters(p, kind);
     FitOptions options;
     options.free = nameList("--free", p.values("--free").front());
@@ -868,15 +875,9 @@ int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
             throw UsageError{"--target must be history or loglog"};
         }
     }
-    const auto model = makeModel(kind, params);
-    if (!model) {
-        if (!modelKindAvailable(kind)) {
-            throw Refusal{model.error()};
-        }
-        throw UsageError{model.error()};
-    }
+    const Model model = modelOf(kind, params);
     CaseRecord r = openCase(p.files.front(), err);
-    const auto fit = fitModel(r, model.value(), options);
+    const auto fit = fitModel(r, model, options);
     if (!fit) {
         throw Refusal{fit.error()};
     }
