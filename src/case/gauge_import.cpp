@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "case/case_file.h"
@@ -609,7 +610,9 @@ bool walkItems(std::FILE* f, std::int64_t offset, std::int64_t line,
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
         return false;
     }
-    std::vector<char> block(blockSize);
+    // Not zeroed: fread fills what is read, and a pick from a mark walks one block per point.
+    const std::unique_ptr<char[]> storage(new char[blockSize]);
+    const std::span<char> block(storage.get(), blockSize);
     std::int64_t blockStart = offset;
     std::string carry;  // an item cut by the end of a block
     bool overlong = false;
