@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "case/case_record.h"
 #include "case/numbers.h"
 
 #ifndef KORVANIX_VERSION
@@ -156,6 +159,108 @@ TypeCurvePick readTypeCurve(const json& t) {
     return pick;
 }
 
+// A command-line name: a letter, then letters, digits or hyphens; short.
+std::string nameAt(const json& v, const std::string& what) {
+    if (!v.is_string()) {
+        throw Refusal{what + " is not a text"};
+    }
+    const std::string n = v.get<std::string>();
+    const bool letter = !n.empty() && std::isalpha(static_cast<unsigned char>(n[0])) != 0;
+    if (!letter || n.size() > 40 ||
+        n.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") !=
+            std::string::npos) {
+        throw Refusal{what + " is not a name"};
+    }
+    return n;
+}
+
+ModelFitSummary readFit(const json& f) {
+    const std::string where = " in the model's \"fit\"";
+    onlyKeys(f, where, {"intervals", "rms", "points", "converged", "stop"});
+    ModelFitSummary fit;
+    const json& intervals = objectAt(f, "intervals", where);
+    for (const auto& item : intervals.items()) {
+        const std::string name = nameAt(json(item.key()), "a parameter name" + where);
+        const std::string inInterval = " in the model's \"intervals\"";
+        const auto [low, high] = pairAt(intervals, item.key().c_str(), inInterval);
+        if (!(low <= high)) {
+            throw Refusal{"the interval of \"" + name + "\"" + where + " ends below its start"};
+        }
+        fit.intervals[name] = {low, high};
+    }
+    fit.rms = numberAt(f, "rms", where, 0, kLargestNumber);
+    fit.points = integerAt(f, "points", where, 0, kMaxTestPoints);
+    const json& converged = member(f, "converged", where);
+    if (!converged.is_boolean()) {
+        throw Refusal{"\"converged\"" + where + " is neither true nor false"};
+    }
+    fit.converged = converged.get<bool>();
+    fit.stop = textAt(f, "stop", where);
+    if (fit.stop.empty() || fit.stop.size() > 80) {
+        throw Refusal{"\"stop\"" + where + " is not a short text"};
+    }
+    return fit;
+}
+
+ModelPick readModel(const json& m) {
+    const std::string where = " in \"model\"";
+    onlyKeys(m, where,
+             {"well", "reservoir", "boundary", "parameters", "free", "target", "window", "excluded",
+              "fit"});
+    ModelPick pick;
+    pick.well = nameAt(member(m, "well", where), "\"well\"" + where);
+    pick.reservoir = nameAt(member(m, "reservoir", where), "\"reservoir\"" + where);
+    pick.boundary = nameAt(member(m, "boundary", where), "\"boundary\"" + where);
+    const json& parameters = objectAt(m, "parameters", where);
+    const std::string inParameters = " in the model's \"parameters\"";
+    for (const auto& item : parameters.items()) {
+        const std::string name = nameAt(json(item.key()), "a parameter name" + where);
+        pick.parameters[name] =
+            numberAt(parameters, item.key().c_str(), inParameters, -kLargestNumber, kLargestNumber);
+    }
+    const json& free = member(m, "free", where);
+    if (!free.is_array()) {
+        throw Refusal{"\"free\"" + where + " is not a list"};
+    }
+    for (const json& n : free) {
+        const std::string name = nameAt(n, "a name in \"free\"" + where);
+        if (std::find(pick.free.begin(), pick.free.end(), name) != pick.free.end()) {
+            throw Refusal{"\"" + name + "\" is twice in \"free\"" + where};
+        }
+        pick.free.push_back(name);
+    }
+    pick.target = textAt(m, "target", where);
+    if (pick.target != "history" && pick.target != "loglog") {
+        throw Refusal{"\"target\"" + where + " is neither \"history\" nor \"loglog\""};
+    }
+    if (m.contains("window")) {
+        const auto [t1, t2] = pairAt(m, "window", where);
+        if (!(t1 >= 0 && t1 < t2)) {
+            throw Refusal{"\"window\"" + where + " is not two times, the first before the second"};
+        }
+        pick.window = std::make_pair(t1, t2);
+    }
+    const json& excluded = member(m, "excluded", where);
+    if (!excluded.is_array()) {
+        throw Refusal{"\"excluded\"" + where + " is not a list"};
+    }
+    for (const json& n : excluded) {
+        if (!n.is_number_integer() || n.get<long long>() < 1 ||
+            n.get<long long>() > kMaxTestPoints) {
+            throw Refusal{"\"excluded\"" + where + " holds what is no test point number"};
+        }
+        const int point = static_cast<int>(n.get<long long>());
+        if (std::find(pick.excluded.begin(), pick.excluded.end(), point) != pick.excluded.end()) {
+            throw Refusal{"point " + std::to_string(point) + " is twice in \"excluded\"" + where};
+        }
+        pick.excluded.push_back(point);
+    }
+    if (m.contains("fit")) {
+        pick.fit = readFit(objectAt(m, "fit", where));
+    }
+    return pick;
+}
+
 Interpretation readTop(const json& top) {
     if (!top.is_object()) {
         throw Refusal{"the file is not a JSON object"};
@@ -173,9 +278,15 @@ Interpretation readTop(const json& top) {
                       std::to_string(version.get<long long>()) + "; this program reads " +
                       std::to_string(kInterpretationVersion) + ")"};
     }
-    onlyKeys(
-        top, "",
-        {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog", "typeCurve"});
+    const bool first = version.get<long long>() == 1;
+    if (first) {
+        onlyKeys(top, " (version 1)",
+                 {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog",
+                  "typeCurve"});
+    }
+    onlyKeys(top, "",
+             {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog",
+              "typeCurve", "model"});
     Interpretation in;
     in.program = textAt(top, "program", "");
     in.caseHash = textAt(top, "caseHash", "");
@@ -190,6 +301,9 @@ Interpretation readTop(const json& top) {
     }
     if (top.contains("typeCurve")) {
         in.typeCurve = readTypeCurve(objectAt(top, "typeCurve", ""));
+    }
+    if (top.contains("model")) {
+        in.model = readModel(objectAt(top, "model", ""));
     }
     return in;
 }
@@ -253,6 +367,33 @@ std::string interpretationText(const Interpretation& in) {
             tc["matchPoint"] = {exactNumber(*t.matchX), exactNumber(*t.matchY)};
         }
         top["typeCurve"] = tc;
+    }
+    if (in.model) {
+        const ModelPick& m = *in.model;
+        Written model = {{"well", m.well}, {"reservoir", m.reservoir}, {"boundary", m.boundary}};
+        Written parameters = Written::object();
+        for (const auto& [name, value] : m.parameters) {
+            parameters[name] = exactNumber(value);
+        }
+        model["parameters"] = parameters;
+        model["free"] = m.free;
+        model["target"] = m.target;
+        if (m.window) {
+            model["window"] = {exactNumber(m.window->first), exactNumber(m.window->second)};
+        }
+        model["excluded"] = m.excluded;
+        if (m.fit) {
+            Written intervals = Written::object();
+            for (const auto& [name, range] : m.fit->intervals) {
+                intervals[name] = {exactNumber(range.first), exactNumber(range.second)};
+            }
+            model["fit"] = {{"intervals", intervals},
+                            {"rms", exactNumber(m.fit->rms)},
+                            {"points", m.fit->points},
+                            {"converged", m.fit->converged},
+                            {"stop", m.fit->stop}};
+        }
+        top["model"] = model;
     }
     return top.dump(2) + "\n";
 }

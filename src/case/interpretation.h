@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "case/result.h"
 
@@ -14,14 +16,19 @@
 //
 //   {
 //     "format": "korvanix-interpretation",
-//     "version": 1,
+//     "version": 2,
 //     "program": "0.1",
 //     "caseHash": "fnv1a64:<16 hex digits of the case file's bytes>",
 //     "derivativeSpacing": 0.2,
 //     "semilog": {"plot": "semilog" | "superposition",
 //                 "line": {"start": [T, Y], "end": [T, Y]}, "window": [T1, T2]},
 //     "typeCurve": {"family": 1 | 2 | 3, "shift": [X, Y], "curve": N,
-//                   "matchPoint": [X, Y]}
+//                   "matchPoint": [X, Y]},
+//     "model": {"well": W, "reservoir": R, "boundary": B,
+//               "parameters": {NAME: V, ...}, "free": [NAME, ...],
+//               "target": "history" | "loglog", "window": [T1, T2], "excluded": [N, ...],
+//               "fit": {"intervals": {NAME: [LOW, HIGH], ...}, "rms": R, "points": N,
+//                       "converged": true | false, "stop": TEXT}}
 //   }
 //
 // The semilog line ends are data units (the semilog time value and the ordinate), so they hold
@@ -30,11 +37,15 @@
 // units (one log cycle is 20), as the click was. "semilog" and "typeCurve" are there only when
 // that analysis was done; "curve" and "matchPoint" only once picked.
 //
-// A later version adds sections beside these (the model: parameters, free ones, excluded points,
-// intervals, residual); a file of a newer version than the reader knows is refused as a whole,
-// and within a known version an unknown key is refused too: every field is checked.
+// The model's kinds and parameters go by the names of the command line ("vertical", "fault",
+// "k", "skin"); this reader checks their form, the model's own names are checked where the
+// model is made of them (src/fit/model_pick.h). "window" (hours) and "fit" only when there.
+//
+// Version 2 added "model"; a version 1 file (without it) still reads. A file of a newer version
+// than the reader knows is refused as a whole, and within a known version an unknown key is
+// refused too: every field is checked.
 
-inline constexpr int kInterpretationVersion = 1;
+inline constexpr int kInterpretationVersion = 2;
 inline constexpr std::string_view kInterpretationFormat = "korvanix-interpretation";
 
 struct SemilogPick {
@@ -59,12 +70,38 @@ struct TypeCurvePick {
     friend bool operator==(const TypeCurvePick&, const TypeCurvePick&) = default;
 };
 
+// What a fit gave, as far as a report and the screen show it again without fitting anew.
+struct ModelFitSummary {
+    // The 95 % interval of each parameter that has one.
+    std::map<std::string, std::pair<double, double>> intervals;
+    double rms = 0;  // psi, or m(p) units
+    int points = 0;
+    bool converged = false;
+    std::string stop;  // as the fit names it: "converged", "at a bound: k", ...
+    friend bool operator==(const ModelFitSummary&, const ModelFitSummary&) = default;
+};
+
+struct ModelPick {
+    // The kinds by their command-line names.
+    std::string well = "vertical";
+    std::string reservoir = "homogeneous";
+    std::string boundary = "infinite";
+    std::map<std::string, double> parameters;
+    std::vector<std::string> free;                    // the parameters ticked for the fit
+    std::string target = "history";                   // "history" or "loglog"
+    std::optional<std::pair<double, double>> window;  // test hours the fit is held to
+    std::vector<int> excluded;                        // 1-based test points left out
+    std::optional<ModelFitSummary> fit;
+    friend bool operator==(const ModelPick&, const ModelPick&) = default;
+};
+
 struct Interpretation {
     std::string program;   // the version of the program that wrote it
     std::string caseHash;  // caseTextHash of the case file it was made on
     double derivativeSpacing = 0.2;
     std::optional<SemilogPick> semilog;
     std::optional<TypeCurvePick> typeCurve;
+    std::optional<ModelPick> model;
     friend bool operator==(const Interpretation&, const Interpretation&) = default;
 };
 

@@ -32,6 +32,33 @@ TEST(InterpretationFile, GoodFileReadsEveryField) {
     EXPECT_EQ(*in.semilog, (SemilogPick{false, 1.25, 2875.5, 3.5, 2990, std::nullopt}));
     ASSERT_TRUE(in.typeCurve);
     EXPECT_EQ(*in.typeCurve, (TypeCurvePick{1, 12.5, -3, 4, 40.0, 20.0}));
+    EXPECT_FALSE(in.model);
+}
+
+TEST(InterpretationFile, ModelSectionReadsEveryField) {
+    const auto read = readInterpretationFile(kFixtures + "good_model.interpretation.json");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(read->ok()) << read->error();
+    const Interpretation& in = read->value();
+    EXPECT_FALSE(in.semilog);
+    ASSERT_TRUE(in.model);
+    const ModelPick& m = *in.model;
+    EXPECT_EQ(m.well, "vertical");
+    EXPECT_EQ(m.reservoir, "homogeneous");
+    EXPECT_EQ(m.boundary, "fault");
+    EXPECT_EQ(m.parameters, (std::map<std::string, double>{
+                                {"C", 0.0125}, {"L", 250}, {"k", 12.5}, {"skin", 2.5}}));
+    EXPECT_EQ(m.free, (std::vector<std::string>{"k", "skin", "C"}));
+    EXPECT_EQ(m.target, "history");
+    EXPECT_EQ(m.window, std::make_pair(0.01, 48.0));
+    EXPECT_EQ(m.excluded, (std::vector<int>{3, 17}));
+    ASSERT_TRUE(m.fit);
+    EXPECT_EQ(m.fit->intervals.at("k"), std::make_pair(12.25, 12.75));
+    EXPECT_EQ(m.fit->intervals.size(), 3U);
+    EXPECT_EQ(m.fit->rms, 0.75);
+    EXPECT_EQ(m.fit->points, 61);
+    EXPECT_TRUE(m.fit->converged);
+    EXPECT_EQ(m.fit->stop, "converged");
 }
 
 // Written, read, written again: the same text, and every digit of every number kept.
@@ -42,6 +69,14 @@ TEST(InterpretationFile, RoundTripKeepsEveryDigit) {
     in.derivativeSpacing = 0.1 + 0.2;
     in.semilog = SemilogPick{true, 1.0 / 3.0, 2875.123456789012, -0.7, 1e-7, std::pair{2.5, 72.0}};
     in.typeCurve = TypeCurvePick{3, -12.000000000000002, 7.5, 0, std::nullopt, std::nullopt};
+    ModelPick m;
+    m.boundary = "closed-rectangle";
+    m.parameters = {{"k", 1.0 / 7.0}, {"skin", -3.25}, {"xe", 2000}, {"ye", 1e4}};
+    m.free = {"skin", "k"};
+    m.target = "loglog";
+    m.excluded = {9, 2};
+    m.fit = ModelFitSummary{{{"k", {0.1, 0.2}}}, 0.3, 12, false, "at a bound: skin"};
+    in.model = m;
     const std::string text = interpretationText(in);
     const auto back = parseInterpretation(text, "round.json");
     ASSERT_TRUE(back.ok()) << back.error();
@@ -63,7 +98,10 @@ TEST(InterpretationFile, BrokenFilesAreRefusedSayingWhy) {
         const char* file;
         const char* why;
     } rows[] = {
-        {"newer_version", "written by a newer program (version 2; this program reads 1)"},
+        {"newer_version", "written by a newer program (version 3; this program reads 2)"},
+        {"model_in_version_1", "unknown key \"model\" (version 1)"},
+        {"bad_excluded", "\"excluded\" in \"model\" holds what is no test point number"},
+        {"bad_interval", "the interval of \"k\" in the model's \"fit\" ends below its start"},
         {"cut_short", "not valid JSON"},
         {"unknown_key", "unknown key \"colour\""},
         {"huge_number", "\"start\" in the semilog \"line\" is out of range"},

@@ -1,11 +1,12 @@
 // The interpretation file reader on any bytes: it accepts or refuses, never crashes; an accepted
 // file holds finite numbers in range, and writing it and reading the writing gives the same
-// interpretation and the same text again.
+// interpretation and the same text again; a model section makes a model or says why not.
 
 #include <cmath>
 #include <string>
 
 #include "case/interpretation.h"
+#include "fit/model_pick.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -25,6 +26,25 @@ bool finite(const Interpretation& in) {
              std::isfinite(t.shiftY) && (!t.matchX || std::isfinite(*t.matchX)) &&
              (!t.matchY || std::isfinite(*t.matchY));
     }
+    if (in.model) {
+        const ModelPick& m = *in.model;
+        for (const auto& item : m.parameters) {
+            ok = ok && std::isfinite(item.second);
+        }
+        for (const int n : m.excluded) {
+            ok = ok && n >= 1;
+        }
+        ok = ok &&
+             (!m.window || (std::isfinite(m.window->first) && std::isfinite(m.window->second) &&
+                            m.window->first < m.window->second));
+        if (m.fit) {
+            ok = ok && std::isfinite(m.fit->rms) && m.fit->rms >= 0;
+            for (const auto& item : m.fit->intervals) {
+                ok = ok && std::isfinite(item.second.first) &&
+                     item.second.first <= item.second.second;
+            }
+        }
+    }
     return ok;
 }
 
@@ -38,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     KX_PROMISE(finite(read.value()), "an accepted file holds finite numbers in range");
+    if (read.value().model) {
+        // The names meet the model: a model or a message, never more.
+        const auto model = modelOfPick(*read.value().model);
+        KX_PROMISE(model.ok() || !model.error().empty(), "a model or why there is none");
+    }
     const std::string text = interpretationText(read.value());
     const auto again = parseInterpretation(text, "written.json");
     KX_PROMISE(again.ok(), "what is written reads back");
