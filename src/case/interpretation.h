@@ -48,6 +48,11 @@
 inline constexpr int kInterpretationVersion = 2;
 inline constexpr std::string_view kInterpretationFormat = "korvanix-interpretation";
 
+// Heads the results of each analysis whose picks were made on other data than the case file now
+// holds (the case's hash differs).
+inline constexpr const char* kDataChangedNote =
+    "The data have changed since this analysis; its picks are shown on the data as they are now.";
+
 struct SemilogPick {
     bool superposition = false;
     // The straight line's ends: semilog time value and ordinate.

@@ -8,12 +8,14 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "case/case_file.h"
 #include "case/case_open.h"
 #include "case/case_record.h"
 #include "case/gauge_import.h"
+#include "case/interpretation.h"
 #include "case/numbers.h"
 #include "case/units.h"
 #include "fit/model_fit.h"
@@ -120,6 +122,7 @@ const Command kCommands[] = {
       {"--json", 0},
       {"--out", 1}},
      1},
+    {"report", "report CASE --out REPORT.pdf", {{"--out", 1}}, 1},
     {"plot",
      "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
      {{"--loglog", 0},
@@ -903,6 +906,29 @@ int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// The case and its interpretation file beside it (none: the report of the case alone).
+int reportCommand(const Parsed& p, std::ostream& err) {
+    require(p, {"--out"});
+    const std::string& path = p.files.front();
+    CaseRecord r = openCase(path, err);
+    Interpretation in;
+    in.derivativeSpacing = r.derivSpacing;
+    std::string note;
+    if (const auto read = readInterpretationFile(interpretationPath(path))) {
+        if (!read->ok()) {
+            throw Refusal{read->error()};
+        }
+        in = read->value();
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (caseTextHash(text.str()) != in.caseHash) {
+            note = kDataChangedNote;
+        }
+    }
+    return writeCaseReport(r, in, note, p.values("--out").front(), err);
+}
+
 void printUsage(std::ostream& err) {
     err << "usage:";
     for (const Command& c : kCommands) {
@@ -975,6 +1001,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (name == "fit") {
             return fitCommand(p, out, err);
+        }
+        if (name == "report") {
+            return reportCommand(p, err);
         }
         return plotCommand(p, err);
     } catch (const UsageError& e) {

@@ -20,3 +20,10 @@ struct CaseRecord;
 // (plot_command.cpp, the only part that needs Qt Gui). Returns the exit status.
 enum class PlotKind { LogLog, Semilog, Cartesian };
 int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err);
+
+struct Interpretation;
+
+// Writes the report of the case and its interpretation as a PDF (report_command.cpp, Qt Gui);
+// `note` heads each analysis's results when the case changed since. Returns the exit status.
+int writeCaseReport(const CaseRecord& r, const Interpretation& in, const std::string& note,
+                    const std::string& path, std::ostream& err);

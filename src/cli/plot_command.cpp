@@ -10,6 +10,7 @@
 
 #include "case/case_record.h"
 #include "cli/cli.h"
+#include "cli/offscreen.h"
 #include "plot_qt/painter_canvas.h"
 #include "review/cartesian_plot.h"
 #include "semilog/semilog_plot.h"
@@ -39,13 +40,18 @@ void quietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString&
 
 }  // namespace
 
-int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err) {
+std::unique_ptr<QGuiApplication> offscreenApplication() {
     useOffscreenPlatform();
     qInstallMessageHandler(quietStartupNotes);
-    int argc = 1;
-    char name[] = "korvanix-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // Qt keeps these for the application's life.
+    static int argc = 1;
+    static char name[] = "korvanix-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err) {
+    const std::unique_ptr<QGuiApplication> app = offscreenApplication();
 
     PainterCanvas canvas(QSize(kImageWidth, kImageHeight));
     bool usable = false;

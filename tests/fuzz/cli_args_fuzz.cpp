@@ -29,6 +29,13 @@ int writePlotImage(CaseRecord&, PlotKind, const std::string& path, std::ostream&
     return kExitOk;
 }
 
+int writeCaseReport(const CaseRecord&, const Interpretation&, const std::string&,
+                    const std::string& path, std::ostream&) {
+    KX_PROMISE(!path.empty() && path.find('/') == std::string::npos,
+               "a report is written in the scratch folder");
+    return kExitOk;
+}
+
 namespace {
 
 const char* const kWords[] = {"import",
@@ -39,6 +46,7 @@ const char* const kWords[] = {"import",
                               "skin",
                               "model",
                               "plot",
+                              "report",
                               "help",
                               "--help",
                               "-h",

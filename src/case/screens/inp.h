@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "case/fluid_rules.h"
+#include "case/interpretation.h"
 #include "ui/screen.h"
 
 class QAction;
@@ -100,7 +103,13 @@ class inp : public QMainWindow, public Screen {
     bool replaceMayGo(const QString& name);
     // The interpretation file beside the case file (inp_interpretation.cpp).
     void saveInterpretation(const QString& caseFile);
+    // The picks of the analysis screens on the case now open; nothing when none was made.
+    std::optional<Interpretation> currentInterpretation() const;
     void restoreInterpretation(const QString& caseFile);
+    // The model of the interpretation file last opened, kept for the next Save while the case
+    // is the one it was read with (caseChanges then).
+    std::optional<ModelPick> keptModel_;
+    std::uint32_t keptModelCase_ = 0;
     bool saveMayOverwrite(const QString& name);
     void markCaseSaved(const QString& caseFile);
     bool openCaseFile(const QString& name);

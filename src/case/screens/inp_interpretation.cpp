@@ -12,16 +12,7 @@
 #include "typecurve/screens/zn2.h"
 #include "ui/screens.h"
 
-namespace {
-
-// Said on each analysis screen whose picks were made on other data than the case file now holds.
-constexpr const char* kDataChangedNote =
-    "The data have changed since this analysis; its picks are shown on the data as they are now.";
-
-}  // namespace
-
-// Nothing analysed: no file is written, and one from an earlier save is left as it is.
-void inp::saveInterpretation(const QString& caseFile) {
+std::optional<Interpretation> inp::currentInterpretation() const {
     Interpretation in;
     if (const zn1* semilog = screens_.find<zn1>()) {
         in.semilog = semilog->semilogPick();
@@ -29,13 +20,25 @@ void inp::saveInterpretation(const QString& caseFile) {
     if (const zn2* typeCurve = screens_.find<zn2>()) {
         in.typeCurve = typeCurve->typeCurvePick();
     }
-    if (!in.semilog && !in.typeCurve) {
-        return;
+    if (keptModel_ && keptModelCase_ == record_.caseChanges) {
+        in.model = keptModel_;
+    }
+    if (!in.semilog && !in.typeCurve && !in.model) {
+        return std::nullopt;
     }
     in.program = programVersion();
     in.caseHash = caseTextHash(caseFileText(record_));
     in.derivativeSpacing = record_.derivSpacing;
-    const Status saved = writeInterpretationFile(interpretationPath(caseFile.toStdString()), in);
+    return in;
+}
+
+// Nothing analysed: no file is written, and one from an earlier save is left as it is.
+void inp::saveInterpretation(const QString& caseFile) {
+    const std::optional<Interpretation> in = currentInterpretation();
+    if (!in) {
+        return;
+    }
+    const Status saved = writeInterpretationFile(interpretationPath(caseFile.toStdString()), *in);
     if (!saved) {
         screens_.services().message(this, QStringLiteral("KORVANIX"),
                                     QString::fromStdString(saved.error()));
@@ -45,6 +48,7 @@ void inp::saveInterpretation(const QString& caseFile) {
 // Most cases have no interpretation file: then nothing is said. One that cannot be used is said
 // and left alone; the case stays open either way.
 void inp::restoreInterpretation(const QString& caseFile) {
+    keptModel_.reset();
     const auto read = readInterpretationFile(interpretationPath(caseFile.toStdString()));
     if (!read) {
         return;
@@ -77,4 +81,6 @@ void inp::restoreInterpretation(const QString& caseFile) {
             typeCurve->restoreTypeCurvePick(*in.typeCurve, note);
         }
     }
+    keptModel_ = in.model;
+    keptModelCase_ = record_.caseChanges;
 }

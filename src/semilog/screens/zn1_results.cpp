@@ -13,15 +13,13 @@
 #include "kernels/plot_data.h"
 #include "plot/axes.h"
 #include "semilog/screens/zn1.h"
+#include "semilog/semilog_marks.h"
 #include "semilog/semilog_results.h"
 #include "semilog/semilog_window.h"
 #include "typecurve/typecurve_match.h"
 #include "ui/plot_surface.h"
 
 namespace {
-
-// The marks of the analysis on the semilog plot: the red of its start and end marks.
-constexpr Rgb kPStarColour{255, 0, 0};
 
 bool isEntry(const QString& entry, const char* text) {
     return entry == QLatin1String(text);
@@ -49,37 +47,7 @@ void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::str
     resultLines_.insert(resultLines_.end(), extra.begin(), extra.end());
     storageLineCount_ = 0;
     showStorageLines();
-    // Only this analysis's marks: the plot is drawn again without those of the last one.
-    PlotOverlays& overlays = semilogPlot_.overlays();
-    if (overlays.markerX(PlotOverlays::Tag::SemilogResult)) {
-        overlays.erase(*semi, PlotOverlays::Tag::SemilogResult, colours::kWhite);
-        semilogPlot_.refit(*semi, record_);
-    }
-    // The y axis takes in p*, the line's ends moving with the data.
-    const SemilogScale before = semilogPlot_.scale();
-    semilogPlot_.showOrdinate(*semi, record_, results.pStar);
-    const SemilogScale& after = semilogPlot_.scale();
-    if (before.usable() && after.usable()) {
-        for (PlotPoint* p : {&semiLineStart_, &semiLineEnd_}) {
-            p->y = after.yOf(before.ordinateOf(p->y));
-        }
-    }
-    for (const Marker& marker : semilogResultMarkers(results)) {
-        overlays.addMarker(*semi, marker, PlotOverlays::Tag::SemilogResult);
-    }
-    // The line drawn on to infinite shut-in, where p* is marked.
-    if (results.pStar && after.usable()) {
-        const PlotPoint at{after.xOf(0), after.yOf(*results.pStar)};
-        const PlotPoint nearer = semiLineStart_.x < semiLineEnd_.x ? semiLineStart_ : semiLineEnd_;
-        overlays.addLine(*semi, at, nearer, kPStarColour, PlotOverlays::Tag::SemilogResult);
-        // The mark and its note on the inner side of p*, which often lies at the top of the frame
-        // (a buildup) or at its foot (a falloff).
-        const bool high = at.y > kFrameHeight / 2;
-        overlays.addMarker(*semi,
-                           {at.x, high ? at.y - 3 : at.y, high ? at.y : at.y + 3, kPStarColour,
-                            "p*", -2, high ? at.y - 4 : at.y + 7},
-                           PlotOverlays::Tag::SemilogResult);
-    }
+    markSemilogResults(semilogPlot_, *semi, record_, results, semiLineStart_, semiLineEnd_);
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);
 }
@@ -209,8 +177,9 @@ void zn1::restoreSemilogPick(const SemilogPick& pick, const std::string& note) {
     forgetResultsOfOtherCase();
     // Superposition needs several rates; a line saved on it for a case that now has one rate is
     // drawn on the semilog plot.
-    if (pick.superposition && record_.nRate > 1) {
-        record_.semiMode = 2;
+    const std::int16_t mode = pick.superposition && record_.nRate > 1 ? 2 : 1;
+    if (record_.semiMode != mode) {
+        record_.semiMode = mode;
         preparePlotData(record_);
     }
     ddpk->setVisible(record_.nRate > 1);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +14,7 @@ class PainterCanvas;
 // per plot with its results beside it; last the test table over as many pages as it takes.
 struct ReportPlot {
     std::string heading;
-    const PainterCanvas* drawing = nullptr;  // painted as recorded; must outlive the writing
+    std::shared_ptr<const PainterCanvas> drawing;  // painted as recorded, at its own size
     std::vector<std::string> results;
 };
 
@@ -26,6 +28,10 @@ struct ReportContent {
     std::vector<std::string> testHeader;
     std::vector<std::vector<std::string>> tests;
 };
+
+// The size of a plot's drawing on the page, in points: the page's width, so the plots' texts
+// print at their own point size.
+QSize reportPlotSize();
 
 // Writes the report; an empty string, or what went wrong.
 QString writeReport(const QString& path, const ReportContent& content);

@@ -1,4 +1,4 @@
-#include "ui/report.h"
+#include "report/report_pdf.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -88,6 +88,12 @@ class Pages {
 };
 
 }  // namespace
+
+QSize reportPlotSize() {
+    // A4 less 15 mm each side: 180 mm across.
+    const int width = static_cast<int>(180.0 / 25.4 * kResolution);
+    return {width, width * 5 / 8};
+}
 
 QString writeReport(const QString& path, const ReportContent& c) {
     QPdfWriter writer(path);

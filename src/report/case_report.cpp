@@ -1,0 +1,270 @@
+#include "report/case_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "case/numbers.h"
+#include "fit/model_pick.h"
+#include "kernels/plot_data.h"
+#include "model/model_response.h"
+#include "plot/axes.h"
+#include "plot/framed_canvas.h"
+#include "plot_qt/painter_canvas.h"
+#include "review/cartesian_plot.h"
+#include "semilog/semilog_marks.h"
+#include "semilog/semilog_plot.h"
+#include "semilog/semilog_results.h"
+#include "semilog/semilog_window.h"
+#include "semilog/storage_plot.h"
+#include "typecurve/typecurve_plot.h"
+
+namespace {
+
+// The model's curves over the data: darker than the data's blue and red, so both read in print.
+constexpr Rgb kModelPressure{0, 120, 0};
+constexpr Rgb kModelDerivative{150, 80, 0};
+
+const char* testType(const CaseRecord& r) {
+    if (r.shutIn == 1) {
+        return r.injection == 1 ? "Falloff" : "Buildup";
+    }
+    return r.injection == 1 ? "Injectivity" : "Drawdown";
+}
+
+std::shared_ptr<PainterCanvas> newDrawing() {
+    return std::make_shared<PainterCanvas>(reportPlotSize(), 72);
+}
+
+// The semilog line replayed as Open replays it: a clicked line by its ends, a fitted one fitted
+// again to its window. The results as the screen writes them.
+std::vector<std::string> semilogPage(CaseRecord& r, const SemilogPick& pick, PainterCanvas& c) {
+    const std::int16_t mode = pick.superposition && r.nRate > 1 ? 2 : 1;
+    if (r.semiMode != mode) {
+        r.semiMode = mode;
+        preparePlotData(r);
+    }
+    SemilogPlot plot;
+    plot.redraw(c, r);
+    const SemilogScale s = plot.scale();
+    if (!s.usable()) {
+        return {kTooFewDistinctPoints};
+    }
+    std::vector<std::string> extra;
+    PlotPoint start;
+    PlotPoint end;
+    std::optional<SemilogLine> line;
+    if (pick.window) {
+        const auto fit = semilogWindowLine(r, pick.window->first, pick.window->second);
+        if (!fit) {
+            return {fit.error()};
+        }
+        const SemilogLine& l = fit.value().line;
+        start = {s.xOf(l.scale.timeValueOf(l.start.x)), s.yOf(l.scale.ordinateOf(l.start.y))};
+        end = {s.xOf(l.scale.timeValueOf(l.end.x)), s.yOf(l.scale.ordinateOf(l.end.y))};
+        plot.addDataLine(c, start, end);
+        line = l;
+        extra = windowFitLines(fit.value());
+    } else {
+        plot.pressLine(c, {s.xOf(pick.startTime), s.yOf(pick.startOrdinate)});
+        const auto pressed = plot.pressLine(c, {s.xOf(pick.endTime), s.yOf(pick.endOrdinate)});
+        if (!pressed) {
+            return {};
+        }
+        start = pressed->first;
+        end = pressed->second;
+        line = SemilogLine{start, end, s};
+    }
+    const SemilogResults results = semilogAnalysis(r, *line, FractureLines{});
+    storeSemilogResults(r, results);
+    markSemilogResults(plot, c, r, results, start, end);
+    std::vector<std::string> lines = results.lines;
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return lines;
+}
+
+const char* unitOf(const std::string& name) {
+    if (name == "k") {
+        return " md";
+    }
+    if (name == "C") {
+        return " bbl/psi";
+    }
+    if (name == "pi") {
+        return " psia";
+    }
+    if (name == "fc") {
+        return " md-ft";
+    }
+    if (name == "skin" || name == "omega" || name == "lambda") {
+        return "";
+    }
+    return " ft";
+}
+
+std::vector<std::string> modelLines(const ModelPick& m, bool pseudopressure) {
+    std::vector<std::string> lines;
+    lines.push_back("Model: " + m.well + " well, " + m.reservoir + " reservoir, " + m.boundary +
+                    " boundary");
+    for (const auto& [name, value] : m.parameters) {
+        std::string line = name + " = " + reportNumber(value) + unitOf(name);
+        if (std::find(m.free.begin(), m.free.end(), name) != m.free.end()) {
+            line += ", fitted";
+        }
+        if (m.fit) {
+            if (const auto it = m.fit->intervals.find(name); it != m.fit->intervals.end()) {
+                if (it->second.first != it->second.second) {
+                    line += " (95 %: " + reportNumber(it->second.first) + " to " +
+                            reportNumber(it->second.second) + ")";
+                }
+            }
+        }
+        lines.push_back(line);
+    }
+    if (m.fit) {
+        lines.push_back("Residual (rms) = " + reportNumber(m.fit->rms) +
+                        (pseudopressure ? " m(p) units" : " psi") + " over " +
+                        std::to_string(m.fit->points) + " points; " + m.fit->stop);
+    }
+    if (m.window) {
+        lines.push_back("Fitted from " + reportNumber(m.window->first) + " to " +
+                        reportNumber(m.window->second) + " hrs");
+    }
+    if (!m.excluded.empty()) {
+        std::string points = "Points left out:";
+        for (const int n : m.excluded) {
+            points += ' ';
+            points += std::to_string(n);
+        }
+        lines.push_back(points);
+    }
+    return lines;
+}
+
+// The log-log plot of the data with the model's pressure change and derivative as lines.
+std::vector<std::string> modelPage(CaseRecord& r, const ModelPick& pick, PainterCanvas& c) {
+    std::vector<std::string> lines = modelLines(pick, isGasPseudopressure(r.fluidCode));
+    StoragePlot plot;
+    plot.redraw(c, r);
+    const auto model = modelOfPick(pick);
+    if (!model) {
+        lines.push_back(model.error());
+        return lines;
+    }
+    const auto response = modelResponse(r, model.value());
+    if (!response) {
+        lines.push_back(response.error());
+        return lines;
+    }
+    if (!plot.usable()) {
+        return lines;
+    }
+    const LogLogScale& s = plot.scale();
+    const AxisTransform x{s.xMin, s.scale, true};
+    const AxisTransform y{s.yMin, s.scale, true};
+    const CaseRecord& m = response.value().prepared;
+    FramedCanvas framed(c);
+    framed.setDrawWidth(2);
+    const auto polyline = [&](const double* xs, const double* ys, const std::uint8_t* valid, int n,
+                              Rgb colour) {
+        std::optional<PlotPoint> last;
+        for (int i = 1; i <= n; ++i) {
+            if ((valid != nullptr && valid[i] == 0) || !std::isfinite(xs[i]) ||
+                !std::isfinite(ys[i])) {
+                continue;
+            }
+            const PlotPoint p{x.toPlot(xs[i]), y.toPlot(ys[i])};
+            if (last) {
+                framed.line(last->x, last->y, p.x, p.y, colour);
+            }
+            last = p;
+        }
+    };
+    const int n = std::clamp<int>(m.nTest, 0, kMaxTestPoints);
+    polyline(m.logTeq.data(), m.logDp.data(), m.llValid.data(), n, kModelPressure);
+    polyline(m.logTDer.data(), m.logDer.data(), nullptr, std::clamp<int>(m.nDer, 0, kMaxTestPoints),
+             kModelDerivative);
+    framed.setDrawWidth(1);
+    c.setPenColour(kModelPressure);
+    c.setTextPosition(-23, 15);
+    c.text("model");
+    c.setPenColour(colours::kBlack);
+    return lines;
+}
+
+}  // namespace
+
+std::string reportNumber(double v) {
+    std::string s = numberText(v);
+    return s.empty() || s[0] != ' ' ? s : s.substr(1);
+}
+
+ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::string& note,
+                         const CurveSource& curves) {
+    ReportContent c;
+    c.title = r.title;
+    c.data = {{"Test", testType(r)},
+              {"Net pay", reportNumber(r.h) + " ft"},
+              {"Well radius", reportNumber(r.rw) + " ft"},
+              {"Porosity", reportNumber(r.phi)},
+              {"Total compressibility", reportNumber(r.ct) + " 1/psi"},
+              {"Viscosity", reportNumber(r.muo) + " cp"},
+              {"Formation volume factor", reportNumber(r.Bo)},
+              {"Pressure at start of test", reportNumber(r.pInit) + " psia"},
+              {"Drainage radius", formatPicture(r.re, "0") + " ft"}};
+    if (isGasPseudopressure(r.fluidCode)) {
+        c.data.push_back({"Gas gravity", reportNumber(r.gasGravity)});
+        c.data.push_back({"Reservoir temperature", reportNumber(r.Tres) + " deg F"});
+    }
+    c.rateHeader = {"Period", "Rate", "Duration, hrs"};
+    for (int j = 1; j <= r.nRate; ++j) {
+        c.rates.push_back({std::to_string(j), reportNumber(r.qOil[j]), reportNumber(r.tRate[j])});
+    }
+    c.testHeader = {"Point", "Time, hrs", "Pressure, psia"};
+    for (int i = 1; i <= r.nTest; ++i) {
+        c.tests.push_back({std::to_string(i), reportNumber(r.tTest[i]), reportNumber(r.pTest[i])});
+    }
+
+    const auto withNote = [&](std::vector<std::string> lines) {
+        if (!note.empty() && !lines.empty()) {
+            lines.insert(lines.begin(), note);
+        }
+        return lines;
+    };
+    r.derivSpacing = in.derivativeSpacing;
+    prepareForAnalysis(r);
+    if (r.derivSpacing > 0) {
+        buildLogLogData(r);
+    }
+    const auto add = [&](const std::string& heading, std::shared_ptr<PainterCanvas> drawing,
+                         std::vector<std::string> lines) {
+        c.summaries.push_back({heading, lines});
+        c.plots.push_back({heading, std::move(drawing), std::move(lines)});
+    };
+
+    if (in.semilog) {
+        auto drawing = newDrawing();
+        add(in.semilog->superposition && r.nRate > 1 ? "Superposition analysis"
+                                                     : "Semilog analysis",
+            drawing, withNote(semilogPage(r, *in.semilog, *drawing)));
+    }
+    if (in.typeCurve) {
+        auto drawing = newDrawing();
+        TypeCurvePlot plot(curves);
+        plot.restorePicks(*drawing, r, *in.typeCurve, note);
+        if (!plot.results().empty()) {
+            add("Type-curve match", drawing, plot.results());
+        }
+    }
+    if (in.model) {
+        auto drawing = newDrawing();
+        add("Model", drawing, withNote(modelPage(r, *in.model, *drawing)));
+    }
+    if (in.semilog || in.typeCurve || in.model) {
+        auto drawing = newDrawing();
+        CartesianPlot history;
+        history.redraw(*drawing, r);
+        c.plots.push_back({"Pressure history", drawing, {}});
+    }
+    return c;
+}
