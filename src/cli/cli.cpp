@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "case/numbers.h"
 #include "case/units.h"
 #include "fit/model_fit.h"
+#include "fit/model_pick.h"
 #include "kernels/plot_data.h"
 #include "model/model.h"
 #include "model/model_response.h"
@@ -55,12 +57,12 @@ const Command kCommands[] = {
      {{"--spacing", 1}, {"--superposition", 0}},
      1},
     {"semilog",
-     "semilog CASE --window T1 T2 [--superposition] [--linear T1 T2] [--json]",
-     {{"--window", 2}, {"--superposition", 0}, {"--linear", 2}, {"--json", 0}},
+     "semilog CASE --window T1 T2 [--superposition] [--linear T1 T2] [--json] [--save]",
+     {{"--window", 2}, {"--superposition", 0}, {"--linear", 2}, {"--json", 0}, {"--save", 0}},
      1},
     {"match",
-     "match CASE --family 1|2|3 --curve N --point TG PD --data TE DP",
-     {{"--family", 1}, {"--curve", 1}, {"--point", 2}, {"--data", 2}},
+     "match CASE --family 1|2|3 --curve N --point TG PD --data TE DP [--save]",
+     {{"--family", 1}, {"--curve", 1}, {"--point", 2}, {"--data", 2}, {"--save", 0}},
      1},
     {"pvt",
      "pvt CASE [--api A] [--gas-gravity G] [--temperature F] [--pressure P] [--porosity PCT] "
@@ -111,8 +113,9 @@ const Command kCommands[] = {
     {"fit",
      "fit CASE [--well W] [--reservoir R] [--boundary B] --set k=K[,skin=S,C=C,NAME=V...] "
      "--free k,skin,C[,pi,NAME...] [--window T1 T2] [--target history|loglog] [--json] "
-     "[--out OUT.case]",
-     {{"--well", 1},
+     "[--out OUT.case] [--save]",
+     {{"--save", 0},
+      {"--well", 1},
       {"--reservoir", 1},
       {"--boundary", 1},
       {"--set", 1},
@@ -382,6 +385,34 @@ int prepareCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// --save: the analysis added to NAME.interpretation.json beside the case, in the form the screens
+// write; the file's other analyses are kept. A file that cannot be read is not written over.
+void saveAnalysis(const std::string& casePath, const CaseRecord& r,
+                  const std::function<void(Interpretation&)>& set) {
+    const std::string path = interpretationPath(casePath);
+    Interpretation in;
+    in.derivativeSpacing = r.derivSpacing > 0 ? r.derivSpacing : in.derivativeSpacing;
+    if (const auto read = readInterpretationFile(path)) {
+        if (!read->ok()) {
+            throw Refusal{read->error()};
+        }
+        in = read->value();
+    }
+    std::ifstream file(casePath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    in.program = programVersion();
+    in.caseHash = caseTextHash(text.str());
+    set(in);
+    // What cannot be read back is not written (a value beyond the file's range).
+    if (const auto again = parseInterpretation(interpretationText(in), path); !again) {
+        throw Refusal{again.error()};
+    }
+    if (const Status written = writeInterpretationFile(path, in); !written) {
+        throw Refusal{written.error()};
+    }
+}
+
 void printSemilogJson(std::ostream& out, const SemilogResults& s, double t1, double t2,
                       const WindowLine& fit) {
     out << "{\n  \"window\": {\"t1\": " << exact(t1) << ", \"t2\": " << exact(t2)
@@ -441,6 +472,16 @@ int semilogCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     } else {
         printLines(out, results.lines);
     }
+    if (p.has("--save")) {
+        const SemilogLine& line = window.value().line;
+        const SemilogPick pick{r.semiMode == 2,
+                               line.scale.timeValueOf(line.start.x),
+                               line.scale.ordinateOf(line.start.y),
+                               line.scale.timeValueOf(line.end.x),
+                               line.scale.ordinateOf(line.end.y),
+                               std::make_pair(t1, t2)};
+        saveAnalysis(p.files.front(), r, [&](Interpretation& in) { in.semilog = pick; });
+    }
     return kExitOk;
 }
 
@@ -463,6 +504,17 @@ int matchCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
         throw Refusal{results.lines.back()};
     }
     printLines(out, results.lines);
+    if (p.has("--save")) {
+        // The picks on the plot as the screen draws it: the data by the file's derivative
+        // spacing.
+        saveAnalysis(p.files.front(), r, [&](Interpretation& in) {
+            CaseRecord shown = r;
+            shown.derivSpacing = in.derivativeSpacing;
+            prepareForAnalysis(shown);
+            buildLogLogData(shown);
+            in.typeCurve = typeCurvePickOf(shown, family, curve, at);
+        });
+    }
     return kExitOk;
 }
 
@@ -893,6 +945,11 @@ int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (!f.converged) {
         err << "The fit did not converge (" << stopText(f) << ").\n";
         return kExitRefused;
+    }
+    if (p.has("--save")) {
+        saveAnalysis(p.files.front(), r, [&](Interpretation& in) {
+            in.model = modelPickOf(f.model, options, options.target, &f);
+        });
     }
     if (p.has("--out")) {
         r.perm = f.model.p.k;

@@ -102,33 +102,56 @@ const char* unitOf(const std::string& name) {
     return " ft";
 }
 
+double rounded(double v, int digits) {
+    if (v == 0 || !std::isfinite(v)) {
+        return v;
+    }
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - digits + 1);
+    return std::round(v / unit) * unit;
+}
+
+// Four significant digits, or as many more as the ends of the interval need to differ.
+int digitsFor(const std::optional<std::pair<double, double>>& interval) {
+    int digits = 4;
+    if (interval && interval->first != interval->second) {
+        while (digits < 12 &&
+               rounded(interval->first, digits) == rounded(interval->second, digits)) {
+            ++digits;
+        }
+    }
+    return digits;
+}
+
 std::vector<std::string> modelLines(const ModelPick& m, bool pseudopressure) {
     std::vector<std::string> lines;
     lines.push_back("Model: " + m.well + " well, " + m.reservoir + " reservoir, " + m.boundary +
                     " boundary");
     for (const auto& [name, value] : m.parameters) {
-        std::string line = name + " = " + reportNumber(value) + unitOf(name);
+        std::optional<std::pair<double, double>> interval;
+        if (m.fit) {
+            if (const auto it = m.fit->intervals.find(name); it != m.fit->intervals.end()) {
+                interval = it->second;
+            }
+        }
+        const int digits = digitsFor(interval);
+        std::string line = name + " = " + reportNumber(rounded(value, digits)) + unitOf(name);
         if (std::find(m.free.begin(), m.free.end(), name) != m.free.end()) {
             line += ", fitted";
         }
-        if (m.fit) {
-            if (const auto it = m.fit->intervals.find(name); it != m.fit->intervals.end()) {
-                if (it->second.first != it->second.second) {
-                    line += " (95 %: " + reportNumber(it->second.first) + " to " +
-                            reportNumber(it->second.second) + ")";
-                }
-            }
+        if (interval && interval->first != interval->second) {
+            line += " (95 %: " + reportNumber(rounded(interval->first, digits)) + " to " +
+                    reportNumber(rounded(interval->second, digits)) + ")";
         }
         lines.push_back(line);
     }
     if (m.fit) {
-        lines.push_back("Residual (rms) = " + reportNumber(m.fit->rms) +
+        lines.push_back("Residual (rms) = " + reportNumber(rounded(m.fit->rms, 3)) +
                         (pseudopressure ? " m(p) units" : " psi") + " over " +
                         std::to_string(m.fit->points) + " points; " + m.fit->stop);
     }
     if (m.window) {
-        lines.push_back("Fitted from " + reportNumber(m.window->first) + " to " +
-                        reportNumber(m.window->second) + " hrs");
+        lines.push_back("Fitted from " + reportNumber(rounded(m.window->first, 4)) + " to " +
+                        reportNumber(rounded(m.window->second, 4)) + " hrs");
     }
     if (!m.excluded.empty()) {
         std::string points = "Points left out:";

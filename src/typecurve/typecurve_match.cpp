@@ -169,6 +169,22 @@ MatchPoint matchPointAt(const PlotTransform& t, double x, double y) {
     return m;
 }
 
+TypeCurvePick typeCurvePickOf(const CaseRecord& r, CurveFamily family, int curve,
+                              const MatchPoint& at) {
+    PlotTransform t;
+    fitTransform(t, family, r);
+    const double x = t.curveX(std::log10(at.timeGroup));
+    const double y = t.curveY(std::log10(at.pD));
+    TypeCurvePick pick;
+    pick.family = static_cast<int>(family);
+    pick.shiftX = x - t.tcScale * (std::log10(at.te) - t.dataX0);
+    pick.shiftY = y - t.tcScale * (std::log10(at.dp) - t.dataY0);
+    pick.curve = curve;
+    pick.matchX = x;
+    pick.matchY = y;
+    return pick;
+}
+
 CurveHit hitTest(const CurveSource& source, TypeCurveFile file, const PlotTransform& t, double x,
                  double y) {
     CurveHit hit;

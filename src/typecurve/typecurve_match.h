@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "case/case_record.h"
+#include "case/interpretation.h"
 #include "case/result.h"
 #include "typecurve/typecurve_file.h"
 #include "typecurve/typecurve_tables.h"
@@ -63,6 +64,11 @@ struct MatchPoint {
     double dp = 0;
 };
 MatchPoint matchPointAt(const PlotTransform& t, double x, double y);
+// The picks of the plot that give this match of curve `curve` (the shift that lays the data
+// value on the curves' value, and the match point there), on the record prepared as the plot
+// is: matchPointAt of the plot's transform at the match point gives `at` again.
+TypeCurvePick typeCurvePickOf(const CaseRecord& r, CurveFamily family, int curve,
+                              const MatchPoint& at);
 
 // Within this many plot units (0.05 log cycle) of a curve a click hits it.
 inline constexpr double kHitTolerance = 1.0;

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "case/interpretation.h"
 #include "cli_run.h"
@@ -100,6 +102,73 @@ TEST_F(ReportCommandTest, InterpretationFileDecidesTheAnalyses) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(broken), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(refusedPdf));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The headless analyses kept with --save: each adds its section and keeps the others, Open on the
+// screens redoes them to the lines the commands printed, and the report holds all three.
+TEST_F(ReportCommandTest, SavedHeadlessAnalysesOpenOnTheScreens) {
+    const std::string file = caseFile.toStdString();
+    const CliRun semilog = runCli({"semilog", file, "--window", "20", "72", "--save"});
+    ASSERT_EQ(semilog.status, 0) << semilog.err;
+    const CliRun match = runCli({"match", file, "--family", "1", "--curve", "7", "--point", "10",
+                                 "1", "--data", "0.0542", "70.6", "--save"});
+    ASSERT_EQ(match.status, 0) << match.err;
+    const CliRun fit = runCli(
+        {"fit", file, "--set", "k=150,skin=6,C=0.0007", "--free", "k,skin,C", "--json", "--save"});
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const auto read = readInterpretationFile(interpretationPath(file));
+    ASSERT_TRUE(read && read->ok());
+    const Interpretation& in = read->value();
+    ASSERT_TRUE(in.semilog && in.typeCurve && in.model);
+    EXPECT_EQ(in.semilog->window, std::make_pair(20.0, 72.0));
+    EXPECT_EQ(in.typeCurve->curve, 7);
+    EXPECT_EQ(in.model->free, (std::vector<std::string>{"k", "skin", "C"}));
+    ASSERT_TRUE(in.model->fit);
+    EXPECT_TRUE(in.model->fit->converged);
+    EXPECT_NEAR(in.model->parameters.at("k"), 50, 0.1);
+
+    fileCommand(screens.open(QStringLiteral("inp")), QStringLiteral("mnuOpen"), caseFile);
+    EXPECT_TRUE(services.messages().isEmpty());
+    const zn1* semilogScreen = screens.find<zn1>();
+    ASSERT_NE(semilogScreen, nullptr);
+    const std::vector<std::string> printed = lines(semilog.out);
+    const std::vector<std::string>& shown = semilogScreen->resultLines();
+    ASSERT_GE(shown.size(), printed.size());
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + printed.size()), printed);
+    const zn2* typeCurveScreen = screens.find<zn2>();
+    ASSERT_NE(typeCurveScreen, nullptr);
+    EXPECT_EQ(typeCurveScreen->resultLines(), lines(match.out));
+
+    const std::string pdf = dir.filePath("all.pdf").toStdString();
+    const CliRun report = runCli({"report", file, "--out", pdf});
+    ASSERT_EQ(report.status, 0) << report.err;
+    const std::string text = pdfText(QString::fromStdString(pdf));
+    EXPECT_NE(text.find("Model: vertical well, homogeneous reservoir"), std::string::npos);
+    EXPECT_NE(text.find("k = 50"), std::string::npos);
+    EXPECT_NE(text.find("Residual (rms)"), std::string::npos);
+    QDir().mkpath(QStringLiteral("shots"));
+    QFile::remove(QStringLiteral("shots/report_cli_saved_oil_buildup.pdf"));
+    QFile::copy(QString::fromStdString(pdf),
+                QStringLiteral("shots/report_cli_saved_oil_buildup.pdf"));
+
+    // A broken file is not written over.
+    const std::string broken = "{\"format\": \"korvanix-interpretation\"";
+    std::ofstream(interpretationPath(file), std::ios::trunc) << broken;
+    const CliRun refused = runCli({"semilog", file, "--window", "20", "72", "--save"});
+    EXPECT_EQ(refused.status, 1);
+    std::ifstream after(interpretationPath(file));
+    std::stringstream kept;
+    kept << after.rdbuf();
+    EXPECT_EQ(kept.str(), broken);
 }
 
 }  // namespace

@@ -78,6 +78,29 @@ TEST(TypeCurveTransform, MatchPointUndoesTheShift) {
     EXPECT_NEAR(t.dataY(std::log10(m.dp)), 30, 1e-9);
 }
 
+// The picks a headless match keeps give the same match point again on the plot's transform, for
+// both x ranges (the fracture family's starts a cycle lower).
+TEST(TypeCurveTransform, PickOfAMatchGivesTheMatchAgain) {
+    CaseRecord r;
+    r.llXMin = -2.5;
+    r.llYMin = 0.7;
+    const MatchPoint at{10, 1, 0.0542, 70.6};
+    for (const CurveFamily family : {CurveFamily::SinglePorosity, CurveFamily::Fracture}) {
+        const TypeCurvePick pick = typeCurvePickOf(r, family, 7, at);
+        EXPECT_EQ(pick.family, static_cast<int>(family));
+        EXPECT_EQ(pick.curve, 7);
+        PlotTransform t;
+        fitTransform(t, family, r);
+        t.shiftX = pick.shiftX;
+        t.shiftY = pick.shiftY;
+        const MatchPoint back = matchPointAt(t, *pick.matchX, *pick.matchY);
+        EXPECT_NEAR(back.timeGroup, at.timeGroup, 1e-12 * at.timeGroup);
+        EXPECT_NEAR(back.pD, at.pD, 1e-12);
+        EXPECT_NEAR(back.te, at.te, 1e-12 * at.te);
+        EXPECT_NEAR(back.dp, at.dp, 1e-12 * at.dp);
+    }
+}
+
 // The curves step in powers of ten, so the boundaries are geometric means: 1E05 between the
 // 1E04 and 1E06 curves, sqrt(3) between xe/xf 1.5 and 2.
 TEST(TypeCurveSelection, AutomaticCurvesSplitTheLogarithm) {
