@@ -141,26 +141,17 @@ std::string caseFileText(const CaseRecord& r) {
 }
 
 namespace {
-std::optional<SaveStep> gFailingStep;
-int gFoldersSynced = 0;
 
 // True, with errno set as a full disk sets it, where a test makes this step fail.
-bool failsHere(SaveStep step) {
-    if (gFailingStep != step) {
+bool failsHere(const SaveOptions& options, SaveStep step) {
+    if (options.failAt != step) {
         return false;
     }
     errno = ENOSPC;
     return true;
 }
+
 }  // namespace
-
-void failSaveStep(std::optional<SaveStep> step) {
-    gFailingStep = step;
-}
-
-int foldersSynced() {
-    return gFoldersSynced;
-}
 
 namespace {
 
@@ -213,17 +204,19 @@ void removeStaleTemporaries(const std::filesystem::path& target) {
     }
 }
 
-// Flushes the folder of `target` to the disk.
-void syncFolder(const std::filesystem::path& target) {
+// Flushes the folder of `target` to the disk; whether it could.
+bool syncFolder(const std::filesystem::path& target, const SaveOptions& options) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const int fd = failsHere(SaveStep::SyncFolder)
+    const int fd = failsHere(options, SaveStep::SyncFolder)
                        ? -1
                        : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        gFoldersSynced += ::fsync(fd) == 0 ? 1 : 0;
-        ::close(fd);
+    if (fd < 0) {
+        return false;
     }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace
@@ -259,7 +252,7 @@ Result<std::filesystem::path> saveTarget(const std::string& path) {
 
 }  // namespace
 
-Status writeCaseFile(const std::string& path, const CaseRecord& r) {
+Status writeCaseFile(const std::string& path, const CaseRecord& r, const SaveOptions& options) {
     namespace fs = std::filesystem;
     const std::string text = caseFileText(r);
     if (fs::path(path).filename().empty()) {
@@ -290,7 +283,7 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-        fd = failsHere(SaveStep::Open)
+        fd = failsHere(options, SaveStep::Open)
                  ? -1
                  : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           replaces ? 0600 : 0666);
@@ -306,14 +299,14 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
         // Only root or a member of the group may give the file its group; otherwise the new file
         // keeps ours, as any new file would.
         [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), previous.st_gid);
-        if (failsHere(SaveStep::Mode) || ::fchmod(fd, previous.st_mode & 07777) != 0) {
+        if (failsHere(options, SaveStep::Mode) || ::fchmod(fd, previous.st_mode & 07777) != 0) {
             error = errno;
         }
     }
     const char* p = text.data();
     std::size_t left = text.size();
     while (error == 0 && left > 0) {
-        ssize_t n = failsHere(SaveStep::Write) ? -1 : ::write(fd, p, left);
+        ssize_t n = failsHere(options, SaveStep::Write) ? -1 : ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -324,14 +317,14 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (error == 0 && (failsHere(SaveStep::Sync) || ::fsync(fd) != 0)) {
+    if (error == 0 && (failsHere(options, SaveStep::Sync) || ::fsync(fd) != 0)) {
         error = errno;
     }
-    if ((::close(fd) != 0 || failsHere(SaveStep::Close)) && error == 0) {
+    if ((::close(fd) != 0 || failsHere(options, SaveStep::Close)) && error == 0) {
         error = errno;
     }
     if (error == 0) {
-        if (failsHere(SaveStep::Rename)) {
+        if (failsHere(options, SaveStep::Rename)) {
             ec = std::make_error_code(std::errc::no_space_on_device);
         } else {
             fs::rename(tmp, target, ec);
@@ -348,7 +341,10 @@ Status writeCaseFile(const std::string& path, const CaseRecord& r) {
     // loss right after the save may bring back the old file (or none). The new file is in place
     // whatever this gives, so a failure here (a file system that cannot flush folders) does not
     // turn the save into a refusal.
-    syncFolder(target);
+    const bool synced = syncFolder(target, options);
+    if (options.folderSynced != nullptr) {
+        *options.folderSynced = synced;
+    }
     return statusOk();
 }
 

@@ -49,14 +49,15 @@ std::string caseFileText(const CaseRecord& r);
 // stays; a link to nothing and links in a loop are refused. Temporaries of the file left by a
 // save whose process is gone (killed mid-save) are removed first; those of a live process, or of
 // another name, are left alone. A refusal gives the reason first and the path last.
-Status writeCaseFile(const std::string& path, const CaseRecord& r);
-
-// The steps of that safe save; a test makes one of them fail as a full disk would (nothing for
-// none). A failure to flush the folder leaves the save done.
+// The steps of that safe save. A failure to flush the folder leaves the save done.
 enum class SaveStep { Open, Mode, Write, Sync, Close, Rename, SyncFolder };
-void failSaveStep(std::optional<SaveStep> step);
-// How many saves of the process have flushed their folder to the disk.
-int foldersSynced();
+struct SaveOptions {
+    // The step a test makes fail as a full disk would (nothing for none).
+    std::optional<SaveStep> failAt;
+    // Set to whether the folder was flushed to the disk after the rename, where given.
+    bool* folderSynced = nullptr;
+};
+Status writeCaseFile(const std::string& path, const CaseRecord& r, const SaveOptions& options = {});
 
 // Reads and checks a whole case file. Commas and line ends separate items alike; blank lines are
 // ignored; an empty item reads as 0. The error names the file, the line and what was expected.

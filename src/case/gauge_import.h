@@ -35,6 +35,10 @@ struct GaugeOptions {
     GaugeThinning thinning = GaugeThinning::LogTime;
     // A reading whose time is below the one before refuses the file, unless this is set.
     bool allowTimeBack = false;
+    // The size of the blocks the passes read the data in; 0 for the usual sizes (1 MiB, 64 KiB
+    // from a mark). Tests set it small, as no verdict may depend on it. An item of more than 256
+    // characters is never a number.
+    std::size_t blockSize = 0;
 };
 
 struct GaugeReading {
@@ -82,14 +86,10 @@ struct GaugeScan {
     std::int64_t markEvery = 1;
 };
 
-// The size of the blocks the passes read the data in, 1 MiB (64 KiB from a mark); tests set it
-// small, as no verdict may depend on it. 0 restores the usual sizes. An item of more than 256
-// characters is never a number.
-void setGaugeBlockSize(std::size_t bytes);
-
 // Called during the counting pass with the pairs counted so far: at most once every `every`
 // pairs, and once more at the end with the exact count.
 using GaugeProgress = std::function<void(std::int64_t pairs)>;
+inline constexpr std::int64_t kGaugeProgressEvery = 100000;
 
 // Counting pass: layout, counts and log-time candidates for the origin of `options`. Refuses
 // an item that is not a number (or date-time) once the data have started, an odd number of
@@ -97,10 +97,12 @@ using GaugeProgress = std::function<void(std::int64_t pairs)>;
 // one before (unless options.allowTimeBack), and a file without a single pair (empty, blank or
 // text only); each message gives the reason, the line where there is one, and the file.
 Result<GaugeScan> scanGaugeFile(const std::string& path, const GaugeOptions& options,
-                                const GaugeProgress& progress = {}, std::int64_t every = 100000);
+                                const GaugeProgress& progress = {},
+                                std::int64_t every = kGaugeProgressEvery);
 // The same with the origin at 0.
 Result<GaugeScan> countGaugePairs(const std::string& path, const GaugeProgress& progress = {},
-                                  std::int64_t every = 100000);
+                                  std::int64_t every = kGaugeProgressEvery,
+                                  std::size_t blockSize = 0);
 
 // Keep every s-th pair: s = 1 up to 500 pairs, else count / 500 + 1 rounded half to even.
 std::int64_t thinningStep(std::int64_t pairs);
@@ -112,8 +114,8 @@ struct GaugePoints {
 };
 
 // Every s-th pair of those at or after the scan's origin (the s-th, 2s-th, ...), s from their
-// count, at most 500; a second pass over the file. A pair at the time of the point kept before
-// it is left out: one point a time.
+// count, at most 500; a second pass over the file, in the blocks of the scan's options. A pair at
+// the time of the point kept before it is left out: one point a time.
 Result<GaugePoints> loadGaugePairs(const std::string& path, const GaugeScan& scan, bool minutes);
 
 // At most 500 points spaced evenly in the logarithm of the time since the origin, on the
@@ -134,7 +136,7 @@ inline constexpr const char* kNoPointsAfterStart =
 
 // Counting pass and every s-th pair with the origin at 0; the case is not touched.
 Result<GaugePoints> importGaugeFile(const std::string& path, bool minutes,
-                                    const GaugeProgress& progress = {});
+                                    const GaugeProgress& progress = {}, std::size_t blockSize = 0);
 
 // The first reading lies ten reading intervals or more after the origin: the times are likely
 // total time, and the test starts later than the origin says.

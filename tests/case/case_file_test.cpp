@@ -443,9 +443,8 @@ TEST(CaseFileSave, AFailureAtAnyStepKeepsThePreviousFileAndLeavesNothing) {
     for (SaveStep step : {SaveStep::Open, SaveStep::Mode, SaveStep::Write, SaveStep::Sync,
                           SaveStep::Close, SaveStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
-        failSaveStep(step);
-        const Status st = writeCaseFile(path, oilBuildup());
-        failSaveStep(std::nullopt);
+        const Status st =
+            writeCaseFile(path, oilBuildup(), {.failAt = step, .folderSynced = nullptr});
         expectUntouched(st);
         EXPECT_EQ(st.error(), "Could not save the file: No space left on device\n" + path);
     }
@@ -616,18 +615,21 @@ TEST(CaseFileSave, KeepsTheModeAndGroupOfThePreviousFile) {
 TEST(CaseFileSave, FlushesTheFolderAfterTheRename) {
     TempDir dir;
     const std::string path = dir.file("case.case");
-    const int before = foldersSynced();
-    ASSERT_TRUE(writeCaseFile(path, oilBuildup()).ok());
-    EXPECT_EQ(foldersSynced(), before + 1);
-    failSaveStep(SaveStep::Sync);
-    EXPECT_FALSE(writeCaseFile(path, oilBuildup()).ok());
-    failSaveStep(SaveStep::SyncFolder);
+    bool synced = false;
+    ASSERT_TRUE(
+        writeCaseFile(path, oilBuildup(), {.failAt = std::nullopt, .folderSynced = &synced}).ok());
+    EXPECT_TRUE(synced);
+    synced = true;
+    EXPECT_FALSE(
+        writeCaseFile(path, oilBuildup(), {.failAt = SaveStep::Sync, .folderSynced = &synced})
+            .ok());
+    EXPECT_TRUE(synced) << "a save refused before its rename flushes no folder";
     CaseRecord r = oilBuildup();
     r.title = "Saved";
-    const Status st = writeCaseFile(path, r);
-    failSaveStep(std::nullopt);
+    const Status st =
+        writeCaseFile(path, r, {.failAt = SaveStep::SyncFolder, .folderSynced = &synced});
     EXPECT_TRUE(st.ok());
-    EXPECT_EQ(foldersSynced(), before + 1);
+    EXPECT_FALSE(synced);
     EXPECT_EQ(slurp(path), caseFileText(r));
 }
 

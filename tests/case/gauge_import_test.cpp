@@ -196,8 +196,8 @@ TEST(GaugeImport, ItemsAcrossReadBlocks) {
 }
 
 // What a whole import makes of a file: its points, or its refusal.
-std::string verdict(const std::string& path) {
-    auto points = importGaugeFile(path, false);
+std::string verdict(const std::string& path, std::size_t blockSize = 0) {
+    auto points = importGaugeFile(path, false, {}, blockSize);
     if (!points.ok()) {
         return points.error();
     }
@@ -238,10 +238,8 @@ TEST(GaugeImport, TheVerdictDoesNotDependOnTheReadBlocks) {
             row.atOneMiB.starts_with("Line ") ? row.atOneMiB + "\n" + file.path() : row.atOneMiB;
         EXPECT_EQ(verdict(file.path()), expected);
         for (std::size_t block = 1; block <= row.text.size() + 1; ++block) {
-            setGaugeBlockSize(block);
-            EXPECT_EQ(verdict(file.path()), expected) << "blocks of " << block << " bytes";
+            EXPECT_EQ(verdict(file.path(), block), expected) << "blocks of " << block << " bytes";
         }
-        setGaugeBlockSize(0);
     }
 }
 
@@ -722,18 +720,20 @@ TEST(GaugeImport, LineEndsOfEveryKind) {
             SCOPED_TRACE(text);
             GaugeFile file(text);
             for (std::size_t block = 1; block <= text.size() + 1; ++block) {
-                setGaugeBlockSize(block == text.size() + 1 ? 0 : block);
-                for (const GaugeOptions& o : {everyStep(), logTime()}) {
-                    ASSERT_EQ(verdictOf(file.path(), o), verdictOf(lf.path(), o))
-                        << "blocks of " << block;
+                const std::size_t blockSize = block == text.size() + 1 ? 0 : block;
+                for (GaugeOptions o : {everyStep(), logTime()}) {
+                    const std::string usual = verdictOf(lf.path(), o);
+                    o.blockSize = blockSize;
+                    ASSERT_EQ(verdictOf(file.path(), o), usual) << "blocks of " << block;
                 }
-                auto scan = scanGaugeFile(file.path(), everyStep());
+                GaugeOptions o = everyStep();
+                o.blockSize = blockSize;
+                auto scan = scanGaugeFile(file.path(), o);
                 if (scan && lfScan) {
                     ASSERT_EQ(scan.value().firstLines, lfScan.value().firstLines);
                     ASSERT_EQ(scan.value().dataLine, lfScan.value().dataLine);
                 }
             }
-            setGaugeBlockSize(0);
         }
     }
     // What the files read as, with any line ends.

@@ -99,19 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.minutes = (flags & 1) != 0;
     options.allowTimeBack = (flags & 2) != 0;
 
-    setGaugeBlockSize(kWholeFile);
+    options.blockSize = kWholeFile;
     // The origin somewhere among the file's times, as the import dialog would set it.
     if (flags & 4) {
-        if (auto scan = countGaugePairs(path); scan && scan.value().pairs > 0) {
+        if (auto scan = countGaugePairs(path, {}, kGaugeProgressEvery, kWholeFile);
+            scan && scan.value().pairs > 0) {
             const double frac = (flags >> 3) / 31.0;
             options.origin =
                 scan.value().minTime + frac * (scan.value().maxTime - scan.value().minTime);
         }
     }
     const Verdict whole = verdictOf(path, options);
-    setGaugeBlockSize(block);
+    options.blockSize = block;
     const Verdict small = verdictOf(path, options);
-    setGaugeBlockSize(0);
 
     KX_PROMISE(whole.refusal == small.refusal, "small blocks give the same refusal");
     KX_PROMISE(whole.scan.has_value() == small.scan.has_value(), "small blocks give a scan too");

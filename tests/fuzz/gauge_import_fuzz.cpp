@@ -158,9 +158,9 @@ std::optional<Reading> plainReading(std::string_view text, bool minutes) {
 }
 
 // The import's verdict; an accepted file's points also go into a case.
-Reading imported(const std::string& path, bool minutes) {
+Reading imported(const std::string& path, bool minutes, std::size_t blockSize) {
     Reading out;
-    auto points = importGaugeFile(path, minutes);
+    auto points = importGaugeFile(path, minutes, {}, blockSize);
     CaseRecord r;
     r.nTest = 2;
     r.tTest[1] = 1;
@@ -197,10 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool minutes = size % 2 == 1;
 
     // Blocks larger than any input (the runs keep to -max_len=8192) read as the usual ones do.
-    setGaugeBlockSize(1 << 14);
-    const Reading whole = imported(path, minutes);
+    constexpr std::size_t kWholeInput = 1 << 14;
+    const Reading whole = imported(path, minutes, kWholeInput);
     // Decimal commas and date-time columns are left to the unit tests.
-    const auto scan = countGaugePairs(path);
+    const auto scan = countGaugePairs(path, {}, kGaugeProgressEvery, kWholeInput);
     const bool plainLayout =
         scan ? !scan.value().decimalComma && scan.value().clock == GaugeClock::Number
              : scan.error().find("decimal") == std::string::npos;
@@ -208,9 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain) {
         KX_PROMISE(same(whole, *plain), "the import agrees with the plain reading of the format");
     }
-    setGaugeBlockSize(1 + size % 13);
-    const Reading small = imported(path, minutes);
-    setGaugeBlockSize(0);
+    const Reading small = imported(path, minutes, 1 + size % 13);
     KX_PROMISE(same(small, whole), "small read blocks give the same verdict");
 
     return 0;

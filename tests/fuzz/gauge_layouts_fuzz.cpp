@@ -230,8 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Files files = makeFiles(in);
     // Blocks of 4 KiB: the verdict does not depend on them (gauge_blocks checks that), and the
     // usual ones cost a 64 KiB block for each point read from a mark.
-    setGaugeBlockSize(1 << 12);
     GaugeOptions o;
+    o.blockSize = 1 << 12;
     o.origin = files.origin;
     o.minutes = (options & 1) != 0;
     o.allowTimeBack = (options & 2) != 0;
@@ -256,7 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KX_PROMISE(fuzz::refusedLine(layout.error()) == fuzz::refusedLine(plain.error()),
                    "both are refused at the same line");
         std::remove(layoutPath.c_str());
-        setGaugeBlockSize(0);
         return 0;
     }
     const GaugeScan& a = layout.value();
@@ -306,6 +305,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::remove(layoutPath.c_str());
-    setGaugeBlockSize(0);
     return 0;
 }
