@@ -1,5 +1,6 @@
-# Fails when a core file (src/<folder>/*.h, *.cpp; not screens/) includes a project folder that its
-# library does not declare, a screen, or any Qt header.
+# Fails when a core file (src/<folder>/ and any folder below it but screens/, *.h, *.cpp) includes a
+# project folder that its library does not declare, a screen, or any Qt header; and on any subfolder
+# of src/ but a core area's screens/ (the build compiles no other, and no screens/ below it).
 #
 #   cmake -DGRAPH=<file written at configure time> -DSOURCE_DIR=<tree> -P check_layers.cmake
 #
@@ -21,11 +22,28 @@ endforeach()
 list(REMOVE_DUPLICATES project_folders)
 
 set(violations "")
+# A folder has no subfolder, a core area none but screens/.
+file(GLOB_RECURSE below LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+foreach(d IN LISTS below)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/src/${d} OR NOT d MATCHES "/")
+    continue()
+  endif()
+  string(REGEX MATCH "^[^/]+" area ${d})
+  if(NOT (d STREQUAL "${area}/screens" AND area IN_LIST KORVANIX_CORE_FOLDERS))
+    list(APPEND violations
+         "src/${d}/: a subfolder the build does not compile (an area keeps only screens/ below it)")
+  endif()
+endforeach()
+
 set(checked 0)
 foreach(folder IN LISTS KORVANIX_CORE_FOLDERS)
   set(allowed ${folder} ${KORVANIX_DEPS_${folder}})
-  file(GLOB files ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
   foreach(f IN LISTS files)
+    file(RELATIVE_PATH in_area ${SOURCE_DIR}/src/${folder} ${f})
+    if(in_area MATCHES "^screens/")
+      continue()
+    endif()
     math(EXPR checked "${checked} + 1")
     file(RELATIVE_PATH shown ${SOURCE_DIR} ${f})
     get_filename_component(dir ${f} DIRECTORY)
@@ -79,6 +97,6 @@ if(violations)
     message(NOTICE "${v}")
   endforeach()
   list(LENGTH violations count)
-  message(FATAL_ERROR "${count} include(s) against the folder graph")
+  message(FATAL_ERROR "${count} fault(s) against the folder graph")
 endif()
 message(STATUS "Folder graph kept: ${checked} core files checked")
