@@ -35,6 +35,8 @@ for target in $targets; do
 done
 
 echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The monkey's whole sweep over every case, where ./test.sh runs a seeded sample of it.
+export KX_MONKEY_FULL=1
 cmake -S . -B build-sanitize "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DKORVANIX_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -749,6 +750,19 @@ class Monkey {
     int step_ = 0;
 };
 
+// ./test.sh runs a seeded sample of the sweep's cases and a shorter monkey; ./reliability.sh
+// sets KX_MONKEY_FULL and runs all of both. KX_MONKEY_SEED picks another sample and another
+// monkey, to replay a fault that needs a different path to show.
+bool fullRun() {
+    return qEnvironmentVariableIsSet("KX_MONKEY_FULL");
+}
+
+unsigned monkeySeed() {
+    return qEnvironmentVariableIsSet("KX_MONKEY_SEED")
+               ? qEnvironmentVariable("KX_MONKEY_SEED").toUInt()
+               : 20261218u;
+}
+
 }  // namespace
 
 TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
@@ -787,7 +801,15 @@ TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
         out.write(text);
         cases.append(out.fileName());
     }
+    if (!fullRun()) {
+        constexpr qsizetype kSampled = 2;
+        std::mt19937 rng(monkeySeed());
+        std::shuffle(cases.begin(), cases.end(), rng);
+        cases.resize(kSampled);
+    }
     for (const QString& file : cases) {
+        SCOPED_TRACE("case " + (file.isEmpty() ? std::string("(empty)") : file.toStdString()) +
+                     ", seed " + std::to_string(monkeySeed()));
         CaseRecord record;
         MonkeyServices services;
         Screens screens(record, services);
@@ -807,14 +829,10 @@ TEST(MonkeyTest, HostileInputOnEveryScreenKeepsTextAndRecordFinite) {
     CaseRecord record;
     MonkeyServices services;
     Screens screens(record, services);
-    // KX_MONKEY_SEED replays another run when a fault needs a different path to show.
-    const unsigned seed = qEnvironmentVariableIsSet("KX_MONKEY_SEED")
-                              ? qEnvironmentVariable("KX_MONKEY_SEED").toUInt()
-                              : 20261218u;
-    Monkey monkey(screens, services, record, dir.path(), seed);
+    Monkey monkey(screens, services, record, dir.path(), monkeySeed());
     monkey.run(qEnvironmentVariableIntValue("KX_MONKEY_STEPS") > 0
                    ? qEnvironmentVariableIntValue("KX_MONKEY_STEPS")
-                   : 3000);
+                   : (fullRun() ? 3000 : 1000));
     for (const std::string& fault : monkey.faults()) {
         ADD_FAILURE() << fault;
     }
