@@ -298,6 +298,30 @@ TEST(GaugeThinning, AShortRecordKeepsEveryReading) {
     }
 }
 
+// The log-time thinning's boundary: a record of exactly 500 readings after the start keeps all of
+// them, even where they crowd into fewer cells of the log grid than readings (here 1e-11 h apart
+// at 100 h, far finer than any grid); a time written twice is kept once, with its first pressure.
+TEST(GaugeThinning, LogTimeKeepsExactlyFiveHundredAndATimeOnce) {
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "reading 251 at the time of 250" : "500 times");
+        std::string text;
+        for (int i = 1; i <= 500; ++i) {
+            const int at = twice && i == 251 ? 250 : i;
+            char line[64];
+            std::snprintf(line, sizeof line, "100.%011d %d\n", at, 3000 + i);
+            text += line;
+        }
+        GaugeFile file(text);
+        const GaugePoints g = thinned(file.path(), logTime());
+        ASSERT_EQ(g.n, twice ? 499 : 500);
+        for (int k = 1; k <= g.n; ++k) {
+            const int i = twice && k > 250 ? k + 1 : k;  // the reading kept as point k
+            ASSERT_DOUBLE_EQ(g.t[k], 100 + i * 1e-11) << k;
+            ASSERT_EQ(g.p[k], 3000 + i) << k;
+        }
+    }
+}
+
 TEST(GaugeThinning, AssignReplacesOnlyTheCountedPoints) {
     CaseRecord r;
     r.nTest = 4;

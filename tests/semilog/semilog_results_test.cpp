@@ -85,6 +85,46 @@ TEST(SemilogResults, WorkedBuildup) {
     EXPECT_TRUE(res.typeCurveMatching);
 }
 
+// A textbook Horner buildup worked by hand, with a short producing time so that the Horner term
+// of the skin weighs: q = 250 STB/D, B = 1.136, mu = 0.8 cp, h = 69 ft, phi = 0.039,
+// ct = 17e-6 1/psi, rw = 0.198 ft, tp = 20 h, pwf = 2600 psia; the line falls 40 psi per cycle of
+// Horner time from p* = 3000 psia.
+//   k   = 162.6 q B mu / (m h) = 162.6 x 250 x 1.136 x 0.8 / (40 x 69) = 36942.72 / 2760
+//       = 13.38504 md
+//   p1hr = p* - m log10(tp + 1) = 3000 - 40 x 1.322219 = 2947.1112 psia
+//   s   = 1.151 [(p1hr - pwf) / m - log10(k / (mu phi ct rw^2)) + 3.23 + log10((tp + 1) / tp)]
+//       = 1.151 [347.1112 / 40 - log10(16.73130 / 2.599225e-8) + 3.23 + log10(1.05)]
+//       = 1.151 [8.677781 - 8.808686 + 3.23 + 0.021189] = 1.151 x 3.120284 = 3.591447
+//   FE  = (p* - pwf - 0.87 m s) / (p* - pwf) = (400 - 0.87 x 40 x 3.591447) / 400
+//       = (400 - 124.9824) / 400 = 0.687544
+// The lines round s to two decimals, so the values are checked beside them: 3.2275 for 3.23
+// moves s by 0.003, the Horner term by 0.024, and 0.868 for 0.87 moves FE by 0.0007.
+TEST(SemilogResults, HornerBuildupWorkedByHand) {
+    CaseRecord r = buildup();
+    r.qOil[1] = 250;
+    r.qLast = 250;
+    r.Bo = 1.136;
+    r.muo = 0.8;
+    r.h = 69;
+    r.phi = 0.039;
+    r.ct = 17e-6;
+    r.rw = 0.198;
+    r.tp = 20;
+    r.pInit = 2600;
+    const auto res = analyse(r, {}, SemilogLine{{0, 3000}, {2, 2920}, kDataUnits});
+    ASSERT_TRUE(res.perm && res.skinFactor && res.flowEfficiency && res.p1) << joined(res);
+    EXPECT_NEAR(*res.perm, 13.38504, 5e-6);
+    EXPECT_NEAR(*res.p1, 2947.1112, 5e-5);
+    EXPECT_NEAR(*res.skinFactor, 3.591447, 5e-6);
+    EXPECT_NEAR(*res.flowEfficiency, 0.687544, 5e-7);
+    EXPECT_EQ(res.lines,
+              (std::vector<std::string>{"Permeability =13.39 md.", "Skin Factor =3.59",
+                                        "Flow Efficiency =68.75%", "Semilog Slope =40. psi/cycle.",
+                                        "p* =3000. psia.", "p1hr =2947. psia.",
+                                        "Skin Pressure Drop =125. psi."}))
+        << joined(res);
+}
+
 // The MBH fits on both sides of their breaks: the cubic and the line do not quite meet.
 TEST(SemilogResults, MbhFitsAtTheirBreaks) {
     const struct {

@@ -179,6 +179,12 @@ TEST(TypeCurveMatch, SinglePorosityWorkedRow) {
                            "Wellbore Storage =2.6E-02 bbl/psi.", "CD =3.19E03"}));
     EXPECT_NEAR(*m.matchC, 0.02603375, 1e-9);
     EXPECT_NEAR(*m.cd, 0.8936 * 0.02603375 / (0.18 * 15e-6 * 30 * 0.09), 1e-6);
+    // s = 0.5 ln(CDe2s 1.119 phi ct h rw^2 / C)
+    //   = 0.5 ln(1e4 x 1.119 x 0.18 x 15e-6 x 30 x 0.09 / 0.02603375)
+    //   = 0.5 ln(0.0815751 / 0.02603375) = 0.5 ln 3.133436 = 0.571065;
+    // the line's ".57" holds for 1.12 (0.571512) and for 1 / 0.8936 (0.571096) as well.
+    ASSERT_TRUE(m.skin);
+    EXPECT_NEAR(*m.skin, 0.571065, 1e-6);
 }
 
 TEST(TypeCurveMatch, FractureAndDualPorosityLines) {
