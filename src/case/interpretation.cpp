@@ -159,6 +159,52 @@ TypeCurvePick readTypeCurve(const json& t) {
     return pick;
 }
 
+DataPoint pointAt(const json& object, const char* key, const std::string& where) {
+    const auto [x, y] = pairAt(object, key, where);
+    return {x, y};
+}
+
+DataLine lineAt(const json& object, const char* key, const std::string& where) {
+    const json& l = objectAt(object, key, where);
+    const std::string inLine = " in \"" + std::string(key) + "\"" + where;
+    onlyKeys(l, inLine, {"start", "end"});
+    return {pointAt(l, "start", inLine), pointAt(l, "end", inLine)};
+}
+
+// Clicks on the storage plot: a time and a pressure change, both above 0 (its axes are logs).
+DataPoint storagePointAt(const json& object, const char* key, const std::string& where) {
+    const DataPoint p = pointAt(object, key, where);
+    if (!(p.x > 0 && p.y > 0)) {
+        throw Refusal{"\"" + std::string(key) + "\"" + where +
+                      " is not a time and a pressure change above 0"};
+    }
+    return p;
+}
+
+StoragePick readStorage(const json& s) {
+    const std::string where = " in \"storage\"";
+    onlyKeys(s, where,
+             {"endOfStorage", "startOfTransient", "halfSlope", "quarterSlope", "storagePoint"});
+    StoragePick pick;
+    for (const auto& [key, field] : {std::pair{"endOfStorage", &pick.endOfStorage},
+                                     std::pair{"startOfTransient", &pick.startOfTransient},
+                                     std::pair{"storagePoint", &pick.storagePoint}}) {
+        if (s.contains(key)) {
+            *field = storagePointAt(s, key, where);
+        }
+    }
+    for (const auto& [key, field] :
+         {std::pair{"halfSlope", &pick.halfSlope}, std::pair{"quarterSlope", &pick.quarterSlope}}) {
+        if (s.contains(key)) {
+            const json& l = objectAt(s, key, where);
+            const std::string inLine = " in \"" + std::string(key) + "\"" + where;
+            onlyKeys(l, inLine, {"start", "end"});
+            *field = DataLine{storagePointAt(l, "start", inLine), storagePointAt(l, "end", inLine)};
+        }
+    }
+    return pick;
+}
+
 // A command-line name: a letter, then letters, digits or hyphens; short.
 std::string nameAt(const json& v, const std::string& what) {
     if (!v.is_string()) {
@@ -286,7 +332,7 @@ Interpretation readTop(const json& top) {
     }
     onlyKeys(top, "",
              {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog",
-              "typeCurve", "model"});
+              "typeCurve", "storage", "linearFlow", "bilinearFlow", "model"});
     Interpretation in;
     in.program = textAt(top, "program", "");
     in.caseHash = textAt(top, "caseHash", "");
@@ -302,6 +348,15 @@ Interpretation readTop(const json& top) {
     if (top.contains("typeCurve")) {
         in.typeCurve = readTypeCurve(objectAt(top, "typeCurve", ""));
     }
+    if (top.contains("storage")) {
+        in.storage = readStorage(objectAt(top, "storage", ""));
+    }
+    if (top.contains("linearFlow")) {
+        in.linearFlow = lineAt(top, "linearFlow", "");
+    }
+    if (top.contains("bilinearFlow")) {
+        in.bilinearFlow = lineAt(top, "bilinearFlow", "");
+    }
     if (top.contains("model")) {
         in.model = readModel(objectAt(top, "model", ""));
     }
@@ -312,6 +367,14 @@ Interpretation readTop(const json& top) {
 using Written = nlohmann::ordered_json;
 Written exactNumber(double v) {
     return Written(v);
+}
+
+Written pointText(const DataPoint& p) {
+    return {exactNumber(p.x), exactNumber(p.y)};
+}
+
+Written lineText(const DataLine& l) {
+    return {{"start", pointText(l.start)}, {"end", pointText(l.end)}};
 }
 
 }  // namespace
@@ -367,6 +430,32 @@ std::string interpretationText(const Interpretation& in) {
             tc["matchPoint"] = {exactNumber(*t.matchX), exactNumber(*t.matchY)};
         }
         top["typeCurve"] = tc;
+    }
+    if (in.storage) {
+        const StoragePick& s = *in.storage;
+        Written storage = Written::object();
+        if (s.endOfStorage) {
+            storage["endOfStorage"] = pointText(*s.endOfStorage);
+        }
+        if (s.startOfTransient) {
+            storage["startOfTransient"] = pointText(*s.startOfTransient);
+        }
+        if (s.halfSlope) {
+            storage["halfSlope"] = lineText(*s.halfSlope);
+        }
+        if (s.quarterSlope) {
+            storage["quarterSlope"] = lineText(*s.quarterSlope);
+        }
+        if (s.storagePoint) {
+            storage["storagePoint"] = pointText(*s.storagePoint);
+        }
+        top["storage"] = storage;
+    }
+    if (in.linearFlow) {
+        top["linearFlow"] = lineText(*in.linearFlow);
+    }
+    if (in.bilinearFlow) {
+        top["bilinearFlow"] = lineText(*in.bilinearFlow);
     }
     if (in.model) {
         const ModelPick& m = *in.model;

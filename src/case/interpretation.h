@@ -24,6 +24,11 @@
 //                 "line": {"start": [T, Y], "end": [T, Y]}, "window": [T1, T2]},
 //     "typeCurve": {"family": 1 | 2 | 3, "shift": [X, Y], "curve": N,
 //                   "matchPoint": [X, Y]},
+//     "storage": {"endOfStorage": [T, DP], "startOfTransient": [T, DP],
+//                 "halfSlope": {"start": [T, DP], "end": [T, DP]},
+//                 "quarterSlope": {"start": [T, DP], "end": [T, DP]}, "storagePoint": [T, DP]},
+//     "linearFlow": {"start": [X, Y], "end": [X, Y]},
+//     "bilinearFlow": {"start": [X, Y], "end": [X, Y]},
 //     "model": {"well": W, "reservoir": R, "boundary": B,
 //               "parameters": {NAME: V, ...}, "free": [NAME, ...],
 //               "target": "history" | "loglog", "window": [T1, T2], "excluded": [N, ...],
@@ -37,13 +42,19 @@
 // units (one log cycle is 20), as the click was. "semilog" and "typeCurve" are there only when
 // that analysis was done; "curve" and "matchPoint" only once picked.
 //
+// The storage picks are clicks on the storage (log-log) plot in its data units (the equivalent
+// time in hours, the pressure change): the markers, the half- and quarter-slope windows' ends and
+// the storage point of type-curve matching, each where it was last made. The flow lines are the
+// ends of the lines on the linear-flow plot (root of hours, pressure) and the bilinear-flow plot
+// (fourth root of hours, pressure change). Each only when made.
+//
 // The model's kinds and parameters go by the names of the command line ("vertical", "fault",
 // "k", "skin"); this reader checks their form, the model's own names are checked where the
 // model is made of them (src/fit/model_pick.h). "window" (hours) and "fit" only when there.
 //
-// Version 2 added "model"; a version 1 file (without it) still reads. A file of a newer version
-// than the reader knows is refused as a whole, and within a known version an unknown key is
-// refused too: every field is checked.
+// Version 2 added "storage", "linearFlow", "bilinearFlow" and "model"; a version 1 file (without
+// it) still reads. A file of a newer version than the reader knows is refused as a whole, and
+// within a known version an unknown key is refused too: every field is checked.
 
 inline constexpr int kInterpretationVersion = 2;
 inline constexpr std::string_view kInterpretationFormat = "korvanix-interpretation";
@@ -73,6 +84,28 @@ struct TypeCurvePick {
     std::optional<double> matchX;
     std::optional<double> matchY;
     friend bool operator==(const TypeCurvePick&, const TypeCurvePick&) = default;
+};
+
+// A click on a plot in its data units.
+struct DataPoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const DataPoint&, const DataPoint&) = default;
+};
+
+struct DataLine {
+    DataPoint start;
+    DataPoint end;
+    friend bool operator==(const DataLine&, const DataLine&) = default;
+};
+
+struct StoragePick {
+    std::optional<DataPoint> endOfStorage;
+    std::optional<DataPoint> startOfTransient;
+    std::optional<DataLine> halfSlope;     // the linear-flow window's two ends
+    std::optional<DataLine> quarterSlope;  // the bilinear-flow window's two ends
+    std::optional<DataPoint> storagePoint;
+    friend bool operator==(const StoragePick&, const StoragePick&) = default;
 };
 
 // What a fit gave, as far as a report and the screen show it again without fitting anew.
@@ -106,6 +139,9 @@ struct Interpretation {
     double derivativeSpacing = 0.2;
     std::optional<SemilogPick> semilog;
     std::optional<TypeCurvePick> typeCurve;
+    std::optional<StoragePick> storage;
+    std::optional<DataLine> linearFlow;
+    std::optional<DataLine> bilinearFlow;
     std::optional<ModelPick> model;
     friend bool operator==(const Interpretation&, const Interpretation&) = default;
 };

@@ -12,6 +12,8 @@
 #include "plot/framed_canvas.h"
 #include "plot_qt/painter_canvas.h"
 #include "review/cartesian_plot.h"
+#include "semilog/analysis_picks.h"
+#include "semilog/flow_plots.h"
 #include "semilog/semilog_marks.h"
 #include "semilog/semilog_plot.h"
 #include "semilog/semilog_results.h"
@@ -36,51 +38,144 @@ std::shared_ptr<PainterCanvas> newDrawing() {
     return std::make_shared<PainterCanvas>(reportPlotSize(), 72);
 }
 
-// The semilog line replayed as Open replays it: a clicked line by its ends, a fitted one fitted
-// again to its window. The results as the screen writes them.
-std::vector<std::string> semilogPage(CaseRecord& r, const SemilogPick& pick, PainterCanvas& c) {
-    const std::int16_t mode = pick.superposition && r.nRate > 1 ? 2 : 1;
+// The drawings and results of the semilog screen's analysis.
+struct SemilogPages {
+    std::shared_ptr<PainterCanvas> storage = newDrawing();
+    std::shared_ptr<PainterCanvas> semilog = newDrawing();
+    std::shared_ptr<PainterCanvas> linear = newDrawing();
+    std::shared_ptr<PainterCanvas> bilinear = newDrawing();
+    bool linearDrawn = false;
+    bool bilinearDrawn = false;
+    std::vector<std::string> lines;
+};
+
+// The semilog screen's picks replayed as Open replays them: the storage clicks, the flow
+// lines, then the semilog line (a clicked line by its ends, a fitted one fitted again to its
+// window); the results as the screen writes them.
+SemilogPages semilogPages(CaseRecord& r, const Interpretation& in) {
+    SemilogPages pages;
+    const std::int16_t mode = in.semilog && in.semilog->superposition && r.nRate > 1 ? 2 : 1;
     if (r.semiMode != mode) {
         r.semiMode = mode;
         preparePlotData(r);
     }
+    StoragePlot storage;
+    storage.redraw(*pages.storage, r);
     SemilogPlot plot;
-    plot.redraw(c, r);
+    plot.redraw(*pages.semilog, r);
+    PainterCanvas& c = *pages.semilog;
+    StoragePicks picks;
+    FractureLines fracture;
+    std::optional<double> storagePoint;
+    const auto press = [&](StorageOption option, WindowList visible, const char* list,
+                           const DataPoint& p) {
+        const LogLogScale& ll = storage.scale();
+        const PlotPoint at{(std::log10(p.x) - ll.xMin) * ll.scale,
+                           (std::log10(p.y) - ll.yMin) * ll.scale};
+        return pressStorage(*pages.storage, c, storage, plot, r, picks, option, visible, list, at);
+    };
+    const auto flowLine = [&](FlowPlot& flow, PainterCanvas& canvas, const DataLine& line) {
+        if (!flow.usable()) {
+            return;
+        }
+        const auto at = [&](const DataPoint& p) {
+            return PlotPoint{(p.x - flow.xMin()) * flow.xScale(),
+                             (p.y - flow.yMin()) * flow.yScale()};
+        };
+        flow.press(canvas, at(line.start), fracture);
+        flow.move(canvas, at(line.end));
+        flow.press(canvas, at(line.end), fracture);
+    };
+    FlowPlot linear{FlowRegime::Linear};
+    FlowPlot bilinear{FlowRegime::Bilinear};
+    if (in.storage && storage.usable()) {
+        const StoragePick& k = *in.storage;
+        if (k.endOfStorage) {
+            press(StorageOption::EndOfStorage, WindowList::None, "", *k.endOfStorage);
+        }
+        if (k.startOfTransient) {
+            press(StorageOption::StartOfTransient, WindowList::None, "", *k.startOfTransient);
+        }
+        if (k.halfSlope) {
+            press(StorageOption::None, WindowList::Half, "Select Half Slope", k.halfSlope->start);
+            if (press(StorageOption::None, WindowList::Half, "Select Half Slope", k.halfSlope->end)
+                    .linearWindow) {
+                linear.redraw(*pages.linear, r, picks.tLinStart, picks.tLinEnd);
+                pages.linearDrawn = true;
+                if (in.linearFlow) {
+                    flowLine(linear, *pages.linear, *in.linearFlow);
+                }
+            }
+        }
+        if (k.quarterSlope) {
+            press(StorageOption::None, WindowList::Quarter, "Select Quarter Slope",
+                  k.quarterSlope->start);
+            if (press(StorageOption::None, WindowList::Quarter, "Select Quarter Slope",
+                      k.quarterSlope->end)
+                    .bilinearWindow) {
+                bilinear.redraw(*pages.bilinear, r, picks.tBilStart, picks.tBilEnd);
+                pages.bilinearDrawn = true;
+                if (in.bilinearFlow) {
+                    flowLine(bilinear, *pages.bilinear, *in.bilinearFlow);
+                }
+            }
+        }
+        if (k.storagePoint) {
+            const std::int16_t tcPick = r.tcPick;
+            r.tcPick = 1;
+            if (press(StorageOption::None, WindowList::None, "", *k.storagePoint).openTypeCurves) {
+                storagePoint = r.Cs;
+            }
+            r.tcPick = tcPick;
+        }
+    }
+
     const SemilogScale s = plot.scale();
-    if (!s.usable()) {
-        return {kTooFewDistinctPoints};
-    }
-    std::vector<std::string> extra;
-    PlotPoint start;
-    PlotPoint end;
-    std::optional<SemilogLine> line;
-    if (pick.window) {
-        const auto fit = semilogWindowLine(r, pick.window->first, pick.window->second);
-        if (!fit) {
-            return {fit.error()};
+    if (in.semilog && s.usable()) {
+        const SemilogPick& pick = *in.semilog;
+        std::vector<std::string> extra;
+        PlotPoint start;
+        PlotPoint end;
+        std::optional<SemilogLine> line;
+        if (pick.window) {
+            const auto fit = semilogWindowLine(r, pick.window->first, pick.window->second);
+            if (fit) {
+                const SemilogLine& l = fit.value().line;
+                start = {s.xOf(l.scale.timeValueOf(l.start.x)),
+                         s.yOf(l.scale.ordinateOf(l.start.y))};
+                end = {s.xOf(l.scale.timeValueOf(l.end.x)), s.yOf(l.scale.ordinateOf(l.end.y))};
+                plot.addDataLine(c, start, end);
+                line = l;
+                extra = windowFitLines(fit.value());
+            } else {
+                pages.lines.push_back(fit.error());
+            }
+        } else {
+            plot.pressLine(c, {s.xOf(pick.startTime), s.yOf(pick.startOrdinate)});
+            if (const auto pressed =
+                    plot.pressLine(c, {s.xOf(pick.endTime), s.yOf(pick.endOrdinate)})) {
+                start = pressed->first;
+                end = pressed->second;
+                line = SemilogLine{start, end, s};
+            }
         }
-        const SemilogLine& l = fit.value().line;
-        start = {s.xOf(l.scale.timeValueOf(l.start.x)), s.yOf(l.scale.ordinateOf(l.start.y))};
-        end = {s.xOf(l.scale.timeValueOf(l.end.x)), s.yOf(l.scale.ordinateOf(l.end.y))};
-        plot.addDataLine(c, start, end);
-        line = l;
-        extra = windowFitLines(fit.value());
-    } else {
-        plot.pressLine(c, {s.xOf(pick.startTime), s.yOf(pick.startOrdinate)});
-        const auto pressed = plot.pressLine(c, {s.xOf(pick.endTime), s.yOf(pick.endOrdinate)});
-        if (!pressed) {
-            return {};
+        if (line) {
+            const SemilogResults results = semilogAnalysis(r, *line, fracture);
+            storeSemilogResults(r, results);
+            markSemilogResults(plot, c, r, results, start, end);
+            pages.lines = results.lines;
+            pages.lines.insert(pages.lines.end(), extra.begin(), extra.end());
         }
-        start = pressed->first;
-        end = pressed->second;
-        line = SemilogLine{start, end, s};
+    } else if (in.semilog) {
+        pages.lines.push_back(kTooFewDistinctPoints);
     }
-    const SemilogResults results = semilogAnalysis(r, *line, FractureLines{});
-    storeSemilogResults(r, results);
-    markSemilogResults(plot, c, r, results, start, end);
-    std::vector<std::string> lines = results.lines;
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    return lines;
+    if (storagePoint) {
+        pages.lines.push_back("Wellbore Storage =" + formatPicture(*storagePoint, "#.##E-00") +
+                              " bbl/psi.");
+        const Result<double> cd = dimensionlessStorage(r, *storagePoint);
+        pages.lines.push_back(cd ? "CD =" + formatPicture(cd.value(), "#.##E-00") : cd.error());
+    }
+    return pages;
 }
 
 const char* unitOf(const std::string& name) {
@@ -265,11 +360,27 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
         c.plots.push_back({heading, std::move(drawing), std::move(lines)});
     };
 
-    if (in.semilog) {
-        auto drawing = newDrawing();
-        add(in.semilog->superposition && r.nRate > 1 ? "Superposition analysis"
-                                                     : "Semilog analysis",
-            drawing, withNote(semilogPage(r, *in.semilog, *drawing)));
+    if (in.semilog || in.storage) {
+        SemilogPages pages = semilogPages(r, in);
+        const std::vector<std::string> lines = withNote(pages.lines);
+        const std::string analysis = in.semilog && in.semilog->superposition && r.nRate > 1
+                                         ? "Superposition analysis"
+                                         : "Semilog analysis";
+        if (!lines.empty()) {
+            c.summaries.push_back({analysis, lines});
+        }
+        if (in.storage) {
+            c.plots.push_back({"Storage (log-log) plot", pages.storage, {}});
+        }
+        if (in.semilog) {
+            c.plots.push_back({analysis, pages.semilog, lines});
+        }
+        if (pages.linearDrawn) {
+            c.plots.push_back({"Linear-flow plot", pages.linear, {}});
+        }
+        if (pages.bilinearDrawn) {
+            c.plots.push_back({"Bilinear-flow plot", pages.bilinear, {}});
+        }
     }
     if (in.typeCurve) {
         auto drawing = newDrawing();

@@ -72,6 +72,8 @@ class FlowPlot {
     const std::vector<double>& xs() const { return x_; }
     const std::vector<double>& ys() const { return y_; }
     const RubberBand& band() const { return band_; }
+    // The line picked since the last redraw, plot units.
+    const std::optional<RubberBand::Line>& line() const { return line_; }
 
   private:
     FlowRegime regime_;

@@ -35,12 +35,19 @@ TEST(InterpretationFile, GoodFileReadsEveryField) {
     EXPECT_FALSE(in.model);
 }
 
-TEST(InterpretationFile, ModelSectionReadsEveryField) {
+TEST(InterpretationFile, VersionTwoSectionsReadEveryField) {
     const auto read = readInterpretationFile(kFixtures + "good_model.interpretation.json");
     ASSERT_TRUE(read.has_value());
     ASSERT_TRUE(read->ok()) << read->error();
     const Interpretation& in = read->value();
     EXPECT_FALSE(in.semilog);
+    ASSERT_TRUE(in.storage);
+    EXPECT_EQ(in.storage->endOfStorage, (DataPoint{0.002, 12.5}));
+    EXPECT_EQ(in.storage->halfSlope, (DataLine{{0.001, 3}, {0.2, 40}}));
+    EXPECT_EQ(in.storage->storagePoint, (DataPoint{0.003, 7}));
+    EXPECT_FALSE(in.storage->quarterSlope);
+    EXPECT_EQ(in.linearFlow, (DataLine{{0.07, 4995.8}, {0.39, 4976.4}}));
+    EXPECT_FALSE(in.bilinearFlow);
     ASSERT_TRUE(in.model);
     const ModelPick& m = *in.model;
     EXPECT_EQ(m.well, "vertical");
@@ -77,6 +84,10 @@ TEST(InterpretationFile, RoundTripKeepsEveryDigit) {
     m.excluded = {9, 2};
     m.fit = ModelFitSummary{{{"k", {0.1, 0.2}}}, 0.3, 12, false, "at a bound: skin"};
     in.model = m;
+    in.storage = StoragePick{DataPoint{0.002, 12.5}, std::nullopt,
+                             DataLine{{1e-3, 3}, {0.2, 40.000000000000007}}, std::nullopt,
+                             DataPoint{0.003, 7}};
+    in.bilinearFlow = DataLine{{0.1, -2}, {1.5, 1e-9}};
     const std::string text = interpretationText(in);
     const auto back = parseInterpretation(text, "round.json");
     ASSERT_TRUE(back.ok()) << back.error();
@@ -101,6 +112,8 @@ TEST(InterpretationFile, BrokenFilesAreRefusedSayingWhy) {
         {"newer_version", "written by a newer program (version 3; this program reads 2)"},
         {"model_in_version_1", "unknown key \"model\" (version 1)"},
         {"bad_excluded", "\"excluded\" in \"model\" holds what is no test point number"},
+        {"bad_storage",
+         "\"storagePoint\" in \"storage\" is not a time and a pressure change above 0"},
         {"bad_interval", "the interval of \"k\" in the model's \"fit\" ends below its start"},
         {"cut_short", "not valid JSON"},
         {"unknown_key", "unknown key \"colour\""},

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,8 @@
 #include "cli_run.h"
 #include "semilog/screens/zn1_fixture.h"
 #include "typecurve/screens/zn2.h"
+#include "ui/plot_surface.h"
+#include "ui/screens.h"
 
 using namespace uitest;
 
@@ -102,6 +106,109 @@ TEST_F(ReportCommandTest, InterpretationFileDecidesTheAnalyses) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(broken), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(refusedPdf));
+}
+
+// A press on a plot surface of the semilog screen at plot units.
+void press(zn1* w, const char* surfaceName, double x, double y) {
+    PlotSurface* s = child<PlotSurface>(w, surfaceName);
+    emit s->mouseMoved(x, y);
+    emit s->mouseDown(x, y);
+}
+
+// A press on the storage plot at equivalent time te, halfway up.
+void pressStorage(zn1* w, double te) {
+    const LogLogScale& s = w->storagePlot().scale();
+    press(w, "Stor", s.scale * (std::log10(te) - s.xMin), 30);
+}
+
+// A line on a flow plot between the window points nearest two times.
+void flowLine(zn1* w, bool linear, double t1, double t2) {
+    const FlowPlot& plot = linear ? w->linearFlowPlot() : w->bilinearFlowPlot();
+    ASSERT_TRUE(plot.usable());
+    for (const double t : {t1, t2}) {
+        const double root = linear ? std::sqrt(t) : std::pow(t, 0.25);
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < plot.xs().size(); ++j) {
+            if (std::abs(plot.xs()[j] - root) < std::abs(plot.xs()[k] - root)) {
+                k = j;
+            }
+        }
+        press(w, linear ? "sqrslp" : "qtrslp", (plot.xs()[k] - plot.xMin()) * plot.xScale(),
+              (plot.ys()[k] - plot.yMin()) * plot.yScale());
+    }
+}
+
+// The fractured example with every pick of the semilog screen: both markers, both windows with
+// their flow lines, the storage point and the semilog line. Saved and opened in a fresh program
+// the screen shows the same results and clicks, and the two reports read alike.
+TEST_F(ReportCommandTest, StorageClicksAndFlowLinesComeBack) {
+    caseFile = dir.filePath("fractured_drawdown.case");
+    fs::copy_file(exampleFile("fractured_drawdown.case").toStdString(), caseFile.toStdString());
+    fileCommand(screens.open(QStringLiteral("inp")), QStringLiteral("mnuOpen"), caseFile);
+    zn1* w = navigate();
+    selectEntry(w, "storpk", "End of Storage");
+    pressStorage(w, 0.002);
+    selectEntry(w, "storpk", "Start of Transient");
+    pressStorage(w, 40);
+    for (const bool linear : {true, false}) {
+        selectEntry(w, "storpk", linear ? "Half Slope" : "Quarter Slope");
+        pressStorage(w, linear ? 0.001 : 0.05);
+        clickListEntry(w, linear ? "sqrpk" : "qtrpk",
+                       linear ? "Select Half Slope" : "Select Quarter Slope");
+        pressStorage(w, linear ? 0.001 : 0.05);
+        pressStorage(w, linear ? 0.2 : 2);
+        flowLine(w, linear, linear ? 0.005 : 0.1, linear ? 0.15 : 1.5);
+    }
+    selectEntry(w, "semipk", "Straight Line");
+    for (const double t : {120.0, 240.0}) {
+        const int i = nearest(t);
+        pressSemilog(w, record.xSemi[i], record.ySemi[i]);
+    }
+    record.tcPick = 1;
+    pressStorage(w, 0.003);
+    const std::vector<std::string> results = w->resultLines();
+    ASSERT_TRUE(w->storageClicks());
+    const StoragePick clicks = *w->storageClicks();
+    EXPECT_TRUE(clicks.endOfStorage && clicks.startOfTransient && clicks.halfSlope &&
+                clicks.quarterSlope && clicks.storagePoint);
+    const FractureLines fracture = w->fractureLines();
+    ASSERT_GT(fracture.linSlope, 0);
+    ASSERT_GT(fracture.bilSlope, 0);
+    EXPECT_NE(
+        std::find_if(results.begin(), results.end(),
+                     [](const std::string& l) { return l.rfind("Wellbore Storage =", 0) == 0; }),
+        results.end());
+    trigger(make<inp>("inp"), "mnuSave");
+    const QString screenPdf = dir.filePath("screen.pdf");
+    fileCommand(make<inp>("inp"), QStringLiteral("mnuReport"), screenPdf);
+
+    CaseRecord freshRecord;
+    ScriptedServices freshServices;
+    Screens fresh{freshRecord, freshServices};
+    freshServices.queueFileName(caseFile);
+    trigger(fresh.open<inp>(), "mnuOpen");
+    EXPECT_TRUE(freshServices.messages().isEmpty());
+    const zn1* again = fresh.find<zn1>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->resultLines(), results);
+    EXPECT_EQ(again->storageClicks(), clicks);
+    EXPECT_EQ(again->fractureLines().linSlope, fracture.linSlope);
+    EXPECT_EQ(again->fractureLines().bilSlope, fracture.bilSlope);
+    EXPECT_EQ(again->flowLine(FlowRegime::Linear), w->flowLine(FlowRegime::Linear));
+
+    const std::string cliPdf = dir.filePath("cli.pdf").toStdString();
+    const CliRun run = runCli({"report", caseFile.toStdString(), "--out", cliPdf});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = pdfText(screenPdf);
+    EXPECT_EQ(pdfText(QString::fromStdString(cliPdf)), text);
+    // (pdftotext gives the "fl" of the flow plots' headings as one ligature.)
+    for (const char* page :
+         {"Storage (log-log) plot", "Linear-", "Bilinear-", "Fracture Half-Length ="}) {
+        EXPECT_NE(text.find(page), std::string::npos) << page;
+    }
+    QDir().mkpath(QStringLiteral("shots"));
+    QFile::remove(QStringLiteral("shots/report_fractured.pdf"));
+    QFile::copy(QString::fromStdString(cliPdf), QStringLiteral("shots/report_fractured.pdf"));
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -26,6 +26,12 @@ bool finite(const Interpretation& in) {
              std::isfinite(t.shiftY) && (!t.matchX || std::isfinite(*t.matchX)) &&
              (!t.matchY || std::isfinite(*t.matchY));
     }
+    if (in.storage) {
+        const StoragePick& k = *in.storage;
+        for (const auto& p : {k.endOfStorage, k.startOfTransient, k.storagePoint}) {
+            ok = ok && (!p || (p->x > 0 && p->y > 0 && std::isfinite(p->x) && std::isfinite(p->y)));
+        }
+    }
     if (in.model) {
         const ModelPick& m = *in.model;
         for (const auto& item : m.parameters) {

@@ -16,6 +16,9 @@ std::optional<Interpretation> inp::currentInterpretation() const {
     Interpretation in;
     if (const zn1* semilog = screens_.find<zn1>()) {
         in.semilog = semilog->semilogPick();
+        in.storage = semilog->storageClicks();
+        in.linearFlow = semilog->flowLine(FlowRegime::Linear);
+        in.bilinearFlow = semilog->flowLine(FlowRegime::Bilinear);
     }
     if (const zn2* typeCurve = screens_.find<zn2>()) {
         in.typeCurve = typeCurve->typeCurvePick();
@@ -23,7 +26,7 @@ std::optional<Interpretation> inp::currentInterpretation() const {
     if (keptModel_ && keptModelCase_ == record_.caseChanges) {
         in.model = keptModel_;
     }
-    if (!in.semilog && !in.typeCurve && !in.model) {
+    if (!in.semilog && !in.storage && !in.typeCurve && !in.model) {
         return std::nullopt;
     }
     in.program = programVersion();
@@ -71,9 +74,9 @@ void inp::restoreInterpretation(const QString& caseFile) {
     record_.derivSpacing = in.derivativeSpacing;
     prepareForAnalysis(record_);
     buildLogLogData(record_);
-    if (in.semilog) {
+    if (in.semilog || in.storage) {
         if (zn1* semilog = screens_.ensure<zn1>()) {
-            semilog->restoreSemilogPick(*in.semilog, note);
+            semilog->restoreAnalysis(in, note);
         }
     }
     if (in.typeCurve) {

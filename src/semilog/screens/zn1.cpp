@@ -336,6 +336,9 @@ void zn1::onExit() {
 }
 
 void zn1::drawStoragePlot() {
+    // The redraw takes the markers off the plot; the windows stand in the flow plots.
+    clicks_.endOfStorage.reset();
+    clicks_.startOfTransient.reset();
     storagePlot_.redraw(*Stor, record_);
     drawSemilogPlot();
     drawnData_ = plotDataFingerprint();
@@ -428,10 +431,34 @@ void zn1::onStorDown(double x, double y) {
                                                          : nullptr;
     const QString listText =
         list != nullptr && list->currentItem() != nullptr ? list->currentItem()->text() : QString();
+    const StorageOption option = storageOption(storpk->currentText().toStdString());
+    const StoragePicks before = picks_;
     const StoragePress press =
-        pressStorage(*Stor, *semi, storagePlot_, semilogPlot_, record_, picks_,
-                     storageOption(storpk->currentText().toStdString()), visible,
+        pressStorage(*Stor, *semi, storagePlot_, semilogPlot_, record_, picks_, option, visible,
                      listText.toStdString(), {x, y});
+    // What stands of the click, for the interpretation file.
+    if (storagePlot_.usable()) {
+        const DataPoint at = storageData({x, y});
+        if (visible == WindowList::None && option == StorageOption::EndOfStorage) {
+            clicks_.endOfStorage = at;
+        } else if (visible == WindowList::None && option == StorageOption::StartOfTransient) {
+            clicks_.startOfTransient = at;
+        }
+        const bool half = visible == WindowList::Half;
+        std::optional<DataPoint>& start = half ? halfStart_ : quarterStart_;
+        const int phaseBefore = half ? before.halfPickPhase : before.quarterPickPhase;
+        const int phaseAfter = half ? picks_.halfPickPhase : picks_.quarterPickPhase;
+        if (visible != WindowList::None && phaseBefore == 0 && phaseAfter == 1) {
+            start = at;
+        }
+        if ((press.linearWindow || press.bilinearWindow) && start) {
+            (half ? clicks_.halfSlope : clicks_.quarterSlope) = DataLine{*start, at};
+            start.reset();
+        }
+        if (press.openTypeCurves) {
+            clicks_.storagePoint = at;
+        }
+    }
     if (press.showList == WindowList::Half) {
         sqrpk->show();
         qtrpk->hide();
@@ -518,6 +545,9 @@ void zn1::forgetResultsOfOtherCase() {
     semiLineStart_ = semiLineEnd_ = PlotPoint{};
     fitWindow_.reset();
     storagePick_.reset();
+    clicks_ = StoragePick{};
+    halfStart_.reset();
+    quarterStart_.reset();
     storageLineCount_ = 0;
     picks_ = StoragePicks{};
     fracture_ = FractureLines{};

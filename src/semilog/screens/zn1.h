@@ -82,6 +82,13 @@ class zn1 : public QMainWindow, public Screen {
     // analysed as if picked. `note` (when not empty) heads the results, for a line made on other
     // data. Runs after Open forgot the old case's results.
     void restoreSemilogPick(const SemilogPick& pick, const std::string& note);
+    // The clicks on the storage plot that stand (the last markers, the windows, the storage
+    // point) and the lines of the flow plots, in data units, for the interpretation file.
+    std::optional<StoragePick> storageClicks() const;
+    std::optional<DataLine> flowLine(FlowRegime regime) const;
+    // Open with an interpretation file: the storage clicks, the flow lines and the semilog line
+    // made again in that order (the semilog results use the flow lines), as the user made them.
+    void restoreAnalysis(const Interpretation& in, const std::string& note);
 
   public slots:
     void onReturn();
@@ -131,6 +138,13 @@ class zn1 : public QMainWindow, public Screen {
     void onQtrslpDown(double x, double y);
     void onQtrslpMoved(double x, double y);
     void refitFlowPlots();
+    DataPoint storageData(PlotPoint at) const;
+    PlotPoint storagePosition(const DataPoint& p) const;
+    // A press on the storage plot without its lists: what onStorDown does for a click there,
+    // the type-curve screen not opened.
+    StoragePress replayStorage(StorageOption option, WindowList visible, const char* listText,
+                               const DataPoint& at);
+    void replayFlowLine(FlowPlot& plot, PlotSurface& surface, const DataLine& line);
 
     Screens& screens_;
     CaseRecord& record_;
@@ -147,8 +161,11 @@ class zn1 : public QMainWindow, public Screen {
     std::uint64_t drawnData_ = 0;  // plotDataFingerprint() of the last drawing
     std::uint32_t shownCase_ = 0;  // the record's caseChanges that the results belong to
     std::optional<std::pair<double, double>> fitWindow_;
-    std::optional<double> storagePick_;  // Cs of the storage pick of this case, bbl/psi
-    std::size_t storageLineAt_ = 0;      // where the storage pick's lines are in the results
+    std::optional<double> storagePick_;   // Cs of the storage pick of this case, bbl/psi
+    StoragePick clicks_;                  // data units of the storage plot
+    std::optional<DataPoint> halfStart_;  // a window's first end, waiting for its second
+    std::optional<DataPoint> quarterStart_;
+    std::size_t storageLineAt_ = 0;  // where the storage pick's lines are in the results
     std::size_t storageLineCount_ = 0;
     bool expanded_ = false;
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <cmath>
 
 #include "case/case_record.h"
 #include "case/numbers.h"
@@ -173,11 +174,66 @@ std::optional<SemilogPick> zn1::semilogPick() const {
                        s.ordinateOf(semiLineEnd_.y),   fitWindow_};
 }
 
+DataPoint zn1::storageData(PlotPoint at) const {
+    const LogLogScale& s = storagePlot_.scale();
+    return {std::pow(10.0, s.xMin + at.x / s.scale), std::pow(10.0, s.yMin + at.y / s.scale)};
+}
+
+PlotPoint zn1::storagePosition(const DataPoint& p) const {
+    const LogLogScale& s = storagePlot_.scale();
+    return {(std::log10(p.x) - s.xMin) * s.scale, (std::log10(p.y) - s.yMin) * s.scale};
+}
+
+std::optional<StoragePick> zn1::storageClicks() const {
+    if (record_.caseChanges != shownCase_ || clicks_ == StoragePick{}) {
+        return std::nullopt;
+    }
+    return clicks_;
+}
+
+std::optional<DataLine> zn1::flowLine(FlowRegime regime) const {
+    const FlowPlot& plot = regime == FlowRegime::Linear ? linearPlot_ : bilinearPlot_;
+    const double slope = regime == FlowRegime::Linear ? fracture_.linSlope : fracture_.bilSlope;
+    if (record_.caseChanges != shownCase_ || !plot.showsDataOf(record_) || !plot.usable() ||
+        !plot.line() || slope == 0) {
+        return std::nullopt;
+    }
+    const auto data = [&](PlotPoint p) {
+        return DataPoint{plot.xMin() + p.x / plot.xScale(), plot.yMin() + p.y / plot.yScale()};
+    };
+    return DataLine{data(plot.line()->first), data(plot.line()->second)};
+}
+
+StoragePress zn1::replayStorage(StorageOption option, WindowList visible, const char* listText,
+                                const DataPoint& at) {
+    return pressStorage(*Stor, *semi, storagePlot_, semilogPlot_, record_, picks_, option, visible,
+                        listText, storagePosition(at));
+}
+
+void zn1::replayFlowLine(FlowPlot& plot, PlotSurface& surface, const DataLine& line) {
+    if (!plot.usable()) {
+        return;
+    }
+    const auto at = [&](const DataPoint& p) {
+        return PlotPoint{(p.x - plot.xMin()) * plot.xScale(), (p.y - plot.yMin()) * plot.yScale()};
+    };
+    plot.press(surface, at(line.start), fracture_);
+    plot.move(surface, at(line.end));
+    plot.press(surface, at(line.end), fracture_);
+}
+
 void zn1::restoreSemilogPick(const SemilogPick& pick, const std::string& note) {
+    Interpretation in;
+    in.derivativeSpacing = record_.derivSpacing;
+    in.semilog = pick;
+    restoreAnalysis(in, note);
+}
+
+void zn1::restoreAnalysis(const Interpretation& in, const std::string& note) {
     forgetResultsOfOtherCase();
     // Superposition needs several rates; a line saved on it for a case that now has one rate is
     // drawn on the semilog plot.
-    const std::int16_t mode = pick.superposition && record_.nRate > 1 ? 2 : 1;
+    const std::int16_t mode = in.semilog && in.semilog->superposition && record_.nRate > 1 ? 2 : 1;
     if (record_.semiMode != mode) {
         record_.semiMode = mode;
         preparePlotData(record_);
@@ -195,22 +251,76 @@ void zn1::restoreSemilogPick(const SemilogPick& pick, const std::string& note) {
         buildLogLogData(record_);
     }
     drawStoragePlot();
-    const SemilogScale& s = semilogPlot_.scale();
-    if (!s.usable()) {
-        return;
+
+    if (in.storage && storagePlot_.usable()) {
+        const StoragePick& c = *in.storage;
+        if (c.endOfStorage) {
+            replayStorage(StorageOption::EndOfStorage, WindowList::None, "", *c.endOfStorage);
+            clicks_.endOfStorage = c.endOfStorage;
+        }
+        if (c.startOfTransient) {
+            replayStorage(StorageOption::StartOfTransient, WindowList::None, "",
+                          *c.startOfTransient);
+            clicks_.startOfTransient = c.startOfTransient;
+        }
+        if (c.halfSlope) {
+            replayStorage(StorageOption::None, WindowList::Half, "Select Half Slope",
+                          c.halfSlope->start);
+            if (replayStorage(StorageOption::None, WindowList::Half, "Select Half Slope",
+                              c.halfSlope->end)
+                    .linearWindow) {
+                clicks_.halfSlope = c.halfSlope;
+                showLinearFlowPlot();
+                if (in.linearFlow) {
+                    replayFlowLine(linearPlot_, *sqrslp, *in.linearFlow);
+                }
+            }
+        }
+        if (c.quarterSlope) {
+            replayStorage(StorageOption::None, WindowList::Quarter, "Select Quarter Slope",
+                          c.quarterSlope->start);
+            if (replayStorage(StorageOption::None, WindowList::Quarter, "Select Quarter Slope",
+                              c.quarterSlope->end)
+                    .bilinearWindow) {
+                clicks_.quarterSlope = c.quarterSlope;
+                showBilinearFlowPlot();
+                if (in.bilinearFlow) {
+                    replayFlowLine(bilinearPlot_, *qtrslp, *in.bilinearFlow);
+                }
+            }
+        }
+        if (c.storagePoint) {
+            // The storage point of type-curve matching, without opening that screen.
+            const std::int16_t tcPick = record_.tcPick;
+            record_.tcPick = 1;
+            const StoragePress press =
+                replayStorage(StorageOption::None, WindowList::None, "", *c.storagePoint);
+            record_.tcPick = tcPick;
+            if (press.openTypeCurves) {
+                storagePick_ = record_.Cs;
+                clicks_.storagePoint = c.storagePoint;
+                showStorageLines();
+            }
+        }
+        Label2->hide();
     }
-    if (pick.window) {
-        // A fitted line is fitted again, to the points of its window as they are now.
-        fitLineToTimes(pick.window->first, pick.window->second);
-    } else {
-        const PlotPoint start{s.xOf(pick.startTime), s.yOf(pick.startOrdinate)};
-        const PlotPoint end{s.xOf(pick.endTime), s.yOf(pick.endOrdinate)};
-        semilogPlot_.pressLine(*semi, start);
-        if (const auto line = semilogPlot_.pressLine(*semi, end)) {
-            semiLineStart_ = line->first;
-            semiLineEnd_ = line->second;
-            fitWindow_.reset();
-            runSemilogAnalysis({semiLineStart_, semiLineEnd_, s}, {});
+
+    const SemilogScale& s = semilogPlot_.scale();
+    if (in.semilog && s.usable()) {
+        const SemilogPick& pick = *in.semilog;
+        if (pick.window) {
+            // A fitted line is fitted again, to the points of its window as they are now.
+            fitLineToTimes(pick.window->first, pick.window->second);
+        } else {
+            const PlotPoint start{s.xOf(pick.startTime), s.yOf(pick.startOrdinate)};
+            const PlotPoint end{s.xOf(pick.endTime), s.yOf(pick.endOrdinate)};
+            semilogPlot_.pressLine(*semi, start);
+            if (const auto line = semilogPlot_.pressLine(*semi, end)) {
+                semiLineStart_ = line->first;
+                semiLineEnd_ = line->second;
+                fitWindow_.reset();
+                runSemilogAnalysis({semiLineStart_, semiLineEnd_, s}, {});
+            }
         }
     }
     if (!note.empty() && !resultLines_.empty()) {
