@@ -433,6 +433,11 @@ void TypeCurvePlot::matchPoint(Canvas& canvas, CaseRecord& r, double x, double y
     }
     lastMatch_ = std::make_pair(x, y);
     matchC_ = *m.matchC;
+    matchValues_ = {};
+    matchValues_.k = m.mobility ? std::optional<double>(m.mobility->k) : std::nullopt;
+    matchValues_.skin = m.skin;
+    matchValues_.C = m.matchC;
+    matchValues_.xf = m.xf;
     if (family_ == CurveFamily::Fracture && m.xf) {
         r.xf = *m.xf;
     }
@@ -515,6 +520,11 @@ void TypeCurvePlot::route1(Canvas& canvas, const CaseRecord& r, double x, double
     }
     const Route1Result res = dualPorosityRoute1(r, matchC_, selCDe2s_, transA_, transB_);
     appendLines(results_, res.lines);
+    matchValues_.omega = res.omega;
+    matchValues_.lambda = res.lambda;
+    if (res.skin) {
+        matchValues_.skin = res.skin;
+    }
     if (res.lamE2s) {
         lamE2s_ = *res.lamE2s;
     }
@@ -543,6 +553,11 @@ void TypeCurvePlot::route2(Canvas& canvas, const CaseRecord& r, double x, double
     drawPair(canvas, TypeCurveFile::OneType, *j, tccolours::kTotalSystem);
     const Route2Result res = dualPorosityRoute2(r, matchC_, selCDe2s_, lamE2s_, oneTypeCDe2s(*j));
     appendLines(results_, res.lines);
+    matchValues_.omega = res.omega;
+    matchValues_.lambda = res.lambda;
+    if (res.skin) {
+        matchValues_.skin = res.skin;
+    }
     if (res.transA && res.transB) {
         transA_ = *res.transA;
         transB_ = *res.transB;

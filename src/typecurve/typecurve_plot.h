@@ -109,6 +109,15 @@ class TypeCurvePlot {
     // The plot was drawn for another case, or before its data changed.
     bool ofOtherCase(const CaseRecord& r) const { return r.caseChanges != generation_; }
 
+    // The values of the match whose results stand (the match point, and the dual-porosity
+    // picks after it), the model screen's first estimate; nothing before a match.
+    struct MatchValues {
+        std::optional<double> k, skin, C, omega, lambda, xf;
+    };
+    std::optional<MatchValues> matchValues() const {
+        return lastMatch_ ? std::optional<MatchValues>(matchValues_) : std::nullopt;
+    }
+
     const PlotTransform& transform() const { return transform_; }
     const Prompts& prompts() const { return prompts_; }
     const std::vector<std::string>& results() const { return results_; }
@@ -176,4 +185,5 @@ class TypeCurvePlot {
     bool transASet_ = false;
     bool transBSet_ = false;
     std::optional<std::pair<double, double>> lastMatch_;  // the match point of the results shown
+    MatchValues matchValues_;
 };

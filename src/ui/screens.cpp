@@ -70,8 +70,8 @@ void Screens::start(const QString& caseFile) {
 }
 
 const QStringList& Screens::exitOrder() {
-    static const QStringList order{"datct", "Datin", "inp",   "inpsho", "skin",
-                                   "zn1",   "zn2",   "Form1", "mox",    "Corch"};
+    static const QStringList order{"datct", "Datin", "inp", "inpsho", "skin",         "zn1",
+                                   "zn2",   "Form1", "mox", "Corch",  "ModelAnalysis"};
     return order;
 }
 

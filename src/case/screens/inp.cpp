@@ -30,6 +30,7 @@
 #include "case/screens/datct.h"
 #include "case/units.h"
 #include "kernels/plot_data.h"
+#include "model/screens/ModelAnalysis.h"
 #include "pvt/pvt_calculation.h"
 #include "ui/print.h"
 #include "ui/recent_files.h"
@@ -418,7 +419,8 @@ void inp::load() {
     gaspk->addItems({kPseudopressure, kPressure});
     showComboPrompts();
 
-    List1->addItems({"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis"});
+    List1->addItems(
+        {"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis", "Model Analysis"});
     List2->addItem(QStringLiteral("Skin Factor Evaluation"));
     for (QListWidget* list : {List1, List2}) {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -633,6 +635,10 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
         screens_.open(QStringLiteral("zn2"));
     } else if (prefix == QLatin1String("Show")) {
         screens_.open(QStringLiteral("inpsho"));
+    } else if (prefix == QLatin1String("Mode")) {
+        if (ModelAnalysis* model = screens_.open<ModelAnalysis>()) {
+            model->startFrom(estimateFromCase(record_));
+        }
     }
 }
 
@@ -854,13 +860,22 @@ void inp::closeEvent(QCloseEvent* event) {
 
 void inp::markCaseSaved(const QString& caseFile) {
     caseFile_ = caseFile;
+    analysisChanged_ = false;
     CaseRecord shown = record_;
     shown.title = titl->text().toStdString();
     savedCaseText_ = caseFileText(shown);
     refreshWindowTitle();
 }
 
+void inp::markAnalysisChanged() {
+    analysisChanged_ = true;
+    refreshWindowTitle();
+}
+
 bool inp::caseModified() const {
+    if (analysisChanged_) {
+        return true;
+    }
     CaseRecord shown = record_;
     shown.title = titl->text().toStdString();
     return caseFileText(shown) != savedCaseText_;

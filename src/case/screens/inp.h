@@ -64,8 +64,10 @@ class inp : public QMainWindow, public Screen {
     // Makes the analysis list visible (after test data are entered, opened or imported).
     void showAnalysisList();
 
-    // True when the case differs from what was last opened or saved (the title box included).
+    // True when the case differs from what was last opened or saved (the title box included),
+    // or an analysis stored results in it since (results the case file does not hold).
     bool caseModified() const;
+    void markAnalysisChanged();
     // With unsaved changes, asks "Save changes to <case>?" (Save, Discard, Cancel). True when
     // the case may go: nothing unsaved, saved, or discarded; false on Cancel or a failed save.
     bool confirmCaseMayGo();
@@ -141,6 +143,7 @@ class inp : public QMainWindow, public Screen {
     // text differs.
     QString caseFile_;
     std::string savedCaseText_;
+    bool analysisChanged_ = false;
     // The controls the fluid rules show and hide, by objectName.
     std::map<std::string, QWidget*> fluidControls_;
     // While a box is refilled from the record, its text is not read back into it.

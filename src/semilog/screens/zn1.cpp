@@ -17,6 +17,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "kernels/plot_data.h"
+#include "model/screens/ModelAnalysis.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
@@ -144,6 +145,11 @@ void zn1::buildControls() {
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command2, &QPushButton::clicked, this, &zn1::onCommand2);
 
+    Command3 = new QPushButton(QStringLiteral("Model"), central);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setToolTip(QStringLiteral("Model Analysis from these results"));
+    connect(Command3, &QPushButton::clicked, this, &zn1::onModel);
+
     Command1 = new QPushButton(QStringLiteral("Automatic Type Curve Matching"), central);
     Command1->setObjectName(QStringLiteral("Command1"));
     keepPlaceWhenHidden({Command1});
@@ -223,6 +229,7 @@ void zn1::buildControls() {
     options->addSpacing(16);
     options->addWidget(semipk);
     options->addWidget(Command2);
+    options->addWidget(Command3);
     options->addStretch(1);
 
     // The matching button rides on the prompt row, whose prompt it raises, so that the options
@@ -317,6 +324,17 @@ void zn1::activate() {
     setShown({Label2, Command1, Label4, windowPrompt}, false);
     Label3->setText(QString::fromStdString(record_.title));
     showCartesianTransient(*semi, semilogPlot_, record_);
+    Command3->setEnabled(record_.perm > 0);
+}
+
+void zn1::onModel() {
+    ModelEstimate e = estimateFromCase(record_);
+    if (e.xf) {
+        e.well = WellKind::InfiniteConductivity;  // the linear-flow plot gave a fracture
+    }
+    if (ModelAnalysis* model = screens_.open<ModelAnalysis>()) {
+        model->startFrom(e);
+    }
 }
 
 void zn1::dispatchKey(const QString& key) {

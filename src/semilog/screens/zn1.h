@@ -104,6 +104,8 @@ class zn1 : public QMainWindow, public Screen {
     void onSemipk(int index);
     void onCommand1();
     void onCommand2();
+    // The model screen, from this analysis's results; enabled once a permeability exists.
+    void onModel();
     void onStorDown(double x, double y);
     void onSemiDown(double x, double y);
     void onSemiMoved(double x, double y);
@@ -196,5 +198,6 @@ class zn1 : public QMainWindow, public Screen {
     QLabel* pickNote = nullptr;  // why a pick left something out
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;  // "Model"
     QToolBar* Toolbar1 = nullptr;
 };

@@ -51,6 +51,7 @@ void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::str
     markSemilogResults(semilogPlot_, *semi, record_, results, semiLineStart_, semiLineEnd_);
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);
+    Command3->setEnabled(record_.perm > 0);
 }
 
 void zn1::fitLineToWindow(double x1, double x2) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "kernels/plot_data.h"
+#include "model/screens/ModelAnalysis.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
@@ -175,6 +177,11 @@ void zn2::buildControls() {
     left->addWidget(Label3);
     left->addWidget(Label4);
     left->addStretch(1);
+    Command1 = new QPushButton(QStringLiteral("Model"), central);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("Model Analysis from this match"));
+    connect(Command1, &QPushButton::clicked, this, &zn2::onModel);
+    left->addWidget(Command1);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
@@ -265,7 +272,30 @@ void zn2::showState() {
     }
     Label3->setVisible(p.shiftPoint);
     Label4->setVisible(p.shiftTarget);
+    Command1->setEnabled(plot_.matchValues().has_value());
     drawResults();
+}
+
+void zn2::onModel() {
+    const std::optional<TypeCurvePlot::MatchValues> match = plot_.matchValues();
+    if (!match) {
+        return;
+    }
+    ModelEstimate e = estimateFromCase(record_);
+    for (auto [to, from] : {std::pair{&e.k, match->k}, std::pair{&e.skin, match->skin},
+                            std::pair{&e.C, match->C}, std::pair{&e.omega, match->omega},
+                            std::pair{&e.lambda, match->lambda}, std::pair{&e.xf, match->xf}}) {
+        if (from) {
+            *to = from;
+        }
+    }
+    const CurveFamily family = curveFamilyOf(record_.tcFamily);
+    e.well = family == CurveFamily::Fracture ? WellKind::InfiniteConductivity : WellKind::Vertical;
+    e.reservoir = family == CurveFamily::DualPorosity ? ReservoirKind::DualPorosityPss
+                                                      : ReservoirKind::Homogeneous;
+    if (ModelAnalysis* model = screens_.open<ModelAnalysis>()) {
+        model->startFrom(e);
+    }
 }
 
 void zn2::drawResults() {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QToolBar;
 class PlotSurface;
 class ScreenReturnWatcher;
@@ -60,6 +61,8 @@ class zn2 : public QMainWindow, public Screen {
     void onPlotDown(double x, double y);
     // Prompts and result lines as the plot's state has them.
     void showState();
+    // The model screen, from the match's values.
+    void onModel();
     void drawResults();
 
     Screens& screens_;
@@ -78,5 +81,6 @@ class zn2 : public QMainWindow, public Screen {
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
+    QPushButton* Command1 = nullptr;  // "Model", once a match stands
     QToolBar* Toolbar1 = nullptr;
 };

@@ -1,0 +1,409 @@
+#include "model/model_plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "case/numbers.h"
+#include "kernels/plot_data.h"
+#include "plot/axes.h"
+#include "plot/framed_canvas.h"
+#include "semilog/semilog_plot.h"
+#include "semilog/storage_plot.h"
+
+namespace {
+
+int pointCount(const CaseRecord& r) {
+    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+}
+
+double plottedValue(const CaseRecord& r, int i) {
+    return isGasPseudopressure(r.fluidCode) ? r.mpTest[i] : r.pTest[i];
+}
+
+bool isFiniteValue(double v) {
+    return std::isfinite(v);
+}
+
+// A curve as joined segments, cut at the frame; a gap where a value is missing or not finite.
+void drawCurve(Canvas& canvas, const ModelCurve& c, Rgb colour, const AxisTransform& x,
+               const AxisTransform& y) {
+    FramedCanvas framed(canvas);
+    // Thinner than the points, which stay visible beneath the line.
+    framed.setDrawWidth(1);
+    const std::size_t n = std::min(c.x.size(), c.y.size());
+    for (std::size_t i = 1; i < n; ++i) {
+        const double x1 = x.toPlot(c.x[i - 1]), y1 = y.toPlot(c.y[i - 1]);
+        const double x2 = x.toPlot(c.x[i]), y2 = y.toPlot(c.y[i]);
+        if (isFiniteValue(x1) && isFiniteValue(y1) && isFiniteValue(x2) && isFiniteValue(y2)) {
+            framed.line(x1, y1, x2, y2, colour);
+        }
+    }
+    canvas.setDrawWidth(1);
+}
+
+// A point left out of the fit: its dot painted over in white and a ring of four strokes drawn
+// around it in its colour, so it reads as hollow at any width.
+void hollowPoint(Canvas& canvas, PlotPoint p, Rgb colour) {
+    FramedCanvas framed(canvas);
+    framed.setDrawWidth(3);
+    framed.point(p.x, p.y, colours::kWhite);
+    framed.setDrawWidth(1);
+    constexpr double d = 0.9;  // plot units
+    framed.line(p.x - d, p.y, p.x, p.y + d, colour);
+    framed.line(p.x, p.y + d, p.x + d, p.y, colour);
+    framed.line(p.x + d, p.y, p.x, p.y - d, colour);
+    framed.line(p.x, p.y - d, p.x - d, p.y, colour);
+}
+
+void drawExcluded(Canvas& canvas, ModelPlot plot, const ModelPlotInput& in,
+                  const ModelPlotScales& scales, Rgb colour) {
+    if (in.excluded == nullptr) {
+        return;
+    }
+    for (int i : *in.excluded) {
+        if (auto p = testPointOnPlot(plot, in, scales, i)) {
+            hollowPoint(canvas, *p, colour);
+        }
+    }
+}
+
+// The history panel's scale: its y 0..60 lies over the surface's y kPanelBottom..kPanelTop.
+void setPanelScale(Canvas& canvas) {
+    const double perUnit = (kPanelTop - kPanelBottom) / kFrameHeight;
+    const double height = kHistoryHeight / perUnit;
+    const double top = (kHistoryTop - kPanelBottom) / perUnit;
+    canvas.setScale(kHistoryLeft, top, kHistoryWidth, height);
+}
+
+// The rate strip's scale: its y 0..60 lies over the surface's y 0..kStripTop.
+void setStripScale(Canvas& canvas) {
+    const double perUnit = kStripTop / kFrameHeight;
+    canvas.setScale(kHistoryLeft, kHistoryTop / perUnit, kHistoryWidth, kHistoryHeight / perUnit);
+}
+
+void setHistoryScale(Canvas& canvas) {
+    canvas.setScale(kHistoryLeft, kHistoryTop, kHistoryWidth, kHistoryHeight);
+}
+
+void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
+    canvas.setTextPosition(x, y);
+    canvas.text(s);
+}
+
+// The rate of the single fluid (qOil holds it) in each period, from the start of the first.
+struct RateStep {
+    double from = 0;
+    double to = 0;
+    double q = 0;
+};
+
+std::vector<RateStep> rateSteps(const CaseRecord& r) {
+    std::vector<RateStep> steps;
+    const int n = std::clamp<int>(r.nRate, 0, kMaxRates);
+    double start = 0;
+    for (int j = 1; j <= n; ++j) {
+        const double end = start + std::max(0.0, r.tRate[j]);
+        if (isFiniteValue(r.qOil[j]) && isFiniteValue(end)) {
+            steps.push_back({start, end, r.qOil[j]});
+        }
+        start = end;
+    }
+    if (n == 0 && r.tp > 0 && isFiniteValue(r.tp) && isFiniteValue(r.qLast)) {
+        steps.push_back({0, r.tp, r.qLast});
+    }
+    return steps;
+}
+
+double historyEnd(const CaseRecord& r) {
+    const std::vector<RateStep> steps = rateSteps(r);
+    return steps.empty() ? 0 : steps.back().to;
+}
+
+}  // namespace
+
+double historyTime(const CaseRecord& r, double t) {
+    return r.shutIn == 1 ? historyEnd(r) + t : t;
+}
+
+ModelCurves modelCurves(const ModelResponse& response) {
+    ModelCurves c;
+    const CaseRecord& p = response.prepared;
+    const int n = pointCount(p);
+    // The log-log arrays are in time order: sorted in the multirate method, in entry order
+    // (ascending times) otherwise.
+    for (int s = 1; s <= n; ++s) {
+        if (p.llValid[s]) {
+            c.pressure.x.push_back(p.logTeq[s]);
+            c.pressure.y.push_back(p.logDp[s]);
+        }
+    }
+    const int nDer = std::clamp<int>(p.nDer, 0, kMaxTestPoints);
+    for (int s = 1; s <= nDer; ++s) {
+        c.derivative.x.push_back(p.logTDer[s]);
+        c.derivative.y.push_back(p.logDer[s]);
+    }
+    for (int i = 1; i <= n; ++i) {
+        const int s = response.semilogSlot.size() >= static_cast<std::size_t>(i)
+                          ? response.semilogSlot[i - 1]
+                          : 0;
+        if (s > 0 && p.semiValid[s]) {
+            c.semilog.x.push_back(p.xSemi[s]);
+            c.semilog.y.push_back(p.ySemi[s]);
+        }
+        if (static_cast<std::size_t>(i) <= response.pressure.size()) {
+            c.history.x.push_back(historyTime(p, p.tTest[i]));
+            c.history.y.push_back(response.pressure[i - 1]);
+        }
+    }
+    return c;
+}
+
+PointSlots pointSlots(const CaseRecord& r) {
+    PointSlots out;
+    const int n = pointCount(r);
+    out.loglog.assign(n, 0);
+    out.semilog.assign(n, 0);
+    const bool sorted = r.llRateNormalised == 1;
+    std::vector<bool> taken(n + 1, false);
+    CaseRecord one = sorted ? r : CaseRecord{};
+    for (int i = 1; i <= n; ++i) {
+        int slot = 0;
+        if (!sorted) {
+            slot = r.llValid[i] ? i : 0;
+        } else {
+            // The equivalent time depends on the time and the rates alone: the point prepared by
+            // itself finds its slot among the sorted ones.
+            one.nTest = 1;
+            one.tTest[1] = r.tTest[i];
+            one.pTest[1] = r.pInit - 1;
+            one.mpTest[1] = r.mpInit - 1;
+            buildLogLogData(one);
+            for (int k = 1; k <= n && one.llValid[1]; ++k) {
+                if (!taken[k] && r.llValid[k] && r.tEq[k] == one.tEq[1]) {
+                    slot = k;
+                    taken[k] = true;
+                    break;
+                }
+            }
+        }
+        out.loglog[i - 1] = slot;
+        const bool semilogSorted = r.semiMode != 2 && r.shutIn != 1 && r.nRate > 1;
+        const int semi = semilogSorted ? slot : i;
+        out.semilog[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
+    }
+    return out;
+}
+
+LogLogScale drawModelLogLog(Canvas& canvas, const ModelPlotInput& in) {
+    CaseRecord r = *in.data;  // the storage plot stores its scale in the record it draws
+    StoragePlot plot;
+    plot.redraw(canvas, r);
+    ModelPlotScales scales;
+    scales.loglog = plot.scale();
+    if (!plot.usable()) {
+        return scales.loglog;
+    }
+    drawExcluded(canvas, ModelPlot::LogLog, in, scales, colours::kBlue);
+    if (in.model != nullptr) {
+        const AxisTransform x{scales.loglog.xMin, scales.loglog.scale, true};
+        const AxisTransform y{scales.loglog.yMin, scales.loglog.scale, true};
+        drawCurve(canvas, in.model->pressure, modelcolours::kPressureLine, x, y);
+        drawCurve(canvas, in.model->derivative, modelcolours::kDerivativeLine, x, y);
+    }
+    return scales.loglog;
+}
+
+SemilogScale drawModelSemilog(Canvas& canvas, const ModelPlotInput& in) {
+    SemilogPlot plot;
+    plot.redraw(canvas, *in.data);
+    ModelPlotScales scales;
+    scales.semilog = plot.scale();
+    if (!plot.usable()) {
+        return scales.semilog;
+    }
+    drawExcluded(canvas, ModelPlot::Semilog, in, scales, colours::kBlue);
+    if (in.model != nullptr) {
+        const SemilogScale& s = scales.semilog;
+        drawCurve(canvas, in.model->semilog, modelcolours::kPressureLine,
+                  AxisTransform{s.xMin, s.xScale, false}, AxisTransform{s.yMin, s.yScale, false});
+    }
+    return scales.semilog;
+}
+
+HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
+    const CaseRecord& r = *in.data;
+    canvas.clear();
+    canvas.setDrawWidth(1);
+    setHistoryScale(canvas);
+    writeAt(canvas, 30, 69, "Pressure History");
+
+    // Time runs from the start of the first rate period to the last test point.
+    const int n = pointCount(r);
+    double tMax = historyEnd(r);
+    double pLo = std::numeric_limits<double>::infinity();
+    double pHi = -pLo;
+    for (int i = 1; i <= n; ++i) {
+        const double t = historyTime(r, r.tTest[i]);
+        const double p = plottedValue(r, i);
+        if (isFiniteValue(t) && isFiniteValue(p)) {
+            tMax = std::max(tMax, t);
+            pLo = std::min(pLo, p);
+            pHi = std::max(pHi, p);
+        }
+    }
+    // The model's curve stays in the panel's range where it strays from the data a little.
+    if (in.model != nullptr) {
+        for (double p : in.model->history.y) {
+            if (isFiniteValue(p) && pLo <= pHi) {
+                const double span = std::max(pHi - pLo, 1.0);
+                if (p >= pLo - span && p <= pHi + span) {
+                    pLo = std::min(pLo, p);
+                    pHi = std::max(pHi, p);
+                }
+            }
+        }
+    }
+    HistoryScale s;
+    if (tMax > 0 && pLo <= pHi) {
+        const AxisTransform x = fitAxis(0, tMax, kFrameWidth);
+        const AxisTransform y = fitAxis(pLo, pHi, kFrameHeight);
+        s = {0, x.scale, y.minimum, y.scale, 0};
+        if (!(isFiniteValue(s.xScale) && isFiniteValue(s.yScale))) {
+            s = {};
+        }
+    }
+    for (const RateStep& q : rateSteps(r)) {
+        s.qMax = std::max(s.qMax, std::abs(q.q));
+    }
+
+    // The rate strip and the time axis.
+    canvas.line(0, 0, kFrameWidth, 0);
+    canvas.line(0, 0, 0, kStripTop);
+    canvas.line(0, kPanelBottom, kFrameWidth, kPanelBottom);
+    canvas.line(0, kPanelBottom, 0, kPanelTop);
+    if (!s.usable()) {
+        writeAt(canvas, 15, 42, kTooFewDistinctPoints);
+        writeAt(canvas, 40, -6, "Time, hrs.");
+        return s;
+    }
+    drawStepTicks(canvas, Axis::X, 0, tMax, s.xScale, {0, StepBase::Real, 1, {}});
+    writeAt(canvas, 40, -5.5, "Time, hrs.");
+
+    setStripScale(canvas);
+    if (s.qMax > 0 && isFiniteValue(s.qMax)) {
+        const double qScale = kFrameHeight / s.qMax;
+        FramedCanvas framed(canvas);
+        framed.setDrawWidth(2);
+        double lastQ = 0;
+        double lastT = 0;
+        for (const RateStep& q : rateSteps(r)) {
+            const double y = std::abs(q.q) * qScale;
+            framed.line(lastT * s.xScale, lastQ, q.from * s.xScale, y, modelcolours::kRate);
+            framed.line(q.from * s.xScale, y, q.to * s.xScale, y, modelcolours::kRate);
+            lastQ = y;
+            lastT = q.to;
+        }
+        // After the history the well is shut in (a shut-in test) or flows on at its last rate.
+        const double endY = r.shutIn == 1 ? 0 : lastQ;
+        framed.line(lastT * s.xScale, lastQ, lastT * s.xScale, endY, modelcolours::kRate);
+        framed.line(lastT * s.xScale, endY, kFrameWidth, endY, modelcolours::kRate);
+        canvas.setDrawWidth(1);
+        canvas.line(-1, kFrameHeight, 1, kFrameHeight);
+    }
+    setHistoryScale(canvas);
+    canvas.setPenColour(modelcolours::kRate);
+    const std::string qText = numberText(s.qMax);
+    writeAt(canvas, -2 - canvas.textWidth(qText), kStripTop + canvas.textHeight() / 2, qText);
+    writeAt(canvas, -18, 9, "Rate");
+    canvas.setPenColour(colours::kBlack);
+
+    // The pressure panel.
+    setPanelScale(canvas);
+    drawStepTicks(canvas, Axis::Y, s.pMin, kFrameHeight / s.yScale, s.yScale,
+                  {0, StepBase::Whole, 1, {}});
+    drawYTitle(canvas, isGasPseudopressure(r.fluidCode) ? "m(p) (1E6)" : "Pressure psia");
+    ModelPlotScales scales;
+    scales.history = s;
+    // The points in the surface's units, where a press reports them.
+    setHistoryScale(canvas);
+    canvas.setDrawWidth(2);
+    for (int i = 1; i <= n; ++i) {
+        if (auto p = testPointOnPlot(ModelPlot::History, in, scales, i)) {
+            canvas.point(p->x, p->y, colours::kBlue);
+        }
+    }
+    drawExcluded(canvas, ModelPlot::History, in, scales, colours::kBlue);
+    if (in.model != nullptr) {
+        setPanelScale(canvas);
+        drawCurve(canvas, in.model->history, modelcolours::kPressureLine,
+                  AxisTransform{0, s.xScale, false}, AxisTransform{s.pMin, s.yScale, false});
+        setHistoryScale(canvas);
+    }
+    canvas.setDrawWidth(2);
+    return s;
+}
+
+std::optional<PlotPoint> testPointOnPlot(ModelPlot plot, const ModelPlotInput& in,
+                                         const ModelPlotScales& scales, int i) {
+    const CaseRecord& r = *in.data;
+    if (i < 1 || i > pointCount(r)) {
+        return std::nullopt;
+    }
+    const auto at = static_cast<std::size_t>(i - 1);
+    PlotPoint p;
+    switch (plot) {
+        case ModelPlot::LogLog: {
+            const int s = in.positions != nullptr && at < in.positions->loglog.size()
+                              ? in.positions->loglog[at]
+                              : 0;
+            if (s <= 0 || !r.llValid[s] || !scales.loglog.usable()) {
+                return std::nullopt;
+            }
+            p = {scales.loglog.scale * (r.logTeq[s] - scales.loglog.xMin),
+                 scales.loglog.scale * (r.logDp[s] - scales.loglog.yMin)};
+            break;
+        }
+        case ModelPlot::Semilog: {
+            const int s = in.positions != nullptr && at < in.positions->semilog.size()
+                              ? in.positions->semilog[at]
+                              : 0;
+            if (s <= 0 || !r.semiValid[s] || !scales.semilog.usable()) {
+                return std::nullopt;
+            }
+            p = {scales.semilog.xOf(r.xSemi[s]), scales.semilog.yOf(r.ySemi[s])};
+            break;
+        }
+        case ModelPlot::History: {
+            if (!scales.history.usable()) {
+                return std::nullopt;
+            }
+            // In the surface's units: the panel's 0..60 over kPanelBottom..kPanelTop.
+            const double perUnit = (kPanelTop - kPanelBottom) / kFrameHeight;
+            p = {scales.history.xScale * (historyTime(r, r.tTest[i]) - scales.history.tMin),
+                 kPanelBottom +
+                     perUnit * scales.history.yScale * (plottedValue(r, i) - scales.history.pMin)};
+            break;
+        }
+    }
+    if (!isFiniteValue(p.x) || !isFiniteValue(p.y)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::optional<int> testPointNear(ModelPlot plot, const ModelPlotInput& in,
+                                 const ModelPlotScales& scales, PlotPoint at, double tolerance) {
+    std::optional<int> best;
+    double bestDistance = tolerance;
+    for (int i = 1; i <= pointCount(*in.data); ++i) {
+        if (auto p = testPointOnPlot(plot, in, scales, i)) {
+            const double d = std::hypot(p->x - at.x, p->y - at.y);
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+    }
+    return best;
+}

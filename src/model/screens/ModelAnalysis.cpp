@@ -1,0 +1,936 @@
+#include "model/screens/ModelAnalysis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "case/case_record.h"
+#include "case/numbers.h"
+#include "case/screens/inp.h"
+#include "kernels/plot_data.h"
+#include "model/model_response.h"
+#include "ui/plot_box.h"
+#include "ui/plot_surface.h"
+#include "ui/print.h"
+#include "ui/screen_commands.h"
+#include "ui/screen_widgets.h"
+#include "ui/screens.h"
+
+namespace {
+
+constexpr double kResultMargin = 8;  // pixels between the results area's edge and its text
+constexpr int kLeftWidth = 380;      // the table and the controls beside the plots
+
+template <class K>
+struct Choice {
+    K kind;
+    const char* caption;
+};
+
+constexpr std::array<Choice<WellKind>, 4> kWellChoices = {{
+    {WellKind::Vertical, "Vertical Well"},
+    {WellKind::UniformFlux, "Uniform-Flux Fracture"},
+    {WellKind::InfiniteConductivity, "Infinite-Conductivity Fracture"},
+    {WellKind::FiniteConductivity, "Finite-Conductivity Fracture"},
+}};
+constexpr std::array<Choice<ReservoirKind>, 3> kReservoirChoices = {{
+    {ReservoirKind::Homogeneous, "Homogeneous"},
+    {ReservoirKind::DualPorosityPss, "Dual Porosity, Pseudo-Steady"},
+    {ReservoirKind::DualPorositySlab, "Dual Porosity, Transient Slabs"},
+}};
+constexpr std::array<Choice<BoundaryKind>, 7> kBoundaryChoices = {{
+    {BoundaryKind::Infinite, "Infinite"},
+    {BoundaryKind::Fault, "Sealing Fault"},
+    {BoundaryKind::ConstantPressureLine, "Constant-Pressure Line"},
+    {BoundaryKind::Channel, "Channel"},
+    {BoundaryKind::ClosedCircle, "Closed Circle"},
+    {BoundaryKind::ConstantPressureCircle, "Constant-Pressure Circle"},
+    {BoundaryKind::ClosedRectangle, "Closed Rectangle"},
+}};
+
+constexpr const char* kHistoryTarget = "Pressure History";
+constexpr const char* kLogLogTarget = "Log-Log";
+
+struct ParameterInfo {
+    std::string_view name;
+    const char* unit;
+    const char* tip;
+};
+
+constexpr ParameterInfo kParameterInfo[] = {
+    {"k", "md", "Permeability"},
+    {"skin", "", "Skin factor"},
+    {"C", "bbl/psi", "Wellbore storage coefficient"},
+    {"omega", "", "Storativity ratio"},
+    {"lambda", "", "Interporosity flow coefficient"},
+    {"xf", "ft", "Fracture half-length"},
+    {"fc", "md-ft", "Fracture conductivity"},
+    {"L", "ft", "Distance to the boundary"},
+    {"L1", "ft", "Distance to the first fault of the channel"},
+    {"L2", "ft", "Distance to the second fault of the channel"},
+    {"re", "ft", "Radius of the circle"},
+    {"xe", "ft", "Side of the rectangle along the fracture"},
+    {"ye", "ft", "Other side of the rectangle"},
+    {"xw", "ft", "Well from the rectangle's corner along xe"},
+    {"yw", "ft", "Well from the rectangle's corner along ye"},
+    {"pi", "psia", "Reservoir pressure before the first rate period; empty: the case's"},
+};
+
+const ParameterInfo& infoOf(std::string_view name) {
+    for (const ParameterInfo& p : kParameterInfo) {
+        if (p.name == name) {
+            return p;
+        }
+    }
+    return kParameterInfo[0];
+}
+
+// The table's rows: k, skin and C, the kind's own, pi last.
+std::vector<std::string> rowNames(const ModelKind& kind) {
+    const ParameterNames n = parameterNames(kind);
+    std::vector<std::string> out;
+    for (std::string_view s : {"k", "skin", "C"}) {
+        out.emplace_back(s);
+    }
+    for (std::string_view s : n.required) {
+        if (s != "k") {
+            out.emplace_back(s);
+        }
+    }
+    out.emplace_back("pi");
+    return out;
+}
+
+double valueOf(const ModelParameters& p, std::string_view name) {
+    const std::pair<std::string_view, double> values[] = {
+        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
+        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
+        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
+    };
+    for (const auto& [n, v] : values) {
+        if (n == name) {
+            return v;
+        }
+    }
+    return name == "pi" ? p.pi.value_or(0) : 0;
+}
+
+// Four significant digits (or `digits`); the exponent form for the very large and the very small. A
+// value that is not finite shows as a dash: NaN and infinity never reach the screen.
+std::string shortNumber(double v, int digits = 4) {
+    if (!std::isfinite(v)) {
+        return "-";
+    }
+    const double a = std::abs(v);
+    if (a == 0) {
+        return "0";
+    }
+    if (a >= 1e6 || a < 1e-3) {
+        return formatPicture(
+            v, "0." + std::string(static_cast<std::size_t>(digits - 1), '#') + "E-00");
+    }
+    const int decimals = std::clamp(digits - 1 - static_cast<int>(std::floor(std::log10(a))), 0, 9);
+    if (decimals == 0) {
+        return formatPicture(v, "0");
+    }
+    std::string s = formatPicture(v, "0." + std::string(static_cast<std::size_t>(decimals), '#'));
+    if (!s.empty() && s.back() == '.') {
+        s.pop_back();
+    }
+    return s;
+}
+
+// An interval with as many digits as tell its ends apart (up to seven).
+std::string intervalText(double low, double high) {
+    int digits = 4;
+    while (digits < 7 && shortNumber(low, digits) == shortNumber(high, digits)) {
+        ++digits;
+    }
+    return shortNumber(low, digits) + " to " + shortNumber(high, digits);
+}
+
+std::string unitSuffix(const char* unit) {
+    return *unit == '\0' ? std::string() : std::string(" ") + unit;
+}
+
+// Wraps a line at blanks so that it fits the width; a word longer than the width stays whole.
+std::vector<std::string> wrapLine(const Canvas& canvas, const std::string& line, double width) {
+    std::vector<std::string> out;
+    std::string current;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t end = line.find(' ', start + 1);
+        if (end == std::string::npos) {
+            end = line.size();
+        }
+        const std::string word = line.substr(start, end - start);
+        if (!current.empty() && canvas.textWidth(current + word) > width) {
+            out.push_back(current);
+            const std::size_t first = word.find_first_not_of(' ');
+            current = first == std::string::npos ? std::string() : word.substr(first);
+        } else {
+            current += word;
+        }
+        start = end;
+    }
+    out.push_back(current);
+    return out;
+}
+
+template <class K, std::size_t N>
+void fillCombo(QComboBox* box, const std::array<Choice<K>, N>& choices) {
+    for (const auto& c : choices) {
+        box->addItem(QString::fromLatin1(c.caption));
+    }
+}
+
+template <class K, std::size_t N>
+void selectKind(QComboBox* box, const std::array<Choice<K>, N>& choices, K kind) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (choices[i].kind == kind) {
+            box->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+}
+
+template <class K, std::size_t N>
+K kindOf(const QComboBox* box, const std::array<Choice<K>, N>& choices) {
+    const int i = box->currentIndex();
+    return i >= 0 && i < static_cast<int>(N) ? choices[static_cast<std::size_t>(i)].kind
+                                             : choices[0].kind;
+}
+
+std::optional<double> boxHours(const QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const double v = numericValue(text.toStdString());
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+}  // namespace
+
+struct ModelAnalysis::FitJob {
+    CaseRecord record;
+    Model start;
+    FitOptions options;
+    std::uint32_t caseChanges = 0;
+    std::atomic<bool> cancel{false};
+    std::optional<Result<FitResult>> result;
+};
+
+ModelEstimate estimateFromCase(const CaseRecord& r) {
+    ModelEstimate e;
+    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    if (positive(r.perm)) {
+        e.k = r.perm;
+        if (std::isfinite(r.skinFactor)) {
+            e.skin = r.skinFactor;
+        }
+    }
+    if (positive(r.Cs)) {
+        e.C = r.Cs;
+    }
+    if (positive(r.xf)) {
+        e.xf = r.xf;
+    }
+    return e;
+}
+
+ModelAnalysis::ModelAnalysis(Screens& screens)
+    : screens_(screens), record_(screens.record()), shownCase_(screens.record().caseChanges) {
+    setObjectName(QString::fromLatin1(kScreenName));
+    setWindowTitle(QStringLiteral("Model Analysis"));
+    buildControls();
+    buildCommands();
+    returnWatcher_ = new ScreenReturnWatcher(this, [this] { activate(); });
+    setDefaults();
+    fillTable();
+    setRunning(false);
+    resize(1400, 900);
+}
+
+ModelAnalysis::~ModelAnalysis() {
+    if (job_ != nullptr) {
+        job_->cancel = true;
+    }
+    if (thread_ != nullptr) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void ModelAnalysis::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    heading = printHeadingLabel("Label5", "Well Test: Model Analysis", central);
+    caseTitle = caseTitleLabel("Label3", central);
+
+    auto makeCombo = [&](const char* name) {
+        auto* box = new QComboBox(central);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QComboBox::activated, this, &ModelAnalysis::onKindChanged);
+        return box;
+    };
+    wellKind = makeCombo("wellKind");
+    fillCombo(wellKind, kWellChoices);
+    reservoirKind = makeCombo("reservoirKind");
+    fillCombo(reservoirKind, kReservoirChoices);
+    boundaryKind = makeCombo("boundaryKind");
+    fillCombo(boundaryKind, kBoundaryChoices);
+
+    fitTarget = new QComboBox(central);
+    fitTarget->setObjectName(QStringLiteral("fitTarget"));
+    fitTarget->addItems({QString::fromLatin1(kHistoryTarget), QString::fromLatin1(kLogLogTarget)});
+
+    windowStart = new QLineEdit(central);
+    windowStart->setObjectName(QStringLiteral("windowStart"));
+    windowEnd = new QLineEdit(central);
+    windowEnd->setObjectName(QStringLiteral("windowEnd"));
+    for (QLineEdit* box : {windowStart, windowEnd}) {
+        box->setFixedWidth(70);
+        box->setPlaceholderText(QStringLiteral("all"));
+    }
+
+    excludePoints = new QCheckBox(QStringLiteral("Exclude Points"), central);
+    excludePoints->setObjectName(QStringLiteral("excludePoints"));
+    excludePoints->setToolTip(
+        QStringLiteral("Click a point on a plot to leave it out of the fit; click it again to "
+                       "bring it back."));
+
+    parameters = new QTableWidget(0, 5, central);
+    parameters->setObjectName(QStringLiteral("parameters"));
+    parameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value"),
+                                           QStringLiteral("Unit"), QStringLiteral("Free"),
+                                           QStringLiteral("95 % Interval")});
+    parameters->verticalHeader()->hide();
+    parameters->horizontalHeader()->setStretchLastSection(true);
+    parameters->setColumnWidth(0, 58);
+    parameters->setColumnWidth(1, 80);
+    parameters->setColumnWidth(2, 52);
+    parameters->setColumnWidth(3, 36);
+    parameters->setWordWrap(false);
+    parameters->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(parameters, &QTableWidget::cellChanged, this, &ModelAnalysis::onCellChanged);
+
+    auto makeButton = [&](const char* name, const char* caption, void (ModelAnalysis::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), central);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    generateButton = makeButton("generate", "Generate", &ModelAnalysis::onGenerate);
+    improveButton = makeButton("improve", "Improve", &ModelAnalysis::onImprove);
+    cancelButton = makeButton("cancel", "Cancel", &ModelAnalysis::onCancel);
+    acceptButton = makeButton("accept", "Accept", &ModelAnalysis::onAccept);
+    generateButton->setToolTip(QStringLiteral("Draw the model with the table's values"));
+    improveButton->setToolTip(QStringLiteral("Fit the free parameters to the data"));
+    acceptButton->setToolTip(QStringLiteral("Store k, skin and C in the case"));
+
+    progress = plainTextLabel("progress", "", central);
+    progress->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160);"));
+    progress->setMinimumHeight(progress->sizeHint().height());
+
+    auto makeSurface = [&](const char* name, ModelPlot plot) {
+        auto* s = new PlotSurface(central);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setMinimumSize(300, 185);
+        connect(s, &PlotSurface::mouseDown, this,
+                [this, plot](double x, double y) { onPlotDown(plot, x, y); });
+        connect(s, &PlotSurface::resized, this, &ModelAnalysis::drawPlots);
+        return s;
+    };
+    logLog = makeSurface("logLog", ModelPlot::LogLog);
+    semilog = makeSurface("semilog", ModelPlot::Semilog);
+    history = makeSurface("history", ModelPlot::History);
+
+    results = new PlotSurface(central);
+    results->setObjectName(QStringLiteral("results"));
+    results->setMinimumSize(300, 185);
+    connect(results, &PlotSurface::resized, this, &ModelAnalysis::drawResults);
+
+    // Left: the model's choices, the table, the fit's controls. Right: the plots two by two,
+    // the results in the fourth place.
+    auto* left = new QVBoxLayout;
+    auto* kinds = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Well", wellKind},
+        {"Reservoir", reservoirKind},
+        {"Boundary", boundaryKind},
+        {"Fit to", fitTarget},
+    };
+    int row = 0;
+    for (const auto& [caption, box] : rows) {
+        const std::string name = "label" + QString::fromLatin1(caption).remove(u' ').toStdString();
+        QLabel* label = plainTextLabel(name.c_str(), caption, central);
+        kinds->addWidget(label, row, 0);
+        kinds->addWidget(box, row, 1);
+        ++row;
+    }
+    left->addLayout(kinds);
+    auto* window = new QHBoxLayout;
+    window->addWidget(plainTextLabel("labelWindow", "Fit window, hrs.", central));
+    window->addWidget(windowStart);
+    window->addWidget(plainTextLabel("labelWindowTo", "to", central));
+    window->addWidget(windowEnd);
+    window->addStretch(1);
+    left->addLayout(window);
+    left->addWidget(parameters, 1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(generateButton, 0, 0);
+    buttons->addWidget(improveButton, 0, 1);
+    buttons->addWidget(cancelButton, 0, 2);
+    buttons->addWidget(acceptButton, 1, 0);
+    buttons->addWidget(excludePoints, 1, 1, 1, 2);
+    left->addLayout(buttons);
+    left->addWidget(progress);
+
+    auto* leftBox = new QWidget(central);
+    leftBox->setObjectName(QStringLiteral("controls"));
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(kLeftWidth);
+    left->setContentsMargins(0, 0, 0, 0);
+
+    auto* plots = new QGridLayout;
+    plots->setSpacing(8);
+    plots->addWidget(new PlotBox(logLog, central), 0, 0);
+    plots->addWidget(new PlotBox(semilog, central), 0, 1);
+    plots->addWidget(new PlotBox(history, central), 1, 0);
+    plots->addWidget(results, 1, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(leftBox);
+    body->addLayout(plots, 1);
+
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(10, 6, 10, 10);
+    outer->addWidget(heading);
+    outer->addWidget(caseTitle);
+    outer->addLayout(body, 1);
+}
+
+void ModelAnalysis::buildCommands() {
+    Toolbar1 = addReturnPrintExit(this, menuBar(), {"mnuReturn", "mnuPrint", "mnuExit"});
+}
+
+ModelKind ModelAnalysis::modelKind() const {
+    return {kindOf(wellKind, kWellChoices), kindOf(reservoirKind, kReservoirChoices),
+            kindOf(boundaryKind, kBoundaryChoices)};
+}
+
+void ModelAnalysis::setDefaults() {
+    const CaseRecord& r = record_;
+    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    ModelParameters p;
+    p.k = positive(r.perm) ? r.perm : 10;
+    p.skin = positive(r.perm) && std::isfinite(r.skinFactor) ? r.skinFactor : 0;
+    p.C = positive(r.Cs) ? r.Cs : 0.01;
+    p.omega = 0.1;
+    p.lambda = 1e-6;
+    p.xf = positive(r.xf) ? r.xf : 100;
+    p.fc = 1000;
+    p.L = 500;
+    p.L1 = p.L2 = 500;
+    // The drainage area of the case, where it has one.
+    const double re = positive(r.reCart) ? r.reCart : positive(r.re) ? r.re : 1500;
+    p.re = re;
+    const double side = positive(r.area) ? std::sqrt(r.area) : 2 * re;
+    p.xe = p.ye = side;
+    p.xw = p.yw = side / 2;
+    values_ = p;
+    free_ = {"k",  "skin", "C",  "pi", "omega", "lambda", "xf",
+             "fc", "L",    "L1", "L2", "re",    "xe",     "ye"};
+}
+
+void ModelAnalysis::fillTable() {
+    filling_ = true;
+    const QSignalBlocker block(parameters);
+    const std::vector<std::string> names = rowNames(modelKind());
+    parameters->setRowCount(static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const std::string& name = names[i];
+        const ParameterInfo& info = infoOf(name);
+        auto* nameItem = new QTableWidgetItem(QString::fromStdString(name));
+        nameItem->setFlags(Qt::ItemIsEnabled);
+        nameItem->setToolTip(QString::fromLatin1(info.tip));
+        nameItem->setData(Qt::UserRole, QString::fromStdString(name));
+        parameters->setItem(row, 0, nameItem);
+        QString value;
+        if (name != "pi" || values_.pi) {
+            value = QString::fromStdString(shortNumber(valueOf(values_, name)));
+        }
+        auto* valueItem = new QTableWidgetItem(value);
+        valueItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        parameters->setItem(row, 1, valueItem);
+        auto* unitItem = new QTableWidgetItem(QString::fromLatin1(info.unit));
+        unitItem->setFlags(Qt::ItemIsEnabled);
+        parameters->setItem(row, 2, unitItem);
+        auto* freeItem = new QTableWidgetItem;
+        freeItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        freeItem->setCheckState(free_.count(name) != 0 ? Qt::Checked : Qt::Unchecked);
+        parameters->setItem(row, 3, freeItem);
+        QString interval;
+        if (fit_) {
+            for (const FittedParameter& f : fit_->parameters) {
+                if (f.name == name && f.free && f.low && f.high) {
+                    interval = QString::fromStdString(intervalText(*f.low, *f.high));
+                }
+            }
+        }
+        auto* intervalItem = new QTableWidgetItem(interval);
+        intervalItem->setFlags(Qt::ItemIsEnabled);
+        parameters->setItem(row, 4, intervalItem);
+    }
+    filling_ = false;
+}
+
+void ModelAnalysis::onCellChanged(int row, int column) {
+    if (filling_) {
+        return;
+    }
+    QTableWidgetItem* nameItem = parameters->item(row, 0);
+    QTableWidgetItem* item = parameters->item(row, column);
+    if (nameItem == nullptr || item == nullptr) {
+        return;
+    }
+    const std::string name = nameItem->data(Qt::UserRole).toString().toStdString();
+    if (column == 1) {
+        const QString text = item->text().trimmed();
+        if (name == "pi" && text.isEmpty()) {
+            values_.pi.reset();
+        } else {
+            setParameter(values_, name, numericValue(text.toStdString()));
+        }
+    } else if (column == 3) {
+        if (item->checkState() == Qt::Checked) {
+            free_.insert(name);
+        } else {
+            free_.erase(name);
+        }
+    }
+}
+
+void ModelAnalysis::onKindChanged() {
+    fillTable();
+}
+
+void ModelAnalysis::activate() {
+    returnWatcher_->reset();
+    if (record_.caseChanges != shownCase_) {
+        forgetResultsOfOtherCase();
+    }
+    caseTitle->setText(QString::fromStdString(record_.title));
+    drawPlots();
+    drawResults();
+}
+
+void ModelAnalysis::forgetResultsOfOtherCase() {
+    shownCase_ = record_.caseChanges;
+    if (job_ != nullptr) {
+        job_->cancel = true;  // its result belongs to the old case and is dropped when it comes
+    }
+    prepareForAnalysis(record_);
+    model_.reset();
+    curves_.reset();
+    modelResults_.reset();
+    rms_.reset();
+    fit_.reset();
+    refusal_.clear();
+    excluded_.clear();
+    slots_ = pointSlots(record_);
+    setDefaults();
+    fillTable();
+    writeResults();
+}
+
+void ModelAnalysis::startFrom(const ModelEstimate& e) {
+    if (record_.caseChanges != shownCase_) {
+        forgetResultsOfOtherCase();
+    }
+    // The plot data as the opening screen left them (its spacing and plot kind).
+    slots_ = pointSlots(record_);
+    fit_.reset();
+    refusal_.clear();
+    setDefaults();
+    auto set = [this](std::string_view name, const std::optional<double>& v) {
+        if (v && std::isfinite(*v)) {
+            setParameter(values_, name, *v);
+        }
+    };
+    set("k", e.k);
+    set("skin", e.skin);
+    set("C", e.C);
+    set("omega", e.omega);
+    set("lambda", e.lambda);
+    set("xf", e.xf);
+    if (e.well) {
+        selectKind(wellKind, kWellChoices, *e.well);
+    }
+    if (e.reservoir) {
+        selectKind(reservoirKind, kReservoirChoices, *e.reservoir);
+    }
+    fillTable();
+    onGenerate();
+}
+
+void ModelAnalysis::dispatchKey(const QString& key) {
+    runReturnPrintExitKey(this, key);
+}
+
+void ModelAnalysis::onReturn() {
+    hide();
+}
+
+void ModelAnalysis::onPrint() {
+    printScreen(this, Toolbar1, heading, screens_.services());
+}
+
+void ModelAnalysis::onExit() {
+    screens_.exitProgram();
+}
+
+std::optional<Model> ModelAnalysis::tableModel() {
+    const Result<Model> m = makeModel(modelKind(), values_);
+    if (!m) {
+        refusal_ = m.error();
+        return std::nullopt;
+    }
+    return m.value();
+}
+
+void ModelAnalysis::onGenerate() {
+    if (job_ != nullptr) {
+        return;
+    }
+    refusal_.clear();
+    fit_.reset();
+    fillTable();
+    if (const std::optional<Model> m = tableModel()) {
+        generate(*m);
+    } else {
+        model_.reset();
+        curves_.reset();
+        modelResults_.reset();
+        rms_.reset();
+        drawPlots();
+    }
+    writeResults();
+}
+
+bool ModelAnalysis::generate(const Model& m) {
+    if (slots_.loglog.size() !=
+        static_cast<std::size_t>(std::clamp<int>(record_.nTest, 0, kMaxTestPoints))) {
+        slots_ = pointSlots(record_);
+    }
+    const Result<ModelResponse> response = modelResponse(record_, m);
+    if (!response) {
+        refusal_ = response.error();
+        model_.reset();
+        curves_.reset();
+        modelResults_.reset();
+        rms_.reset();
+        drawPlots();
+        return false;
+    }
+    model_ = m;
+    curves_ = ::modelCurves(response.value());
+    const Result<ModelResults> res = modelResults(record_, m);
+    modelResults_.reset();
+    if (res) {
+        modelResults_ = res.value();
+    }
+    // The misfit over the points a fit would take.
+    const std::optional<double> from = boxHours(windowStart);
+    const std::optional<double> to = boxHours(windowEnd);
+    double sum = 0;
+    int n = 0;
+    const CaseRecord& r = record_;
+    const std::vector<double>& p = response.value().pressure;
+    for (int i = 1; i <= std::clamp<int>(r.nTest, 0, kMaxTestPoints); ++i) {
+        const double t = r.tTest[i];
+        if (excluded_.count(i) != 0 || (from && t < *from) || (to && t > *to) ||
+            static_cast<std::size_t>(i) > p.size()) {
+            continue;
+        }
+        const double data = isGasPseudopressure(r.fluidCode) ? r.mpTest[i] : r.pTest[i];
+        const double e = data - p[static_cast<std::size_t>(i - 1)];
+        if (std::isfinite(e)) {
+            sum += e * e;
+            ++n;
+        }
+    }
+    rms_.reset();
+    rmsPoints_ = n;
+    if (n > 0) {
+        rms_ = std::sqrt(sum / n);
+    }
+    drawPlots();
+    return true;
+}
+
+void ModelAnalysis::onImprove() {
+    if (job_ != nullptr) {
+        return;
+    }
+    refusal_.clear();
+    if (fitTarget->currentText() == QLatin1String(kLogLogTarget)) {
+        refusal_ = "The fit on the log-log plot is not available yet.";
+        writeResults();
+        return;
+    }
+    const std::optional<Model> start = tableModel();
+    if (!start) {
+        writeResults();
+        return;
+    }
+    auto job = std::make_shared<FitJob>();
+    job->record = record_;
+    job->start = *start;
+    job->caseChanges = record_.caseChanges;
+    for (const std::string& name : rowNames(start->kind)) {
+        if (free_.count(name) != 0) {
+            job->options.free.push_back(name);
+        }
+    }
+    job->options.target = FitTarget::History;
+    job->options.windowStart = boxHours(windowStart);
+    job->options.windowEnd = boxHours(windowEnd);
+    job->options.excluded.assign(excluded_.begin(), excluded_.end());
+    FitJob* raw = job.get();
+    job->options.progress = [this, raw](int iteration, double cost) {
+        QMetaObject::invokeMethod(
+            this, [this, iteration, cost] { onFitProgress(iteration, cost); },
+            Qt::QueuedConnection);
+        return !raw->cancel.load();
+    };
+    job_ = job;
+    thread_ =
+        QThread::create([job] { job->result = fitModel(job->record, job->start, job->options); });
+    connect(thread_, &QThread::finished, this, &ModelAnalysis::onFitFinished);
+    setRunning(true);
+    progress->setText(QStringLiteral("Improving..."));
+    thread_->start();
+}
+
+void ModelAnalysis::onCancel() {
+    if (job_ != nullptr) {
+        job_->cancel = true;
+        progress->setText(QStringLiteral("Cancelling..."));
+    }
+}
+
+void ModelAnalysis::onFitProgress(int iteration, double cost) {
+    if (job_ == nullptr || job_->cancel) {
+        return;
+    }
+    progress->setText(QStringLiteral("Iteration %1, cost %2")
+                          .arg(iteration)
+                          .arg(QString::fromStdString(shortNumber(cost))));
+}
+
+void ModelAnalysis::onFitFinished() {
+    std::shared_ptr<FitJob> job = std::exchange(job_, nullptr);
+    if (thread_ != nullptr) {
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    setRunning(false);
+    progress->clear();
+    if (job == nullptr || !job->result || job->caseChanges != record_.caseChanges) {
+        return;  // made on a case that is no longer open
+    }
+    const Result<FitResult>& result = *job->result;
+    if (!result) {
+        refusal_ = result.error();
+        writeResults();
+        return;
+    }
+    const FitResult& fit = result.value();
+    values_ = fit.model.p;
+    fit_ = fit;
+    fillTable();
+    if (!generate(fit.model)) {
+        fit_.reset();
+    }
+    writeResults();
+}
+
+void ModelAnalysis::setRunning(bool running) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             generateButton, improveButton, acceptButton, wellKind, reservoirKind, boundaryKind,
+             fitTarget, parameters, windowStart, windowEnd, excludePoints}) {
+        w->setEnabled(!running);
+    }
+    cancelButton->setEnabled(running);
+}
+
+void ModelAnalysis::onAccept() {
+    if (job_ != nullptr) {
+        return;
+    }
+    if (!model_) {
+        refusal_ = "No model to accept: Generate or Improve first.";
+        writeResults();
+        return;
+    }
+    record_.perm = model_->p.k;
+    record_.skinFactor = model_->p.skin;
+    record_.Cs = model_->p.C;
+    if (inp* input = screens_.find<inp>()) {
+        input->markAnalysisChanged();
+    }
+    refusal_.clear();
+    writeResults();
+    resultLines_.push_back("Accepted: k, skin and C are stored in the case.");
+    drawResults();
+}
+
+void ModelAnalysis::onPlotDown(ModelPlot plot, double x, double y) {
+    if (!excludePoints->isChecked() || job_ != nullptr) {
+        return;
+    }
+    const ModelPlotInput in{&record_, &slots_, &excluded_, curves_ ? &*curves_ : nullptr};
+    const std::optional<int> i = testPointNear(plot, in, scales_, {x, y});
+    if (!i) {
+        return;
+    }
+    if (!excluded_.erase(*i)) {
+        excluded_.insert(*i);
+    }
+    if (model_) {
+        const Model m = *model_;
+        generate(m);
+    } else {
+        drawPlots();
+    }
+    writeResults();
+}
+
+void ModelAnalysis::drawPlots() {
+    if (slots_.loglog.size() !=
+        static_cast<std::size_t>(std::clamp<int>(record_.nTest, 0, kMaxTestPoints))) {
+        slots_ = pointSlots(record_);
+    }
+    const ModelPlotInput in{&record_, &slots_, &excluded_, curves_ ? &*curves_ : nullptr};
+    scales_.loglog = drawModelLogLog(*logLog, in);
+    scales_.semilog = drawModelSemilog(*semilog, in);
+    scales_.history = drawModelHistory(*history, in);
+}
+
+void ModelAnalysis::writeResults() {
+    std::vector<std::string>& out = resultLines_;
+    out.clear();
+    if (!refusal_.empty()) {
+        out.push_back(refusal_);
+    }
+    if (fit_) {
+        const FitResult& f = *fit_;
+        for (const std::string& name : rowNames(f.model.kind)) {
+            for (const FittedParameter& p : f.parameters) {
+                if (p.name != name) {
+                    continue;
+                }
+                const char* unit = infoOf(name).unit;
+                std::string line = name + " =" + shortNumber(p.value) + unitSuffix(unit);
+                if (p.free && p.low && p.high) {
+                    line += "  (95 %: " + intervalText(*p.low, *p.high) + ")";
+                } else if (!p.free) {
+                    line += "  (fixed)";
+                }
+                out.push_back(line);
+            }
+        }
+        // The most correlated pair, when the two are not separately determined.
+        double worst = 0;
+        std::pair<std::size_t, std::size_t> pair{0, 0};
+        for (std::size_t a = 0; a < f.correlation.size(); ++a) {
+            for (std::size_t b = a + 1; b < f.correlation[a].size(); ++b) {
+                const double c = std::abs(f.correlation[a][b]);
+                if (std::isfinite(c) && c > worst) {
+                    worst = c;
+                    pair = {a, b};
+                }
+            }
+        }
+        if (worst > 0.95 && pair.second < f.freeNames.size()) {
+            out.push_back("Correlation of " + f.freeNames[pair.first] + " and " +
+                          f.freeNames[pair.second] + " =" + formatPicture(worst, "0.000") +
+                          ": the two are not separately determined.");
+        }
+        out.push_back("RMS residual =" + shortNumber(f.rms) +
+                      (isGasPseudopressure(record_.fluidCode) ? " (1E6 psi2/cp)" : " psi") +
+                      " over " + std::to_string(f.points) + " points");
+        std::string stop =
+            "Iterations = " + std::to_string(f.iterations) + ", " + fitStopName(f.stop);
+        if (f.stop == FitStop::AtBound && !f.boundParameter.empty()) {
+            stop += ": " + f.boundParameter;
+        }
+        if (!f.converged) {
+            stop += " (not converged)";
+        }
+        out.push_back(stop);
+        if (!f.note.empty()) {
+            out.push_back(f.note);
+        }
+    } else if (model_) {
+        out.push_back("Model drawn with the table's values.");
+        if (rms_) {
+            out.push_back("RMS residual =" + shortNumber(*rms_) +
+                          (isGasPseudopressure(record_.fluidCode) ? " (1E6 psi2/cp)" : " psi") +
+                          " over " + std::to_string(rmsPoints_) + " points");
+        }
+    }
+    if (model_ && modelResults_) {
+        const ModelResults& m = *modelResults_;
+        if (m.radiusOfInvestigation && std::isfinite(*m.radiusOfInvestigation)) {
+            out.push_back("Radius of Investigation =" + shortNumber(*m.radiusOfInvestigation) +
+                          " ft.");
+        }
+        if (m.endOfStorage && std::isfinite(*m.endOfStorage)) {
+            out.push_back("End of Storage =" + shortNumber(*m.endOfStorage) + " hrs.");
+        }
+        if (m.pseudoSteadyState && std::isfinite(*m.pseudoSteadyState)) {
+            out.push_back("Pseudo-Steady State from =" + shortNumber(*m.pseudoSteadyState) +
+                          " hrs.");
+        }
+    }
+    if (!model_ && refusal_.empty()) {
+        out.push_back("Choose the model and Generate to draw it over the data.");
+    }
+    drawResults();
+}
+
+void ModelAnalysis::drawResults() {
+    results->clear();
+    const double width = results->width() - 2 * kResultMargin;
+    const double lineHeight = results->textHeight() * 1.25;
+    double y = kResultMargin;
+    for (const std::string& line : resultLines_) {
+        for (const std::string& part : wrapLine(*results, line, width)) {
+            results->setTextPosition(kResultMargin, y);
+            results->text(part);
+            y += lineHeight;
+        }
+    }
+}
