@@ -18,6 +18,7 @@
 
 #include "case/screens/inp.h"
 #include "kernels/plot_data.h"
+#include "model/screens/ModelAnalysis.h"
 #include "pvt/screens/mox.h"
 #include "review/screens/inpsho.h"
 #include "review/test_tables.h"
@@ -36,6 +37,7 @@ class OtherCaseResultsTest : public ScreenTest {
     inp* input = nullptr;
     zn1* semilog = nullptr;
     zn2* typeCurves = nullptr;
+    ModelAnalysis* model = nullptr;
 
     void SetUp() override {
         QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
@@ -46,7 +48,8 @@ class OtherCaseResultsTest : public ScreenTest {
     }
     void TearDown() override {
         QApplication::setActiveWindow(nullptr);
-        for (QWidget* w : {static_cast<QWidget*>(semilog), static_cast<QWidget*>(typeCurves)}) {
+        for (QWidget* w : {static_cast<QWidget*>(semilog), static_cast<QWidget*>(typeCurves),
+                           static_cast<QWidget*>(model)}) {
             if (w != nullptr) {
                 w->hide();
             }
@@ -112,7 +115,12 @@ class OtherCaseResultsTest : public ScreenTest {
         emit surface(typeCurves, "tcrv")->mouseDown(60, 40);
         ASSERT_EQ(typeCurves->resultLines().size(), 5u);
         ASSERT_NE(typeCurves->plot().transform().shiftX, 0);
-        QApplication::processEvents();
+        // The model from the match, drawn over the data.
+        click(typeCurves, "Command1");
+        model = screens.find<ModelAnalysis>();
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->model().has_value());
+        ASSERT_TRUE(waitUntil([&] { return !model->busy(); }, 20000));
     }
 
     // The user clicks the still-open window after working on the input screen (or another).
@@ -221,6 +229,7 @@ TEST_F(OtherCaseResultsTest, AnalysisScreensShowTheCaseNowOpen) {
         analyseOilBuildup();
         const std::vector<std::string> lines = semilog->resultLines();
         const std::vector<std::string> match = typeCurves->resultLines();
+        const std::vector<std::string> modelLines = model->resultLines();
         const std::uint32_t before = record.caseChanges;
         row.run();
         const bool kept = std::string(row.trigger) == "nothing";
@@ -231,7 +240,11 @@ TEST_F(OtherCaseResultsTest, AnalysisScreensShowTheCaseNowOpen) {
         comeBackTo(typeCurves);
         EXPECT_EQ(child<QLabel>(typeCurves, "Label5")->text(),
                   QString::fromStdString(record.title));
+        comeBackTo(model);
+        EXPECT_EQ(child<QLabel>(model, "Label3")->text(), QString::fromStdString(record.title));
         if (kept) {
+            EXPECT_EQ(model->resultLines(), modelLines);
+            EXPECT_TRUE(model->model().has_value());
             EXPECT_EQ(semilog->resultLines(), lines);
             EXPECT_EQ(typeCurves->resultLines(), match);
             EXPECT_NE(typeCurves->plot().transform().shiftX, 0);
@@ -253,6 +266,12 @@ TEST_F(OtherCaseResultsTest, AnalysisScreensShowTheCaseNowOpen) {
         for (const char* plot : {"tcrv", "Picture1"}) {
             EXPECT_TRUE(surface(typeCurves, plot)->image() == freshImage<zn2>(typeCurves, plot))
                 << "zn2 " << plot;
+        }
+        EXPECT_FALSE(model->model().has_value());
+        EXPECT_FALSE(model->lastFit().has_value());
+        for (const char* plot : {"logLog", "semilog", "history", "results"}) {
+            EXPECT_TRUE(surface(model, plot)->image() == freshImage<ModelAnalysis>(model, plot))
+                << "ModelAnalysis " << plot;
         }
         if (std::string(row.trigger) == "Open") {
             saveScreenshot(semilog, "zn1_after_another_case_opened");

@@ -237,6 +237,14 @@ struct ModelAnalysis::FitJob {
     std::optional<Result<FitResult>> result;
 };
 
+struct ModelAnalysis::ResultsJob {
+    CaseRecord record;
+    Model model;
+    std::uint64_t generation = 0;
+    std::uint32_t caseChanges = 0;
+    std::optional<Result<ModelResults>> result;
+};
+
 ModelEstimate estimateFromCase(const CaseRecord& r) {
     ModelEstimate e;
     auto positive = [](double v) { return std::isfinite(v) && v > 0; };
@@ -265,6 +273,7 @@ ModelAnalysis::ModelAnalysis(Screens& screens)
     setDefaults();
     fillTable();
     setRunning(false);
+    writeResults();
     resize(1400, 900);
 }
 
@@ -272,9 +281,12 @@ ModelAnalysis::~ModelAnalysis() {
     if (job_ != nullptr) {
         job_->cancel = true;
     }
-    if (thread_ != nullptr) {
-        thread_->wait();
-        delete thread_;
+    // Both stop soon: the fit at its next iteration, the results when computed.
+    for (QThread* t : {thread_, resultsThread_}) {
+        if (t != nullptr) {
+            t->wait();
+            delete t;
+        }
     }
 }
 
@@ -653,12 +665,11 @@ bool ModelAnalysis::generate(const Model& m) {
         return false;
     }
     model_ = m;
+    ++generation_;
+    accepted_ = false;
     curves_ = ::modelCurves(response.value());
-    const Result<ModelResults> res = modelResults(record_, m);
     modelResults_.reset();
-    if (res) {
-        modelResults_ = res.value();
-    }
+    startModelResults();
     // The misfit over the points a fit would take.
     const std::optional<double> from = boxHours(windowStart);
     const std::optional<double> to = boxHours(windowEnd);
@@ -732,6 +743,42 @@ void ModelAnalysis::onImprove() {
     thread_->start();
 }
 
+void ModelAnalysis::startModelResults() {
+    if (resultsThread_ != nullptr || !model_) {
+        return;  // the running one starts the next when it ends
+    }
+    auto job = std::make_shared<ResultsJob>();
+    job->record = record_;
+    job->model = *model_;
+    job->generation = generation_;
+    job->caseChanges = record_.caseChanges;
+    resultsJob_ = job;
+    resultsThread_ =
+        QThread::create([job] { job->result = modelResults(job->record, job->model); });
+    connect(resultsThread_, &QThread::finished, this, &ModelAnalysis::onModelResultsFinished);
+    resultsThread_->start();
+}
+
+void ModelAnalysis::onModelResultsFinished() {
+    std::shared_ptr<ResultsJob> job = std::exchange(resultsJob_, nullptr);
+    if (resultsThread_ != nullptr) {
+        resultsThread_->wait();
+        delete resultsThread_;
+        resultsThread_ = nullptr;
+    }
+    if (job == nullptr || !model_ || job->caseChanges != record_.caseChanges) {
+        return;
+    }
+    if (job->generation != generation_) {
+        startModelResults();  // another model was drawn meanwhile
+        return;
+    }
+    if (job->result && job->result->ok()) {
+        modelResults_ = job->result->value();
+    }
+    writeResults();
+}
+
 void ModelAnalysis::onCancel() {
     if (job_ != nullptr) {
         job_->cancel = true;
@@ -801,9 +848,8 @@ void ModelAnalysis::onAccept() {
         input->markAnalysisChanged();
     }
     refusal_.clear();
+    accepted_ = true;
     writeResults();
-    resultLines_.push_back("Accepted: k, skin and C are stored in the case.");
-    drawResults();
 }
 
 void ModelAnalysis::onPlotDown(ModelPlot plot, double x, double y) {
@@ -914,6 +960,12 @@ void ModelAnalysis::writeResults() {
             out.push_back("Pseudo-Steady State from =" + shortNumber(*m.pseudoSteadyState) +
                           " hrs.");
         }
+    }
+    if (model_ && !modelResults_ && resultsThread_ != nullptr) {
+        out.push_back("Computing the radius of investigation and the end of storage...");
+    }
+    if (model_ && accepted_) {
+        out.push_back("Accepted: k, skin and C are stored in the case.");
     }
     if (!model_ && refusal_.empty()) {
         out.push_back("Choose the model and Generate to draw it over the data.");

@@ -66,6 +66,8 @@ class ModelAnalysis : public QMainWindow, public Screen {
     const ModelPlotScales& plotScales() const { return scales_; }
     const ModelCurves* modelCurves() const { return curves_ ? &*curves_ : nullptr; }
     bool fitRunning() const { return job_ != nullptr; }
+    // A fit runs, or the model's own results (slow for fractures) are still being computed.
+    bool busy() const { return job_ != nullptr || resultsThread_ != nullptr; }
     // The parameters of the table, as typed.
     const ModelParameters& parameterValues() const { return values_; }
     ModelKind modelKind() const;
@@ -77,6 +79,7 @@ class ModelAnalysis : public QMainWindow, public Screen {
 
   private:
     struct FitJob;
+    struct ResultsJob;
 
     void buildControls();
     void buildCommands();
@@ -100,6 +103,9 @@ class ModelAnalysis : public QMainWindow, public Screen {
     // Draws the model over the data and writes its results; false on a refusal.
     bool generate(const Model& m);
     void writeResults();
+    // The model's results off the GUI thread, for the model drawn last.
+    void startModelResults();
+    void onModelResultsFinished();
     void setDefaults();
 
     Screens& screens_;
@@ -122,6 +128,10 @@ class ModelAnalysis : public QMainWindow, public Screen {
     ModelPlotScales scales_;
     std::shared_ptr<FitJob> job_;
     QThread* thread_ = nullptr;
+    std::shared_ptr<ResultsJob> resultsJob_;
+    QThread* resultsThread_ = nullptr;
+    std::uint64_t generation_ = 0;  // counts the models drawn
+    bool accepted_ = false;         // the model drawn is the one stored in the case
     bool filling_ = false;
 
     QComboBox* wellKind = nullptr;

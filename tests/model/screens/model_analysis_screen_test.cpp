@@ -103,7 +103,7 @@ class ModelAnalysisTest : public ScreenTest {
         table()->item(row(name), 3)->setCheckState(free ? Qt::Checked : Qt::Unchecked);
     }
     bool waitForFit() {
-        return waitUntil([&] { return !screen->fitRunning(); }, 20000);
+        return waitUntil([&] { return !screen->busy(); }, 20000);
     }
     bool saysSomething(const std::string& part) const {
         for (const std::string& line : screen->resultLines()) {
@@ -150,6 +150,7 @@ TEST_F(ModelAnalysisTest, GenerateDrawsTheModelOverTheDataItMadeOnEveryPlot) {
     setValue("C", kTrueC);
     click(screen, "generate");
     ASSERT_TRUE(screen->model().has_value()) << allLines();
+    ASSERT_TRUE(waitForFit());
     const ModelCurves* curves = screen->modelCurves();
     ASSERT_NE(curves, nullptr);
     const ModelPlotScales& s = screen->plotScales();
