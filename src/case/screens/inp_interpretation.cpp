@@ -8,6 +8,7 @@
 #include "case/interpretation.h"
 #include "case/screens/inp.h"
 #include "kernels/plot_data.h"
+#include "model/screens/ModelAnalysis.h"
 #include "semilog/screens/zn1.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/screens.h"
@@ -23,7 +24,9 @@ std::optional<Interpretation> inp::currentInterpretation() const {
     if (const zn2* typeCurve = screens_.find<zn2>()) {
         in.typeCurve = typeCurve->typeCurvePick();
     }
-    if (keptModel_ && keptModelCase_ == record_.caseChanges) {
+    if (const ModelAnalysis* model = screens_.find<ModelAnalysis>(); model && model->modelPick()) {
+        in.model = model->modelPick();
+    } else if (keptModel_ && keptModelCase_ == record_.caseChanges) {
         in.model = keptModel_;
     }
     if (!in.semilog && !in.storage && !in.typeCurve && !in.model) {
@@ -86,4 +89,9 @@ void inp::restoreInterpretation(const QString& caseFile) {
     }
     keptModel_ = in.model;
     keptModelCase_ = record_.caseChanges;
+    if (in.model) {
+        if (ModelAnalysis* model = screens_.ensure<ModelAnalysis>()) {
+            model->restoreModelPick(*in.model, note);
+        }
+    }
 }

@@ -24,6 +24,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/screens/inp.h"
+#include "fit/model_pick.h"
 #include "kernels/plot_data.h"
 #include "model/model_response.h"
 #include "ui/plot_box.h"
@@ -509,6 +510,12 @@ void ModelAnalysis::fillTable() {
                 }
             }
         }
+        if (!fit_ && restoredFit_ && free_.count(name) != 0) {
+            if (auto it = restoredFit_->intervals.find(name); it != restoredFit_->intervals.end()) {
+                interval =
+                    QString::fromStdString(intervalText(it->second.first, it->second.second));
+            }
+        }
         auto* intervalItem = new QTableWidgetItem(interval);
         intervalItem->setFlags(Qt::ItemIsEnabled);
         parameters->setItem(row, 4, intervalItem);
@@ -567,6 +574,10 @@ void ModelAnalysis::forgetResultsOfOtherCase() {
     modelResults_.reset();
     rms_.reset();
     fit_.reset();
+    restoredFit_.reset();
+    note_.clear();
+    acceptedPick_.reset();
+    accepted_ = false;
     refusal_.clear();
     excluded_.clear();
     slots_ = pointSlots(record_);
@@ -636,6 +647,8 @@ void ModelAnalysis::onGenerate() {
     }
     refusal_.clear();
     fit_.reset();
+    restoredFit_.reset();
+    note_.clear();
     fillTable();
     if (const std::optional<Model> m = tableModel()) {
         generate(*m);
@@ -718,15 +731,7 @@ void ModelAnalysis::onImprove() {
     job->record = record_;
     job->start = *start;
     job->caseChanges = record_.caseChanges;
-    for (const std::string& name : rowNames(start->kind)) {
-        if (free_.count(name) != 0) {
-            job->options.free.push_back(name);
-        }
-    }
-    job->options.target = FitTarget::History;
-    job->options.windowStart = boxHours(windowStart);
-    job->options.windowEnd = boxHours(windowEnd);
-    job->options.excluded.assign(excluded_.begin(), excluded_.end());
+    job->options = currentFitOptions(start->kind);
     FitJob* raw = job.get();
     job->options.progress = [this, raw](int iteration, double cost) {
         QMetaObject::invokeMethod(
@@ -741,6 +746,70 @@ void ModelAnalysis::onImprove() {
     setRunning(true);
     progress->setText(QStringLiteral("Improving..."));
     thread_->start();
+}
+
+FitOptions ModelAnalysis::currentFitOptions(const ModelKind& kind) const {
+    FitOptions options;
+    for (const std::string& name : rowNames(kind)) {
+        if (free_.count(name) != 0) {
+            options.free.push_back(name);
+        }
+    }
+    options.target = FitTarget::History;
+    options.windowStart = boxHours(windowStart);
+    options.windowEnd = boxHours(windowEnd);
+    options.excluded.assign(excluded_.begin(), excluded_.end());
+    return options;
+}
+
+std::optional<ModelPick> ModelAnalysis::modelPick() const {
+    if (!acceptedPick_ || acceptedCase_ != record_.caseChanges) {
+        return std::nullopt;
+    }
+    return acceptedPick_;
+}
+
+void ModelAnalysis::restoreModelPick(const ModelPick& pick, const std::string& note) {
+    if (record_.caseChanges != shownCase_) {
+        forgetResultsOfOtherCase();
+    }
+    const Result<Model> m = modelOfPick(pick);
+    if (!m) {
+        refusal_ = m.error();
+        writeResults();
+        return;
+    }
+    const Model& model = m.value();
+    selectKind(wellKind, kWellChoices, model.kind.well);
+    selectKind(reservoirKind, kReservoirChoices, model.kind.reservoir);
+    selectKind(boundaryKind, kBoundaryChoices, model.kind.boundary);
+    fitTarget->setCurrentIndex(pick.target == "loglog" ? 1 : 0);
+    values_ = model.p;
+    free_ = std::set<std::string>(pick.free.begin(), pick.free.end());
+    auto hoursText = [](double h) {
+        const QString text = QString::fromStdString(numberText(h)).trimmed();
+        return text.startsWith(u'.') ? QStringLiteral("0") + text : text;
+    };
+    windowStart->setText(pick.window ? hoursText(pick.window->first) : QString());
+    windowEnd->setText(pick.window ? hoursText(pick.window->second) : QString());
+    excluded_.clear();
+    for (int i : pick.excluded) {
+        if (i >= 1 && i <= record_.nTest) {
+            excluded_.insert(i);
+        }
+    }
+    slots_ = pointSlots(record_);
+    fit_.reset();
+    refusal_.clear();
+    restoredFit_ = pick.fit;
+    note_ = note;
+    fillTable();
+    if (generate(model)) {
+        accepted_ = true;
+    }
+    acceptedPick_ = pick;
+    acceptedCase_ = record_.caseChanges;
+    writeResults();
 }
 
 void ModelAnalysis::startModelResults() {
@@ -816,6 +885,8 @@ void ModelAnalysis::onFitFinished() {
     const FitResult& fit = result.value();
     values_ = fit.model.p;
     fit_ = fit;
+    restoredFit_.reset();
+    note_.clear();
     fillTable();
     if (!generate(fit.model)) {
         fit_.reset();
@@ -844,6 +915,12 @@ void ModelAnalysis::onAccept() {
     record_.perm = model_->p.k;
     record_.skinFactor = model_->p.skin;
     record_.Cs = model_->p.C;
+    acceptedPick_ = modelPickOf(*model_, currentFitOptions(model_->kind), FitTarget::History,
+                                fit_ ? &*fit_ : nullptr);
+    if (!fit_ && restoredFit_ && acceptedPick_) {
+        acceptedPick_->fit = restoredFit_;  // the model put back by Open, accepted again
+    }
+    acceptedCase_ = record_.caseChanges;
     if (inp* input = screens_.find<inp>()) {
         input->markAnalysisChanged();
     }
@@ -887,10 +964,34 @@ void ModelAnalysis::drawPlots() {
 void ModelAnalysis::writeResults() {
     std::vector<std::string>& out = resultLines_;
     out.clear();
+    if (!note_.empty()) {
+        out.push_back(note_);
+    }
     if (!refusal_.empty()) {
         out.push_back(refusal_);
     }
-    if (fit_) {
+    if (!fit_ && restoredFit_ && model_) {
+        const ModelFitSummary& f = *restoredFit_;
+        for (const std::string& name : rowNames(model_->kind)) {
+            const char* unit = infoOf(name).unit;
+            if (name == "pi" && !model_->p.pi) {
+                continue;
+            }
+            std::string line =
+                name + " =" + shortNumber(valueOf(model_->p, name)) + unitSuffix(unit);
+            auto it = f.intervals.find(name);
+            if (free_.count(name) != 0 && it != f.intervals.end()) {
+                line += "  (95 %: " + intervalText(it->second.first, it->second.second) + ")";
+            } else if (free_.count(name) == 0) {
+                line += "  (fixed)";
+            }
+            out.push_back(line);
+        }
+        out.push_back("RMS residual =" + shortNumber(f.rms) +
+                      (isGasPseudopressure(record_.fluidCode) ? " (1E6 psi2/cp)" : " psi") +
+                      " over " + std::to_string(f.points) + " points");
+        out.push_back("Fit as saved: " + f.stop + (f.converged ? "" : " (not converged)"));
+    } else if (fit_) {
         const FitResult& f = *fit_;
         for (const std::string& name : rowNames(f.model.kind)) {
             for (const FittedParameter& p : f.parameters) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case/interpretation.h"
 #include "fit/model_fit.h"
 #include "model/model.h"
 #include "model/model_plots.h"
@@ -57,6 +58,13 @@ class ModelAnalysis : public QMainWindow, public Screen {
 
     // Fills the choices and the table from an estimate and draws the model it gives.
     void startFrom(const ModelEstimate& estimate);
+
+    // The accepted model for the interpretation file; nothing before Accept or for another case.
+    std::optional<ModelPick> modelPick() const;
+    // Open with an interpretation file: the model, its settings and its fit's summary put back
+    // on the case now open (after Open forgot the old case's results), drawn, and kept as
+    // accepted. `note` (when not empty) heads the results.
+    void restoreModelPick(const ModelPick& pick, const std::string& note);
 
     // What the screen shows, for checks and the report.
     const std::vector<std::string>& resultLines() const { return resultLines_; }
@@ -107,6 +115,7 @@ class ModelAnalysis : public QMainWindow, public Screen {
     void startModelResults();
     void onModelResultsFinished();
     void setDefaults();
+    FitOptions currentFitOptions(const ModelKind& kind) const;
 
     Screens& screens_;
     CaseRecord& record_;
@@ -132,6 +141,10 @@ class ModelAnalysis : public QMainWindow, public Screen {
     QThread* resultsThread_ = nullptr;
     std::uint64_t generation_ = 0;  // counts the models drawn
     bool accepted_ = false;         // the model drawn is the one stored in the case
+    std::optional<ModelPick> acceptedPick_;
+    std::uint32_t acceptedCase_ = 0;
+    std::optional<ModelFitSummary> restoredFit_;  // the fit of a model put back by Open
+    std::string note_;
     bool filling_ = false;
 
     QComboBox* wellKind = nullptr;

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -370,6 +372,56 @@ TEST_F(ModelAnalysisTest, OpenedFromTheOtherScreensWithTheirResults) {
     EXPECT_FALSE(child<QWidget>(typeCurves, "Command1")->isEnabled()) << "no match yet";
     typeCurves->hide();
     input->hide();
+}
+
+TEST_F(ModelAnalysisTest, AcceptedModelIsSavedWithTheCaseAndPutBackByOpen) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("model.case"));
+    ASSERT_TRUE(QFile::copy(exampleFile("oil_buildup.case"), file));
+    inp* input = screens.open<inp>();
+    fileCommand(input, "mnuOpen", file);
+    clickListEntry(input, "List1", "Model Analysis");
+    screen = screens.find<ModelAnalysis>();
+    ASSERT_NE(screen, nullptr);
+    setFree("C", false);
+    setChecked(screen, "excludePoints", true);
+    const ModelPlotScales& s = screen->plotScales();
+    emit child<PlotSurface>(screen, "logLog")
+        ->mouseDown(s.loglog.scale * (record.logTeq[3] - s.loglog.xMin),
+                    s.loglog.scale * (record.logDp[3] - s.loglog.yMin));
+    ASSERT_EQ(screen->excludedPoints(), std::set<int>{3});
+    click(screen, "improve");
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit() && screen->lastFit()->converged) << allLines();
+    EXPECT_FALSE(screen->modelPick().has_value()) << "kept only once accepted";
+    click(screen, "accept");
+    ASSERT_TRUE(screen->modelPick().has_value());
+    const ModelPick pick = *screen->modelPick();
+    EXPECT_EQ(pick.excluded, std::vector<int>{3});
+    EXPECT_EQ(std::count(pick.free.begin(), pick.free.end(), "C"), 0);
+    trigger(input, "mnuSave");
+    ASSERT_TRUE(services.messages().isEmpty());
+    input->hide();
+    screen->hide();
+
+    CaseRecord other;
+    ScriptedServices otherServices;
+    Screens program(other, otherServices);
+    otherServices.queueFileName(file);
+    trigger(program.open<inp>(), "mnuOpen");
+    const ModelAnalysis* back = program.find<ModelAnalysis>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->modelPick().has_value());
+    EXPECT_EQ(*back->modelPick(), pick);
+    EXPECT_EQ(back->excludedPoints(), std::set<int>{3});
+    EXPECT_NEAR(back->parameterValues().k, screen->parameterValues().k, 1e-9);
+    ASSERT_TRUE(back->model().has_value());
+    bool intervals = false;
+    for (const std::string& line : back->resultLines()) {
+        intervals = intervals || line.find("95 %") != std::string::npos;
+    }
+    EXPECT_TRUE(intervals);
+    program.find("inp")->hide();
 }
 
 class ModelAnalysisScreenshot : public ModelAnalysisTest {
