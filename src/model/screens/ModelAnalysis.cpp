@@ -332,7 +332,7 @@ void ModelAnalysis::buildControls() {
 
     parameters = new QTableWidget(0, 5, central);
     parameters->setObjectName(QStringLiteral("parameters"));
-    parameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value"),
+    parameters->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value"),
                                            QStringLiteral("Unit"), QStringLiteral("Free"),
                                            QStringLiteral("95 % Interval")});
     parameters->verticalHeader()->hide();

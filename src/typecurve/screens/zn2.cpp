@@ -176,12 +176,13 @@ void zn2::buildControls() {
     left->addWidget(Label2);
     left->addWidget(Label3);
     left->addWidget(Label4);
-    left->addStretch(1);
     Command1 = new QPushButton(QStringLiteral("Model"), central);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Model Analysis from this match"));
     connect(Command1, &QPushButton::clicked, this, &zn2::onModel);
+    left->addSpacing(12);
     left->addWidget(Command1);
+    left->addStretch(1);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(12);

@@ -19,6 +19,7 @@
 #include "model/model_response.h"
 #include "model/screens/ModelAnalysis.h"
 #include "semilog/screens/zn1.h"
+#include "semilog/semilog_plot.h"
 #include "support/ui_fixture.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/plot_surface.h"
@@ -424,10 +425,52 @@ TEST_F(ModelAnalysisTest, AcceptedModelIsSavedWithTheCaseAndPutBackByOpen) {
     program.find("inp")->hide();
 }
 
+// An analysis as an engineer runs it: the case opened, the semilog line picked, the model from its
+// results improved, accepted and printed.
+TEST_F(ModelAnalysisTest, FromTheSemilogLineToAnAcceptedPrintedModel) {
+    inp* input = screens.open<inp>();
+    fileCommand(input, "mnuOpen", exampleFile("oil_buildup.case"));
+    clickListEntry(input, "List1", "Semilog Analysis");
+    zn1* semilog = screens.find<zn1>();
+    ASSERT_NE(semilog, nullptr);
+    EXPECT_FALSE(child<QWidget>(semilog, "Command3")->isEnabled()) << "no permeability yet";
+    selectEntry(semilog, "semipk", "Straight Line");
+    for (const double t : {10.0, 72.0}) {
+        int best = 1;
+        for (int i = 1; i <= record.nTest; ++i) {
+            if (std::abs(std::log(record.tTest[i] / t)) <
+                std::abs(std::log(record.tTest[best] / t))) {
+                best = i;
+            }
+        }
+        const SemilogScale& sc = semilog->semilogPlot().scale();
+        emit child<PlotSurface>(semilog, "semi")
+            ->mouseDown(sc.xOf(record.xSemi[best]), sc.yOf(record.ySemi[best]));
+    }
+    ASSERT_GT(record.perm, 0);
+    const double semilogK = record.perm;
+    click(semilog, "Command3");
+    screen = screens.find<ModelAnalysis>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_DOUBLE_EQ(screen->parameterValues().k, semilogK);
+    click(screen, "improve");
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit() && screen->lastFit()->converged) << allLines();
+    EXPECT_NEAR(screen->parameterValues().k, 50, 1) << "the example's permeability";
+    click(screen, "accept");
+    EXPECT_NEAR(record.perm, 50, 1);
+    EXPECT_TRUE(input->caseModified());
+    trigger(screen, "mnuPrint");
+    EXPECT_EQ(services.printedPages().size(), 1);
+    semilog->hide();
+    input->hide();
+}
+
 class ModelAnalysisScreenshot : public ModelAnalysisTest {
   protected:
     void analyse(const char* example, const ModelEstimate& start,
-                 std::initializer_list<const char*> fixed, const char* shot) {
+                 std::initializer_list<const char*> fixed, const char* shot,
+                 std::initializer_list<int> excluded = {}) {
         inp* input = screens.open<inp>();
         fileCommand(input, "mnuOpen", exampleFile(example));
         ASSERT_TRUE(services.messages().isEmpty());
@@ -439,6 +482,16 @@ class ModelAnalysisScreenshot : public ModelAnalysisTest {
         for (const char* name : fixed) {
             setFree(name, false);
         }
+        // Points left out, clicked on the history plot: hollow on every plot.
+        setChecked(screen, "excludePoints", excluded.size() > 0);
+        for (int i : excluded) {
+            const ModelPlotInput in{&record, nullptr, &screen->excludedPoints(), nullptr};
+            const auto at = testPointOnPlot(ModelPlot::History, in, screen->plotScales(), i);
+            ASSERT_TRUE(at.has_value());
+            emit child<PlotSurface>(screen, "history")->mouseDown(at->x, at->y);
+        }
+        ASSERT_EQ(screen->excludedPoints().size(), excluded.size());
+        setChecked(screen, "excludePoints", false);
         click(screen, "improve");
         ASSERT_TRUE(waitForFit());
         QApplication::processEvents();
@@ -450,7 +503,7 @@ class ModelAnalysisScreenshot : public ModelAnalysisTest {
 TEST_F(ModelAnalysisScreenshot, ScreenshotOilBuildup) {
     ModelEstimate e;
     e.well = WellKind::Vertical;
-    analyse("oil_buildup.case", e, {}, "model_analysis_oil_buildup");
+    analyse("oil_buildup.case", e, {}, "model_analysis_oil_buildup", {20, 25, 30});
 }
 
 TEST_F(ModelAnalysisScreenshot, ScreenshotFracturedDrawdown) {
