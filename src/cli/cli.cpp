@@ -126,6 +126,10 @@ const Command kCommands[] = {
       {"--out", 1}},
      1},
     {"report", "report CASE --out REPORT.pdf", {{"--out", 1}}, 1},
+    {"deconvolve",
+     kDeconvolveUsage,
+     {{"--periods", 1}, {"--weight", 1}, {"--fit-pi", 0}, {"--csv", 1}, {"--json", 0}},
+     1},
     {"plot",
      "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
      {{"--loglog", 0},
@@ -1031,6 +1035,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
             return kExitOk;
         }
+    }
+    if (std::string_view(command->name) == "deconvolve") {
+        return deconvolveCommand(args, out, err);
     }
     try {
         const Parsed p = parse(*command, args);

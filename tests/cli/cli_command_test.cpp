@@ -168,7 +168,7 @@ TEST(CliCommand, ReadmeExamplesRunAsWritten) {
         seen.insert(c.substr(0, c.find(' ')));
     }
     EXPECT_EQ(seen, (std::set<std::string>{"import", "prepare", "semilog", "match", "pvt", "skin",
-                                           "plot", "model", "fit", "report"}));
+                                           "plot", "model", "fit", "report", "deconvolve"}));
 
     const fs::path dir =
         fs::path(testing::TempDir()) / ("kx_cli_readme_" + std::to_string(::getpid()));
