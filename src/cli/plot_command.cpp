@@ -79,7 +79,10 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
         err << kTooFewDistinctPoints << "\n";
         return kExitRefused;
     }
-    if (!canvas.save(QString::fromStdString(path))) {
+    // The image stands alone: the case's title above, the legend below, as the screen saves it.
+    ImageNotes notes;
+    notes.title = r.title;
+    if (!canvas.save(QString::fromStdString(path), notes)) {
         err << "The image could not be written.\n" << path << "\n";
         return kExitRefused;
     }

@@ -1,6 +1,7 @@
 #include "plot/axes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -42,17 +43,46 @@ LabelPlace yLabelPlace(const Canvas& canvas, double c, const std::string& s) {
     return {-1 - gap - canvas.textWidth(s), c + canvas.textHeight() / 2};
 }
 
+// The grid's lines: light enough that the data stay in front.
+constexpr Rgb kGridColour{215, 215, 215};
+
+// Frame and ticks belong to the frame's layer, which a zoom leaves where it is.
+class FrameLayer {
+  public:
+    explicit FrameLayer(Canvas& canvas) : canvas_(canvas) { canvas_.setFrameLayer(true); }
+    ~FrameLayer() { canvas_.setFrameLayer(false); }
+    FrameLayer(const FrameLayer&) = delete;
+    FrameLayer& operator=(const FrameLayer&) = delete;
+
+  private:
+    Canvas& canvas_;
+};
+
+double axisLength(Axis axis) {
+    return axis == Axis::X ? kFrameWidth : kFrameHeight;
+}
+
 // A tick beyond the frame is not drawn; the label of one at the far end of an axis is moved
 // inward so that it ends at the frame's right edge or top rather than running off the surface.
 template <typename Label>
 void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, const Label& label) {
-    const double length = axis == Axis::X ? kFrameWidth : kFrameHeight;
+    const double length = axisLength(axis);
+    const bool grid = canvas.gridShown();
     for (const Tick& t : ticks) {
         const double c = t.position;
-        if (!(c <= length * (1 + kRatioTolerance))) {
+        if (!(c <= length * (1 + kRatioTolerance)) || !(c >= -length * kRatioTolerance)) {
             continue;
         }
         const std::string text = label(t.value);
+        if (grid && c > length * 1e-3) {
+            const Rgb pen = canvas.penColour();
+            if (axis == Axis::X) {
+                canvas.line(c, 0, c, kFrameHeight, kGridColour);
+            } else {
+                canvas.line(0, c, kFrameWidth, c, kGridColour);
+            }
+            canvas.setPenColour(pen);
+        }
         if (axis == Axis::X) {
             canvas.line(c, -1, c, 1);
             LabelPlace at = xLabelPlace(canvas, c, text);
@@ -65,6 +95,40 @@ void drawTicks(Canvas& canvas, Axis axis, const std::vector<Tick>& ticks, const 
             writeAt(canvas, at.x, at.y, text);
         }
     }
+}
+
+// The axis as a zoomed surface shows it: the part of the frame in the window spread over the
+// whole length. False when the surface is not zoomed or the scale is unusable.
+bool zoomedAxis(const Canvas& canvas, Axis axis, double& lo, double& range, double& scale) {
+    const std::optional<FrameWindow> w = canvas.zoomWindow();
+    if (!w || !usableScale(scale) || !std::isfinite(lo)) {
+        return false;
+    }
+    const double c0 = axis == Axis::X ? w->x0 : w->y0;
+    const double c1 = axis == Axis::X ? w->x1 : w->y1;
+    if (!(c1 > c0)) {
+        return false;
+    }
+    const double newLo = lo + c0 / scale;
+    const double newRange = (c1 - c0) / scale;
+    const double newScale = scale * axisLength(axis) / (c1 - c0);
+    if (!std::isfinite(newLo) || !std::isfinite(newRange) || !usableScale(newScale) ||
+        newRange <= 0) {
+        return false;
+    }
+    lo = newLo;
+    range = newRange;
+    scale = newScale;
+    return true;
+}
+
+// A lowest step exponent fine enough for a zoomed range.
+int zoomedLowestExponent(int lowestExponent, double range) {
+    const double e = std::floor(std::log10(range)) - 1;
+    if (!std::isfinite(e)) {
+        return lowestExponent;
+    }
+    return std::min(lowestExponent, static_cast<int>(std::max(e, -300.0)));
 }
 
 }  // namespace
@@ -265,7 +329,53 @@ std::string decadeLabelText(int n) {
     return numberText(v);
 }
 
+std::string readingText(double value) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    constexpr int kDigits = 4;
+    char buffer[64];
+    const double a = std::abs(value);
+    if (a == 0 || (a >= 1e-3 && a < 1e7)) {
+        const int magnitude = a == 0 ? 0 : static_cast<int>(std::floor(std::log10(a)));
+        const int decimals = std::max(0, kDigits - 1 - magnitude);
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::fixed, decimals);
+        std::string s(buffer, end.ptr);
+        if (s.find('.') != std::string::npos) {
+            s.erase(s.find_last_not_of('0') + 1);
+            if (s.back() == '.') {
+                s.pop_back();
+            }
+        }
+        return s == "-0" ? "0" : s;
+    }
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific, kDigits - 1);
+    std::string s(buffer, end.ptr);
+    const std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    if (mantissa.find('.') != std::string::npos) {
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        if (mantissa.back() == '.') {
+            mantissa.pop_back();
+        }
+    }
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    const int shown = std::abs(exponent);
+    mantissa += exponent < 0 ? "E-" : "E";
+    if (shown < 10) {
+        mantissa += '0';
+    }
+    char exp[16];
+    const auto expEnd = std::to_chars(exp, exp + sizeof exp, shown);
+    mantissa.append(exp, expEnd.ptr);
+    return mantissa;
+}
+
 void drawFrame(Canvas& canvas) {
+    const FrameLayer layer(canvas);
     canvas.setDrawWidth(1);
     canvas.line(0, 0, 0, kFrameHeight);
     canvas.line(0, 0, kFrameWidth, 0);
@@ -273,7 +383,34 @@ void drawFrame(Canvas& canvas) {
 
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label) {
-    const double length = axis == Axis::X ? kFrameWidth : kFrameHeight;
+    canvas.describeAxis(axis, AxisTransform{lo, scale, true});
+    const FrameLayer layer(canvas);
+    const double length = axisLength(axis);
+    if (zoomedAxis(canvas, axis, lo, range, scale)) {
+        // Less than a decade or two in view: the values get ticks of their own, as on a linear
+        // axis (the quantity itself where the labels write it), at their places on the log axis.
+        const std::vector<Tick> decades = decadeTicks(lo, range, scale);
+        const auto inside = std::count_if(decades.begin(), decades.end(), [&](const Tick& t) {
+            return t.position <= length * (1 + kRatioTolerance);
+        });
+        if (inside < 2) {
+            const bool logValues = !label;
+            const double vLo = logValues ? std::pow(10.0, lo) : lo;
+            const double vHi = logValues ? std::pow(10.0, lo + range) : lo + range;
+            if (std::isfinite(vLo) && std::isfinite(vHi) && vHi > vLo && (!logValues || vLo > 0)) {
+                const double vRange = vHi - vLo;
+                StepTicks values = readableStepTicks(
+                    vLo, vRange, 1, zoomedLowestExponent(0, vRange), StepBase::Real, 1);
+                std::vector<Tick> ticks;
+                for (const Tick& t : values.ticks) {
+                    const double q = logValues ? std::log10(t.value) : t.value;
+                    ticks.push_back({t.value, scale * (q - lo)});
+                }
+                drawTicks(canvas, axis, ticks, [](double v) { return numberText(v); });
+                return {};
+            }
+        }
+    }
     for (const double c : minorDecadePositions(lo, range, scale)) {
         if (c > length * (1 + kRatioTolerance)) {
             break;
@@ -298,8 +435,18 @@ std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double r
 
 StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                         const StepTickOptions& options) {
-    StepTicks ticks = readableStepTicks(lo, range, scale, options.lowestExponent, options.base,
-                                        options.firstIndex);
+    canvas.describeAxis(axis, AxisTransform{lo, scale, false});
+    const FrameLayer layer(canvas);
+    StepTicks ticks;
+    if (zoomedAxis(canvas, axis, lo, range, scale)) {
+        // A part of the axis: steps as fine as it needs, on multiples of the step.
+        ticks =
+            readableStepTicks(lo, range, scale, zoomedLowestExponent(options.lowestExponent, range),
+                              StepBase::Real, 1);
+    } else {
+        ticks = readableStepTicks(lo, range, scale, options.lowestExponent, options.base,
+                                  options.firstIndex);
+    }
     drawTicks(canvas, axis, ticks.ticks, [&](double value) {
         return options.label ? options.label(value) : numberText(value);
     });

@@ -20,18 +20,6 @@ inline constexpr double kFrameHeight = 60;
 // No plot draws more ticks than this on one axis: a wild range must not hang the screen.
 inline constexpr int kMaxTicks = 1000;
 
-struct AxisTransform {
-    double minimum = 0;
-    double scale = 1;     // plot units per unit of the axis quantity
-    bool decade = false;  // the quantity is log10 of the data value
-
-    double toPlot(double quantity) const { return scale * (quantity - minimum); }
-    // Back from a plot coordinate to the axis quantity; the minimum when the scale is unusable.
-    double toQuantity(double coordinate) const;
-    // Back to the data value: on a decade axis 10 to the quantity.
-    double toData(double coordinate) const;
-};
-
 // Range of an axis from its extremes. A zero, negative or non-finite range becomes 1 (one
 // unit, one decade), so equal values still give a finite scale and sit on the axis line.
 double axisRange(double lo, double hi);
@@ -44,8 +32,6 @@ AxisTransform fitAxis(double lo, double hi, double length, bool decade = false);
 // log10 of a value for a decade axis; no value for zero, negative or non-finite input, and
 // such a value is left out of the plot.
 std::optional<double> decadeQuantity(double value);
-
-enum class Axis { X, Y };
 
 struct Tick {
     double value = 0;     // decade exponent n on a decade axis, the axis value on a step axis
@@ -105,12 +91,20 @@ using StepLabel = std::function<std::string(double value)>;
 
 std::string decadeLabelText(int n);
 
-// (0, 0)-(0, 60) and (0, 0)-(100, 0) at width 1; no top or right line, no grid.
+// A value read off a plot at the pointer: four significant digits, fixed from 0.001 to below
+// 10^7 ("0.02345", "1234", "2.5E-05" otherwise), trailing zeros dropped; empty for a non-finite
+// value.
+std::string readingText(double value);
+
+// (0, 0)-(0, 60) and (0, 0)-(100, 0) at width 1; no top or right line.
 void drawFrame(Canvas& canvas);
 
 // x: segment (c, -1)-(c, 1), label centred under it; y: segment (-1, c)-(1, c), label ending
 // left of it; unlabelled minor ticks at 2 .. 9 of each decade: x (c, 0)-(c, 0.6), y (0, c)-(0.6,
-// c). Returns the (labelled) decade ticks drawn.
+// c). Returns the (labelled) decade ticks drawn. The axis' transform is declared to the canvas;
+// on a zoomed canvas the ticks are those of the part in view, and where fewer than two decades lie
+// in it the values (or, with a label function, the quantity) get linear ticks, returning none.
+// With the grid shown each labelled tick gets a light line across the frame.
 std::vector<Tick> drawDecadeTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                                   const DecadeLabel& label = {});
 
@@ -121,7 +115,8 @@ struct StepTickOptions {
     StepLabel label = {};
 };
 
-// As decade ticks, on the ticks of readableStepTicks, without minor ticks.
+// As decade ticks, on the ticks of readableStepTicks, without minor ticks; zoomed, on steps fine
+// enough for the part in view.
 StepTicks drawStepTicks(Canvas& canvas, Axis axis, double lo, double range, double scale,
                         const StepTickOptions& options = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 struct Rgb {
@@ -18,6 +19,32 @@ inline constexpr Rgb kMagenta{255, 0, 255};  // linear and bilinear flow points
 }  // namespace colours
 
 enum class LineStyle { Solid, Dotted, Dashed };
+
+enum class Axis { X, Y };
+
+// How an axis maps its quantity q (a log10 value on a decade axis) to plot units:
+// scale * (q - minimum), so the minimum lies on the axis line.
+struct AxisTransform {
+    double minimum = 0;
+    double scale = 1;     // plot units per unit of the axis quantity
+    bool decade = false;  // the quantity is log10 of the data value
+
+    double toPlot(double quantity) const { return scale * (quantity - minimum); }
+    // Back from a plot coordinate to the axis quantity; the minimum when the scale is unusable.
+    double toQuantity(double coordinate) const;
+    // Back to the data value: on a decade axis 10 to the quantity.
+    double toData(double coordinate) const;
+    friend bool operator==(const AxisTransform&, const AxisTransform&) = default;
+};
+
+// The part of the plot frame, in plot units, that a zoomed surface spreads over the whole frame.
+struct FrameWindow {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    friend bool operator==(const FrameWindow&, const FrameWindow&) = default;
+};
 
 // Everything a plot may draw with. Coordinates are user units of the current scale; with a
 // negative height y grows upwards. Text is written with its top-left corner at the text
@@ -57,4 +84,20 @@ class Canvas {
 
     // Turns the current drawing into the stored picture, which a printout shows.
     virtual void keep() = 0;
+
+    // What a surface that reads the pointer off, zooms and writes image notes needs to know of
+    // the plot; a canvas without such a surface ignores it. The axis ticks declare each axis'
+    // transform; a plot names the axis (the quantity and its unit, as the pointer reading shows
+    // them) and its series (the legend of a saved image).
+    virtual void describeAxis(Axis, const AxisTransform&) {}
+    virtual void nameAxis(Axis, std::string_view /*name*/, std::string_view /*unit*/) {}
+    virtual void addLegend(std::string_view /*name*/, Rgb /*colour*/) {}
+    // The part of the frame a zoomed surface shows; none while it shows the whole frame. The data
+    // drawn inside the frame are spread over it by the surface; the axes draw their ticks for it.
+    virtual std::optional<FrameWindow> zoomWindow() const { return std::nullopt; }
+    // While on, what is drawn belongs to the frame (axis lines, ticks and their labels) and is
+    // not moved by a zoom.
+    virtual void setFrameLayer(bool) {}
+    // Whether the axes draw grid lines at their labelled ticks.
+    virtual bool gridShown() const { return false; }
 };

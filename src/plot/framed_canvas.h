@@ -37,6 +37,15 @@ class FramedCanvas : public Canvas {
 
     void keep() override { inner_.keep(); }
 
+    void describeAxis(Axis axis, const AxisTransform& t) override { inner_.describeAxis(axis, t); }
+    void nameAxis(Axis axis, std::string_view name, std::string_view unit) override {
+        inner_.nameAxis(axis, name, unit);
+    }
+    void addLegend(std::string_view name, Rgb colour) override { inner_.addLegend(name, colour); }
+    std::optional<FrameWindow> zoomWindow() const override { return inner_.zoomWindow(); }
+    void setFrameLayer(bool on) override { inner_.setFrameLayer(on); }
+    bool gridShown() const override { return inner_.gridShown(); }
+
   private:
     // The text position moved so that a text of this size lies inside the frame.
     void placeInside(double width, double height);

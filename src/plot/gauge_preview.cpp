@@ -40,4 +40,6 @@ void drawGaugePreview(Canvas& canvas, const GaugePoints& points) {
     // Too small a surface for the vertical title: the unit sits above the pressure axis.
     writeAt(canvas, -18, 68, "psia");
     writeAt(canvas, 50, -5, "Time, hrs.");
+    canvas.nameAxis(Axis::X, "t", "h");
+    canvas.nameAxis(Axis::Y, "p", "psia");
 }

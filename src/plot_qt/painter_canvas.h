@@ -6,13 +6,35 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "plot/canvas.h"
 
 class QPainter;
+
+// What a saved image carries besides the plot, so it stands alone: the case title above the plot,
+// the plot's legend and its result lines below it.
+struct ImageNotes {
+    std::string title;
+    std::vector<std::string> results;
+};
+
+// An axis of the plot as declared by its ticks and named by the plot.
+struct AxisReading {
+    AxisTransform transform;
+    std::string name;
+    std::string unit;
+};
+
+struct LegendEntry {
+    std::string name;
+    Rgb colour;
+};
 
 // The one drawing of every plot, on screen, in files and on paper: a Canvas that maps user units
 // to pixels of a surface of a given size, snaps axis-parallel strokes to whole pixels, keeps text
@@ -51,6 +73,30 @@ class PainterCanvas : public Canvas {
     // Nothing to do here: the owner of a live image keeps the picture.
     void keep() override {}
 
+    void describeAxis(Axis axis, const AxisTransform& transform) override;
+    void nameAxis(Axis axis, std::string_view name, std::string_view unit) override;
+    void addLegend(std::string_view name, Rgb colour) override;
+    std::optional<FrameWindow> zoomWindow() const override;
+    void setFrameLayer(bool on) override { frameLayer_ = on; }
+    bool gridShown() const override { return grid_; }
+    void setGridShown(bool on) { grid_ = on; }
+
+    // Both axes declared since the last clear(): the pointer can be read off and the plot zoomed.
+    bool hasAxes() const { return declared_[0] && declared_[1]; }
+    const AxisReading& axisReading(Axis axis) const { return axes_[axis == Axis::X ? 0 : 1]; }
+    const std::vector<LegendEntry>& legend() const { return legend_; }
+
+    // The part of the frame to show, kept across clear() and a new size: it takes effect once the
+    // next drawing declares an axis and is dropped when an axis is declared with another minimum
+    // or scale than the drawing before had (other data). Nothing for the whole frame.
+    void setZoom(std::optional<FrameWindow> window);
+    std::optional<FrameWindow> wantedZoom() const { return zoom_; }
+    // Called when a zoom in effect was dropped during a drawing, which is then partly zoomed.
+    void setZoomDropped(std::function<void()> dropped) { zoomDropped_ = std::move(dropped); }
+    // Plot units of the whole frame to those of the zoomed view and back (unchanged unzoomed).
+    QPointF toView(double x, double y) const;
+    QPointF fromView(QPointF view) const;
+
     // A new surface size keeps the user scale; until setScale() the user units are its pixels.
     void setSize(QSize size);
     QSize size() const { return size_; }
@@ -78,6 +124,12 @@ class PainterCanvas : public Canvas {
     // false when the file could not be written or the drawing was too long to keep.
     bool save(const QString& fileName, double pngRatio = 2) const;
 
+    // The same with the notes: the title above the plot, the legend and the results below.
+    QSize notedSize(const ImageNotes& notes) const;
+    bool paint(QPainter& painter, const ImageNotes& notes) const;
+    QImage image(double ratio, const ImageNotes& notes) const;
+    bool save(const QString& fileName, const ImageNotes& notes, double pngRatio = 2) const;
+
   private:
     using Operation = std::function<void(QPainter&)>;
     // Enough for every plot and a long rubber-band pick; beyond it only a live image holds it.
@@ -91,6 +143,15 @@ class PainterCanvas : public Canvas {
     double scaleWidth() const;
     double scaleHeight() const;
     double textAdvance(std::string_view s) const;
+    // Whether a drawing operation at these plot units is spread over the frame by the zoom.
+    bool zooming() const;
+    struct TextPlace {
+        QPointF pixel;
+        std::optional<QRectF> clip;
+    };
+    TextPlace placeText() const;
+    struct NotesLayout;
+    NotesLayout layoutNotes(const ImageNotes& notes) const;
 
     QSize size_;
     double dotsPerInch_;
@@ -111,4 +172,13 @@ class PainterCanvas : public Canvas {
     QImage* live_ = nullptr;
     std::function<void()> painted_;
     std::function<void(std::string_view)> textListener_;
+
+    std::array<AxisReading, 2> axes_;
+    std::array<bool, 2> declared_{false, false};            // since the last clear()
+    std::array<std::optional<AxisTransform>, 2> previous_;  // of the drawing before
+    std::vector<LegendEntry> legend_;
+    std::optional<FrameWindow> zoom_;
+    std::function<void()> zoomDropped_;
+    bool frameLayer_ = false;
+    bool grid_ = false;
 };

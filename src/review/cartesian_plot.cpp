@@ -206,11 +206,16 @@ void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
     }
 
     writeAt(canvas, 50, -5, "Time, hrs.");
+    canvas.nameAxis(Axis::X, "t", "h");
     if (!isGasPseudopressure(r.fluidCode)) {
         drawYTitle(canvas, "Pressure psia");
+        canvas.nameAxis(Axis::Y, "p", "psia");
+        canvas.addLegend("Pressure", colours::kBlue);
     } else {
         writeAt(canvas, -20, 30, "m(p)");
         writeAt(canvas, -20, 25, "(1E6)");
+        canvas.nameAxis(Axis::Y, "m(p)", "1E6 psi2/cp");
+        canvas.addLegend("m(p)", colours::kBlue);
     }
 }
 

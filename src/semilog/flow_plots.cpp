@@ -118,6 +118,13 @@ void FlowPlot::redraw(Canvas& canvas, const CaseRecord& r, double tStart, double
     if (pseudopressure) {
         writeAt(canvas, -18, 25, "(1E6)");
     }
+    canvas.nameAxis(Axis::X, linear ? "t^1/2" : "t^1/4", linear ? "h^1/2" : "h^1/4");
+    if (pseudopressure) {
+        canvas.nameAxis(Axis::Y, linear ? "m(p)" : "dm(p)", "1E6 psi2/cp");
+    } else {
+        canvas.nameAxis(Axis::Y, linear ? "p" : "dp", linear ? "psia" : "psi");
+    }
+    canvas.addLegend(linear ? "Linear flow" : "Bilinear flow", colours::kMagenta);
 }
 
 void FlowPlot::refit(Canvas& canvas, const CaseRecord& r) {

@@ -71,6 +71,28 @@ void yTitle(Canvas& canvas, const CaseRecord& r) {
     }
 }
 
+// The axes as the pointer reads them.
+void nameAxes(Canvas& canvas, const CaseRecord& r) {
+    if (superposition(r)) {
+        canvas.nameAxis(Axis::X, "Summation log term", "");
+    } else if (r.shutIn == 1) {
+        canvas.nameAxis(Axis::X, "(t+dt)/dt", "");
+    } else {
+        canvas.nameAxis(Axis::X, r.nRate >= 2 ? "te" : "t", "h");
+    }
+    const bool pseudo = isGasPseudopressure(r.fluidCode);
+    const char* rate = pseudo || r.fluidCode == 2 ? "(MCF/D)" : "(STB/D)";
+    const std::string unit = pseudo ? "1E6 psi2/cp" : "psi";
+    if (r.shutIn == 0 && (superposition(r) || r.nRate >= 2)) {
+        canvas.nameAxis(Axis::Y, pseudo ? "dm(p)/q" : "dp/q",
+                        (pseudo ? "(" + unit + ")" : unit) + "/" + rate);
+        canvas.addLegend(pseudo ? "dm(p)/q" : "dp/q", colours::kBlue);
+    } else {
+        canvas.nameAxis(Axis::Y, pseudo ? "m(p)" : "p", pseudo ? unit : "psia");
+        canvas.addLegend(pseudo ? "m(p)" : "Pressure", colours::kBlue);
+    }
+}
+
 }  // namespace
 
 SemilogScale semilogPlotScale(const CaseRecord& r, std::optional<double> ordinate) {
@@ -126,6 +148,9 @@ void SemilogPlot::draw(Canvas& canvas, const CaseRecord& r) {
             label = [](int n) { return numberText(n); };
         }
         drawDecadeTicks(canvas, Axis::X, scale_.xMin, dx, scale_.xScale, label);
+        if (superposition(r)) {
+            canvas.describeAxis(Axis::X, AxisTransform{scale_.xMin, scale_.xScale, false});
+        }
         // A pressure-per-rate ordinate spans fractions of a unit; pressures take whole-number
         // bases of any size.
         const StepTickOptions y = rateNormalisedOrdinate(r)
@@ -139,6 +164,7 @@ void SemilogPlot::draw(Canvas& canvas, const CaseRecord& r) {
     }
     writeAt(canvas, 40, -8, xTitle(r));
     yTitle(canvas, r);
+    nameAxes(canvas, r);
 
     // The first end of a line stays waiting across a redraw of the same plot; no band is drawn.
     const bool sameScale = usable() && scale_.xScale == before.xScale &&

@@ -48,6 +48,18 @@ Legend legend(const CaseRecord& r) {
     return pseudo ? Legend{"dm(p)", "d m(p)'"} : Legend{"dp", "dp'"};
 }
 
+// The unit of the pressure change as the pointer reads it.
+const char* readingUnit(const CaseRecord& r) {
+    const bool perRate = r.shutIn == 0 && r.nRate >= 2;
+    if (isGasPseudopressure(r.fluidCode)) {
+        return perRate ? "(1E6 psi2/cp)/(MCF/D)" : "1E6 psi2/cp";
+    }
+    if (perRate) {
+        return r.fluidCode == 2 ? "psi/(MCF/D)" : "psi/(STB/D)";
+    }
+    return "psi";
+}
+
 }  // namespace
 
 void StoragePlot::redraw(Canvas& canvas, CaseRecord& r) {
@@ -88,6 +100,11 @@ void StoragePlot::redraw(Canvas& canvas, CaseRecord& r) {
     const bool equivalent = (r.nRate > 1 && r.shutIn == 0) || r.tp > 0;
     writeAt(canvas, 30, -8, equivalent ? "Equiv. Adj. Time, hrs." : "Time, hrs.");
     const Legend names = legend(r);
+    const std::string change = std::string(names.pressure) + ", " + names.derivative;
+    canvas.nameAxis(Axis::X, equivalent ? "te" : "t", "h");
+    canvas.nameAxis(Axis::Y, change, readingUnit(r));
+    canvas.addLegend(names.pressure, colours::kBlue);
+    canvas.addLegend(names.derivative, colours::kRed);
     canvas.setPenColour(colours::kBlue);
     writeAt(canvas, -23, 30, names.pressure);
     canvas.setPenColour(colours::kRed);

@@ -22,8 +22,18 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.text(s);
 }
 
-// Short ticks at every whole cycle of the curves' axes, labelled with the log value.
+// Short ticks at every whole cycle of the curves' axes, labelled with the log value; zoomed, the
+// ticks of the part in view.
 void drawCycleTicks(Canvas& canvas, const PlotTransform& t) {
+    if (canvas.zoomWindow()) {
+        const auto logLabel = [](int n) { return std::to_string(n); };
+        drawDecadeTicks(canvas, Axis::X, t.tcX0, kFrameWidth / t.tcScale, t.tcScale, logLabel);
+        drawDecadeTicks(canvas, Axis::Y, t.tcY0, kYCycles, t.tcScale, logLabel);
+        return;
+    }
+    canvas.describeAxis(Axis::X, AxisTransform{t.tcX0, t.tcScale, true});
+    canvas.describeAxis(Axis::Y, AxisTransform{t.tcY0, t.tcScale, true});
+    canvas.setFrameLayer(true);
     const int xCycles = static_cast<int>(std::lround(kFrameWidth / t.tcScale));
     for (int k = 0; k <= xCycles; ++k) {
         const double c = k * t.tcScale;
@@ -37,6 +47,7 @@ void drawCycleTicks(Canvas& canvas, const PlotTransform& t) {
         const std::string label = std::to_string(static_cast<int>(t.tcY0) + k);
         writeAt(canvas, -1.5 - canvas.textWidth(label), c + canvas.textHeight() / 2, label);
     }
+    canvas.setFrameLayer(false);
 }
 
 void writeFileError(Canvas& canvas, const std::string& error) {
@@ -222,6 +233,11 @@ void TypeCurvePlot::drawTypeCurves(Canvas& canvas, CaseRecord& r) {
         writeAt(c, 50, -5, fracture ? "log tDxf" : "log tD/CD");
         writeAt(c, -15, 30, "log pD");
         writeAt(c, -15, 25, "log pD'");
+        c.nameAxis(Axis::X, fracture ? "tDxf" : "tD/CD", "");
+        c.nameAxis(Axis::Y, "pD, pD'", "");
+        c.addLegend("Type curves", tccolours::kCurve);
+        c.addLegend("dp", tccolours::kPressure);
+        c.addLegend("dp'", tccolours::kDerivative);
     });
     drawCurves(
         canvas, familyFile(family_), [](int, int) { return std::optional<Rgb>(tccolours::kCurve); },

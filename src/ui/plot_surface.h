@@ -2,8 +2,11 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "plot/canvas.h"
@@ -18,6 +21,12 @@ class Services;
 // device pixel ratio); a resize reallocates it, keeps the old drawing at the top-left corner
 // until the owner redraws, keeps the user scale and emits resized(). Until setScale() is called the
 // user units are the widget's pixels.
+//
+// A plot whose ticks declared its axes can be read and zoomed: the pointer's coordinates in the
+// plot's units show in a line at the bottom; a band dragged with the middle button (or Ctrl and
+// the left one) or the wheel zooms, "Reset Zoom" in the context menu shows the whole plot again.
+// A zoom only changes how the frame is shown: the plot is drawn in the units of the whole frame,
+// and presses and moves are reported in them, so picks are the same zoomed or not.
 class PlotSurface : public QWidget, public Canvas {
     Q_OBJECT
 
@@ -51,6 +60,15 @@ class PlotSurface : public QWidget, public Canvas {
 
     void keep() override;
 
+    void describeAxis(Axis axis, const AxisTransform& t) override { canvas_.describeAxis(axis, t); }
+    void nameAxis(Axis axis, std::string_view name, std::string_view unit) override {
+        canvas_.nameAxis(axis, name, unit);
+    }
+    void addLegend(std::string_view name, Rgb colour) override { canvas_.addLegend(name, colour); }
+    std::optional<FrameWindow> zoomWindow() const override { return canvas_.zoomWindow(); }
+    void setFrameLayer(bool on) override { canvas_.setFrameLayer(on); }
+    bool gridShown() const override { return canvas_.gridShown(); }
+
     // The current drawing, in device pixels (devicePixelRatio() of the image applies).
     const QImage& image() const;
     // The stored picture made by keep(); null when there is none.
@@ -80,12 +98,42 @@ class PlotSurface : public QWidget, public Canvas {
 
     QSize sizeHint() const override { return {520, 320}; }
 
+    // Zoom: the part of the plot frame shown (plot units of the whole frame), none for all of it.
+    // A new zoom asks the owner to redraw (resized()); a zoom stays across a resize and a redraw
+    // of the same axes and goes when the plot is drawn with other axes (another case).
+    bool zoomable() const { return canvas_.hasAxes(); }
+    std::optional<FrameWindow> zoom() const { return canvas_.zoomWindow(); }
+    void setZoom(std::optional<FrameWindow> window);
+    void resetZoom() { setZoom(std::nullopt); }
+    // The wheel's zoom: the view's extent times `factor` about the point under the pixel.
+    void zoomAbout(QPointF pixel, double factor);
+    // A band from one widget pixel to another; a band under a few pixels across zooms nothing.
+    void zoomToBand(QPointF from, QPointF to);
+
+    // What the pointer at a widget pixel reads in the plot's units ("t = 1.25 h   dp = 84.1 psi");
+    // empty outside the frame or on a plot without axes. readout() is the line shown.
+    QString readoutAt(QPointF pixel) const;
+    const QString& readout() const { return readout_; }
+
+    // The grid of every plot, off at first and remembered between runs; a change redraws every
+    // plot surface.
+    static bool gridSetting();
+    static void setGridSetting(bool on);
+
+    // The notes a saved or copied image carries: the case title (the registry sets it for every
+    // surface) and the result lines of the plot (set by the screen that shows them).
+    void setCaseTitle(std::function<std::string()> title) { caseTitle_ = std::move(title); }
+    void setImageResults(std::function<std::vector<std::string>()> results) {
+        imageResults_ = std::move(results);
+    }
+    ImageNotes imageNotes() const;
+
   signals:
     // Pointer positions in user units: presses of the left button, and moves without another
     // button held.
     void mouseDown(double x, double y);
     void mouseMoved(double x, double y);
-    // The surface has a new size; its user scale is unchanged, so a redraw fills it again.
+    // The surface has a new size or zoom; its user scale is unchanged, so a redraw fills it again.
     void resized();
     // Each text written with text() or printLine(), so checks can read what a plot says.
     void textWritten(const QString& text);
@@ -95,6 +143,9 @@ class PlotSurface : public QWidget, public Canvas {
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -105,7 +156,16 @@ class PlotSurface : public QWidget, public Canvas {
     mutable PainterCanvas canvas_;
     mutable QImage image_;
     mutable QSize imageSize_;  // the widget size the image was made for
+    // Widget pixels to plot units of the whole frame, as picks take them.
+    QPointF toPlot(QPointF pixel) const;
+    void showReadout(QPointF pixel);
+
     QImage picture_;
     bool paintingForPage_ = false;
     Services* services_ = nullptr;
+    std::optional<QPointF> bandFrom_;  // a zoom band being dragged, widget pixels
+    QPointF bandTo_;
+    QString readout_;
+    std::function<std::string()> caseTitle_;
+    std::function<std::vector<std::string>()> imageResults_;
 };

@@ -36,6 +36,7 @@ QWidget* Screens::ensure(const QString& name) {
         addHelpKey(widget, services_, name);
         for (PlotSurface* surface : widget->findChildren<PlotSurface*>()) {
             surface->setServices(&services_);
+            surface->setCaseTitle([this] { return record_.title; });
         }
     }
     return widget;

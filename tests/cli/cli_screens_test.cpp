@@ -472,7 +472,8 @@ std::vector<std::string> svgTexts(const std::string& path) {
 }
 
 // The image is the screen's plot: the surface of the screen, redrawn, writes the same words in
-// the same order (so the same ticks, on the same prepared data and plot kind).
+// the same order (so the same ticks, on the same prepared data and plot kind), under the case's
+// title and over the plot's legend.
 TEST_F(CliScreensTest, PlotImagesDrawWhatTheScreensSurfacesDraw) {
     const struct {
         const char* example;
@@ -522,7 +523,13 @@ TEST_F(CliScreensTest, PlotImagesDrawWhatTheScreensSurfacesDraw) {
         args.insert(args.end(), row.args.begin(), row.args.end());
         const CliRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(svgTexts(svg), drawn);
+        std::vector<std::string> expected{rec.title};
+        expected.insert(expected.end(), drawn.begin(), drawn.end());
+        ASSERT_FALSE(surface->canvas().legend().empty());
+        for (const LegendEntry& e : surface->canvas().legend()) {
+            expected.push_back(e.name);
+        }
+        EXPECT_EQ(svgTexts(svg), expected);
     }
 }
 
@@ -576,7 +583,10 @@ TEST_F(CliScreensTest, PlotImagesHaveTheScreensPixels) {
         QImage fromCommand;
         ASSERT_TRUE(fromScreen.load(screenPng));
         ASSERT_TRUE(fromCommand.load(QString::fromStdString(png)));
-        ASSERT_EQ(fromScreen.size(), QSize(1560, 960));
+        // The plot's 780 x 480 and the notes above and below it, at twice the pixels.
+        EXPECT_EQ(fromScreen.width(), 1560);
+        EXPECT_GT(fromScreen.height(), 960);
+        ASSERT_EQ(fromScreen.size(), fromCommand.size());
         EXPECT_TRUE(fromScreen.convertToFormat(QImage::Format_RGB32) ==
                     fromCommand.convertToFormat(QImage::Format_RGB32));
     }

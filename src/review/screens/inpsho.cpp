@@ -178,6 +178,10 @@ void inpsho::buildControls() {
     connect(cart, &PlotSurface::mouseMoved, this, &inpsho::onCartMoved);
     // A new size (the printout's layout too) keeps the picks drawn on the plot.
     connect(cart, &PlotSurface::resized, this, [this] { plot_.refit(*cart, record_); });
+    cart->setImageResults([this] {
+        return resultLine_.empty() ? std::vector<std::string>{}
+                                   : std::vector<std::string>{resultLine_};
+    });
 
     Picture1 = new PlotSurface(central);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -187,6 +187,12 @@ void zn1::buildControls() {
     connect(qtrslp, &PlotSurface::mouseMoved, this, &zn1::onQtrslpMoved);
     // A new size (Expand, a window resize, the printout's layout) keeps what the plots show.
     connect(Stor, &PlotSurface::resized, this, [this] { storagePlot_.refit(*Stor, record_); });
+    // A saved plot carries its results: the storage lines on the storage plot, the others on the
+    // semilog and flow plots.
+    Stor->setImageResults([this] { return plotResultLines(true); });
+    for (PlotSurface* s : {semi, sqrslp, qtrslp}) {
+        s->setImageResults([this] { return plotResultLines(false); });
+    }
     connect(semi, &PlotSurface::resized, this, [this] { semilogPlot_.refit(*semi, record_); });
     connect(sqrslp, &PlotSurface::resized, this, &zn1::refitFlowPlots);
     connect(qtrslp, &PlotSurface::resized, this, &zn1::refitFlowPlots);
@@ -527,6 +533,20 @@ void zn1::onSemiDown(double x, double y) {
 
 void zn1::onSemiMoved(double x, double y) {
     semilogPlot_.move(*semi, record_, {x, y});
+}
+
+std::vector<std::string> zn1::plotResultLines(bool storage) const {
+    const bool placed =
+        storageLineCount_ > 0 && storageLineAt_ + storageLineCount_ <= resultLines_.size();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < resultLines_.size(); ++i) {
+        const bool storageLine =
+            placed && i >= storageLineAt_ && i < storageLineAt_ + storageLineCount_;
+        if (storageLine == storage) {
+            lines.push_back(resultLines_[i]);
+        }
+    }
+    return lines;
 }
 
 void zn1::clearResults() {

@@ -169,6 +169,8 @@ class zn1 : public QMainWindow, public Screen {
     std::optional<DataPoint> quarterStart_;
     std::size_t storageLineAt_ = 0;  // where the storage pick's lines are in the results
     std::size_t storageLineCount_ = 0;
+    // The result lines a saved image of the storage plot (or of the other plots) carries.
+    std::vector<std::string> plotResultLines(bool storage) const;
     bool expanded_ = false;
 
     PlotSurface* Stor = nullptr;

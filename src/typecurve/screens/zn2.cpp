@@ -150,6 +150,7 @@ void zn2::buildControls() {
     connect(tcrv, &PlotSurface::mouseDown, this, &zn2::onPlotDown);
     // A new size (the printout's layout too) draws the same plot again, shift and picks kept.
     connect(tcrv, &PlotSurface::resized, this, [this] { plot_.refit(*tcrv); });
+    tcrv->setImageResults([this] { return plot_.results(); });
 
     Picture1 = new PlotSurface(central);
     Picture1->setObjectName(QStringLiteral("Picture1"));
