@@ -25,14 +25,14 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
 // Short ticks at every whole cycle of the curves' axes, labelled with the log value; zoomed, the
 // ticks of the part in view.
 void drawCycleTicks(Canvas& canvas, const PlotTransform& t) {
+    canvas.describeAxis(Axis::X, AxisTransform{t.tcX0, t.tcScale, true});
+    canvas.describeAxis(Axis::Y, AxisTransform{t.tcY0, t.tcScale, true});
     if (canvas.zoomWindow()) {
         const auto logLabel = [](int n) { return std::to_string(n); };
         drawDecadeTicks(canvas, Axis::X, t.tcX0, kFrameWidth / t.tcScale, t.tcScale, logLabel);
         drawDecadeTicks(canvas, Axis::Y, t.tcY0, kYCycles, t.tcScale, logLabel);
         return;
     }
-    canvas.describeAxis(Axis::X, AxisTransform{t.tcX0, t.tcScale, true});
-    canvas.describeAxis(Axis::Y, AxisTransform{t.tcY0, t.tcScale, true});
     canvas.setFrameLayer(true);
     const int xCycles = static_cast<int>(std::lround(kFrameWidth / t.tcScale));
     for (int k = 0; k <= xCycles; ++k) {

@@ -101,6 +101,9 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
 
 void PlotSurface::clear() {
     ensureImage();
+    if (caseChanges_ && canvas_.wantedZoom() && caseChanges_() != zoomedAt_) {
+        canvas_.setZoom(std::nullopt);
+    }
     picture_ = QImage();
     image_.fill(Qt::white);
     canvas_.clear();
@@ -248,6 +251,11 @@ QPointF PlotSurface::toPlot(QPointF pixel) const {
     return canvas_.fromView(toUser(pixel));
 }
 
+QPointF PlotSurface::pixelOf(double x, double y) const {
+    const QPointF view = canvas_.toView(x, y);
+    return toPixel(view.x(), view.y());
+}
+
 void PlotSurface::setZoom(std::optional<FrameWindow> window) {
     if (window) {
         FrameWindow w = *window;
@@ -260,6 +268,7 @@ void PlotSurface::setZoom(std::optional<FrameWindow> window) {
         return;
     }
     canvas_.setZoom(window);
+    zoomedAt_ = caseChanges_ ? caseChanges_() : 0;
     readout_.clear();
     emit resized();
     update();

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,6 +110,8 @@ class PlotSurface : public QWidget, public Canvas {
     void zoomAbout(QPointF pixel, double factor);
     // A band from one widget pixel to another; a band under a few pixels across zooms nothing.
     void zoomToBand(QPointF from, QPointF to);
+    // The widget pixel where a point of the plot (units of the whole frame) shows, zoom included.
+    QPointF pixelOf(double x, double y) const;
 
     // What the pointer at a widget pixel reads in the plot's units ("t = 1.25 h   dp = 84.1 psi");
     // empty outside the frame or on a plot without axes. readout() is the line shown.
@@ -123,6 +126,11 @@ class PlotSurface : public QWidget, public Canvas {
     // The notes a saved or copied image carries: the case title (the registry sets it for every
     // surface) and the result lines of the plot (set by the screen that shows them).
     void setCaseTitle(std::function<std::string()> title) { caseTitle_ = std::move(title); }
+    // The count of the case's changes (the registry sets it): a zoom made at another count is
+    // dropped at the next redraw, before anything is drawn in it.
+    void setCaseChanges(std::function<std::uint64_t()> changes) {
+        caseChanges_ = std::move(changes);
+    }
     void setImageResults(std::function<std::vector<std::string>()> results) {
         imageResults_ = std::move(results);
     }
@@ -167,5 +175,7 @@ class PlotSurface : public QWidget, public Canvas {
     QPointF bandTo_;
     QString readout_;
     std::function<std::string()> caseTitle_;
+    std::function<std::uint64_t()> caseChanges_;
+    std::uint64_t zoomedAt_ = 0;  // the case's changes when the zoom was made
     std::function<std::vector<std::string>()> imageResults_;
 };

@@ -37,6 +37,7 @@ QWidget* Screens::ensure(const QString& name) {
         for (PlotSurface* surface : widget->findChildren<PlotSurface*>()) {
             surface->setServices(&services_);
             surface->setCaseTitle([this] { return record_.title; });
+            surface->setCaseChanges([this] { return record_.caseChanges; });
         }
     }
     return widget;

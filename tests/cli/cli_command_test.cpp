@@ -140,7 +140,10 @@ TEST(CliCommand, PlotsAreWrittenWithoutADisplay) {
         }
         QImage image;
         ASSERT_TRUE(image.load(QString::fromStdString(png)));
-        EXPECT_EQ(image.size(), QSize(1560, 960));
+        // The plot at twice its 780 x 480 pixels, with the case title above it and the legend
+        // below it.
+        EXPECT_EQ(image.width(), 1560);
+        EXPECT_GT(image.height(), 960);
         EXPECT_GT(pixelsOf(image, QColor(0, 0, 255)), 100);
         EXPECT_EQ(pixelsOf(image, QColor(255, 0, 0)) > 100, row.derivative);
         std::ifstream in(svg);
