@@ -143,7 +143,7 @@ class PainterCanvas : public Canvas {
     double scaleWidth() const;
     double scaleHeight() const;
     double textAdvance(std::string_view s) const;
-    // Whether a drawing operation at these plot units is spread over the frame by the zoom.
+    // Whether what is drawn now is data a zoom spreads over the frame (not the frame's layer).
     bool zooming() const;
     struct TextPlace {
         QPointF pixel;
