@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "numerics/complex_bessel.h"
 #include "numerics/quadrature.h"
@@ -33,6 +34,46 @@ cd expm1Of(cd z) {
 
 cd k0Of(cd z) {
     return besselK01(z).k0;
+}
+
+// Gauss-Laguerre nodes and weights of order n (weight e^-t on t > 0), by Newton on the
+// Laguerre polynomial from the usual first guesses (Numerical Recipes 4.6).
+struct GaussLaguerreRule {
+    std::vector<double> node;
+    std::vector<double> weight;
+};
+GaussLaguerreRule gaussLaguerre(int n) {
+    GaussLaguerreRule r;
+    double z = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i == 0) {
+            z = 3.0 / (1.0 + 2.4 * n);
+        } else if (i == 1) {
+            z += 15.0 / (1.0 + 2.5 * n);
+        } else {
+            const double ai = i - 1;
+            z += (1.0 + 2.55 * ai) / (1.9 * ai) * (z - r.node[i - 2]);
+        }
+        double derivative = 1;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            double p1 = 1;
+            double p2 = 0;
+            for (int j = 1; j <= n; ++j) {
+                const double p3 = p2;
+                p2 = p1;
+                p1 = ((2 * j - 1 - z) * p2 - (j - 1) * p3) / j;
+            }
+            derivative = n * (p1 - p2) / z;
+            const double step = p1 / derivative;
+            z -= step;
+            if (std::abs(step) <= 1e-15 * z) {
+                break;
+            }
+        }
+        r.node.push_back(z);
+        r.weight.push_back(1.0 / (z * derivative * derivative));
+    }
+    return r;
 }
 
 // The closed rectangle 0 < x < xe, 0 < y < ye, no flow on every side, well at (xw, yw): its
@@ -357,32 +398,78 @@ cd reservoirResponse(const DimensionlessModel& m, cd s) {
 
 }  // namespace
 
+cd integralK0FromZero(cd z) {
+    constexpr double kSeriesTo = 6;
+    constexpr double kAsymptoticFrom = 20;
+    const double size = std::abs(z);
+    if (!(size > 0)) {
+        return 0;
+    }
+    if (z.real() > 45) {
+        return kPi / 2;  // the rest lies below e^-45
+    }
+    if (size <= kSeriesTo) {
+        // K0(t) = sum (t/2)^2k / (k!)^2 (psi(k + 1) - ln(t/2)), integrated term by term:
+        // z sum (z/2)^2k / ((k!)^2 (2k + 1)) (psi(k + 1) + 1 / (2k + 1) - ln(z/2)). Its terms
+        // reach I0(6) times the sum at most: about 1e-13 lost.
+        const cd y = z * z / 4.0;
+        const cd log = std::log(z / 2.0);
+        cd power = 1.0;  // y^k / (k!)^2
+        double psi = -std::numbers::egamma;
+        cd sum = 0;
+        for (int k = 0; k < 60; ++k) {
+            if (k > 0) {
+                power *= y / (double(k) * k);
+                psi += 1.0 / k;
+            }
+            const double odd = 2.0 * k + 1;
+            const cd term = power / odd * (psi + 1.0 / odd - log);
+            sum += term;
+            if (std::abs(term) < 1e-17 * std::abs(sum)) {
+                break;
+            }
+        }
+        return z * sum;
+    }
+    if (size < kAsymptoticFrom) {
+        // pi/2 less the tail, integral over t > 0 of K0(z + t) = e^-z sum of w_i e^(z + t_i)
+        // K0(z + t_i) by Gauss-Laguerre: the scaled K0 is smooth with its singularity |z| >= 6
+        // away, and sixteen nodes take the tail to about 1e-16.
+        static const GaussLaguerreRule rule = gaussLaguerre(16);
+        cd tail = 0;
+        for (std::size_t i = 0; i < rule.node.size(); ++i) {
+            tail += rule.weight[i] * besselK01Scaled(z + rule.node[i]).k0;
+        }
+        return kPi / 2 - std::exp(-z) * tail;
+    }
+    // pi/2 less the tail, sqrt(pi / 2z) e^-z sum b_k z^-k with b_0 = 1,
+    // b_k = c_k - (k - 1/2) b_(k-1) and c_k the coefficients of K0's own expansion,
+    // c_k = c_(k-1) (-(2k - 1)^2 / (8k)) (Abramowitz and Stegun 9.7.2), taken while they fall.
+    cd sum = 1.0;
+    double c = 1.0;
+    double b = 1.0;
+    cd power = 1.0;
+    double last = 1.0;
+    for (int k = 1; k < 40; ++k) {
+        c *= -(2.0 * k - 1) * (2.0 * k - 1) / (8.0 * k);
+        b = c - (k - 0.5) * b;
+        power /= z;
+        const cd term = b * power;
+        const double size = std::abs(term);
+        if (size > last || size < 1e-17) {
+            break;
+        }
+        last = size;
+        sum += term;
+    }
+    return kPi / 2 - std::sqrt(kPi / (2.0 * z)) * std::exp(-z) * sum;
+}
+
 cd integralK0(cd a, double length) {
-    static const GaussLegendreRule rule = gaussLegendre(16);
     if (!(length > 0)) {
         return 0;
     }
-    // Beyond Re(a) t = 50 the integrand is below e^-50 of its start.
-    double top = a.real() > 0 ? std::min(length, 50 / a.real()) : length;
-    const double size = std::abs(a);
-    cd sum = 0;
-    // Geometric pieces down to |a| t = 1e-3, each cut so that a t turns by at most 4 across it.
-    while (size * top > 1e-3) {
-        const double bottom = top / 4;
-        const int parts = countOf(std::ceil(size * (top - bottom) / 4), 64);
-        const double width = (top - bottom) / parts;
-        for (int p = 0; p < parts; ++p) {
-            const double mid = bottom + (p + 0.5) * width;
-            for (std::size_t i = 0; i < rule.node.size(); ++i) {
-                sum += rule.weight[i] * 0.5 * width *
-                       besselK01(a * (mid + 0.5 * width * rule.node[i])).k0;
-            }
-        }
-        top = bottom;
-    }
-    // Below: K0(z) = -(ln(z/2) + gamma)(1 + z^2/4) + z^2/4 + O(z^4 ln z), integrated.
-    const cd l0 = std::log(a * top / 2.0) + std::numbers::egamma;
-    return sum + top * (1.0 - l0) + a * a * top * top * top / 12.0 * (4.0 / 3.0 - l0);
+    return integralK0FromZero(a * length) / a;
 }
 
 cd imageRows(cd x, double c) {

@@ -31,6 +31,8 @@ std::complex<double> porosityFunction(const DimensionlessModel& m, std::complex<
 
 // The integral of K0(a t) over t from 0 to length, Re a >= 0.
 std::complex<double> integralK0(std::complex<double> a, double length);
+// The integral of K0 from 0 to z along the ray, Re z >= 0 (pi / 2 as z goes to infinity).
+std::complex<double> integralK0FromZero(std::complex<double> z);
 
 // Two rows of image wells of spacing 1 at the scale x (Re x > 0), seen from the point 0: the
 // sum over n != 0 of K0(x |n|) and over all n of K0(x |n + c|), 0 < c < 1.
