@@ -228,93 +228,122 @@ cd stripFracture(const DimensionlessModel& m, cd s, double W, double y1, bool cl
 }
 
 // A fracture of finite conductivity CfD (Cinco-Ley, Samaniego and Dominguez 1978; in Laplace
-// space as Ozkan and Raghavan 1991 write it): the half-wing in kFractureSegments equal segments
-// of uniform flux Q_j (s times their transform, in half-lengths), the reservoir's pressure at
-// each midpoint x_i from all of them and their mirror wing, equal to the pressure in the
-// fracture, where incompressible Darcy flow gives
-//   P - (pi / CfD) (x_i - sum_j Q_j B_ij) = sum_j Q_j A_ij,   sum_j Q_j h = 1,
-// P = s pwD, A_ij = (1/2) integral over segment j of K0(a |x_i - x|) + K0(a (x_i + x)) dx and
-// B_ij = integral from 0 to x_i of the part of segment j below x'. The integrals need K0
-// integrated from 0 to multiples of h/2 only.
-constexpr int kFractureSegments = 24;
+// space as Ozkan and Raghavan 1991 write it): the half-wing in segments of uniform flux Q_j (s
+// times their transform, in half-lengths), the reservoir's pressure at each midpoint x_i from
+// all of them and their mirror wing, equal to the pressure in the fracture, where incompressible
+// Darcy flow gives
+//   P - (pi / CfD) (x_i - sum_j Q_j B_ij) = sum_j Q_j A_ij,   sum_j Q_j w_j = 1,
+// P = s pwD, w_j the widths, A_ij = (1/2) integral over segment j of K0(a |x_i - x|) +
+// K0(a (x_i + x)) dx and B_ij = integral from 0 to x_i of the part of segment j below x'.
+// The segments grow from the well by 1.5 from 0.002 half-lengths and shrink towards the tip to
+// 0.005, at most 0.1 between: early on the flux crowds near the well (over about sqrt(CfD)
+// tDxf^(1/4)), and at the tip it peaks as the infinite-conductivity fracture's does. 24 segments
+// keep pD within 0.5 % of a mesh of 219 from tDxf 1e-6 at CfD 0.5 to 100.
+const std::vector<double>& fractureEdges() {
+    static const std::vector<double> edges = [] {
+        constexpr double kWellWidth = 0.002;
+        constexpr double kTipWidth = 0.005;
+        constexpr double kWidest = 0.1;
+        constexpr double kGrowth = 1.5;
+        std::vector<double> tip;
+        double length = 0;
+        for (double w = kTipWidth; w < kWidest; w *= kGrowth) {
+            tip.push_back(w);
+            length += w;
+        }
+        std::vector<double> widths;
+        for (double w = kWellWidth; length < 1; w *= kGrowth) {
+            widths.push_back(std::min(w, kWidest));
+            length += widths.back();
+        }
+        widths.insert(widths.end(), tip.rbegin(), tip.rend());
+        std::vector<double> e{0};
+        double at = 0;
+        for (double w : widths) {
+            at += w / length;
+            e.push_back(at);
+        }
+        e.back() = 1;
+        return e;
+    }();
+    return edges;
+}
 
 cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
-    // The pieces of the table below lie at least their width away from the singularity of K0 at
-    // 0: eight points already take them to about 1e-12.
-    static const GaussLegendreRule rule = gaussLegendre(8);
-    constexpr int n = kFractureSegments;
-    const double h = 1.0 / n;
+    const std::vector<double>& e = fractureEdges();
+    const int n = static_cast<int>(e.size()) - 1;
     const cd a = m.xf * q;
-    // g[k] = integral from 0 to k h / 2 of K0(a t) dt.
-    std::array<cd, 4 * n + 1> g{};
-    g[1] = integralK0(a, h / 2);
-    for (int k = 2; k <= 4 * n; ++k) {
-        const double from = (k - 1) * h / 2;
-        cd piece = 0;
-        if (a.real() * from < 50) {
-            const int parts = countOf(std::ceil(std::abs(a) * h / 2 / 4), 64);
-            const double width = h / 2 / parts;
-            for (int p = 0; p < parts; ++p) {
-                const double mid = from + (p + 0.5) * width;
-                for (std::size_t i = 0; i < rule.node.size(); ++i) {
-                    piece += rule.weight[i] * 0.5 * width *
-                             besselK01(a * (mid + 0.5 * width * rule.node[i])).k0;
-                }
-            }
-        }
-        g[k] = g[k - 1] + piece;
-    }
+    auto G = [&](double d) { return integralK0FromZero(a * d) / a; };
     // Unknowns Q_1..Q_n, then P; row i < n the pressure at midpoint i, row n the total flux.
-    constexpr int size = n + 1;
-    std::array<std::array<cd, size + 1>, size> mat{};
+    const int size = n + 1;
+    std::vector<cd> mat(static_cast<std::size_t>(size) * (size + 1));
+    auto at = [&](int r, int c) -> cd& {
+        return mat[static_cast<std::size_t>(r) * (size + 1) + c];
+    };
     const double conduct = kPi / m.CfD;
-    for (int i = 1; i <= n; ++i) {
-        const double xi = (i - 0.5) * h;
-        auto& row = mat[i - 1];
-        for (int j = 1; j <= n; ++j) {
-            // In half steps: segment j spans 2j - 2 .. 2j, midpoint i sits at 2i - 1.
-            const int near = std::abs(2 * i - 1 - (2 * j - 1));
-            const cd direct = near == 0 ? 2.0 * g[1] : g[near + 1] - g[near - 1];
-            const cd mirror = g[2 * i + 2 * j - 1] - g[2 * i + 2 * j - 3];
-            double b = 0;
-            if (xi >= j * h) {
-                b = h * (xi - j * h) + h * h / 2;
-            } else if (xi > (j - 1) * h) {
-                b = (xi - (j - 1) * h) * (xi - (j - 1) * h) / 2;
-            }
-            row[j - 1] = conduct * b - 0.5 * (direct + mirror);
+    std::vector<cd> gd(n + 1), gm(n + 1);
+    for (int i = 0; i < n; ++i) {
+        const double xi = 0.5 * (e[i] + e[i + 1]);
+        for (int k = 0; k <= n; ++k) {
+            gd[k] = G(std::abs(xi - e[k]));
+            gm[k] = G(xi + e[k]);
         }
-        row[n] = 1.0;
-        row[size] = conduct * xi;
+        for (int j = 0; j < n; ++j) {
+            const double lo = e[j];
+            const double hi = e[j + 1];
+            const double w = hi - lo;
+            cd direct;
+            if (j == i) {
+                direct = gd[j] + gd[j + 1];
+            } else if (hi <= xi) {
+                direct = gd[j] - gd[j + 1];
+            } else {
+                direct = gd[j + 1] - gd[j];
+            }
+            const cd mirror = gm[j + 1] - gm[j];
+            double b = 0;
+            if (xi >= hi) {
+                b = w * (xi - hi) + w * w / 2;
+            } else if (xi > lo) {
+                b = (xi - lo) * (xi - lo) / 2;
+            }
+            at(i, j) = conduct * b - 0.5 * (direct + mirror);
+        }
+        at(i, n) = 1.0;
+        at(i, size) = conduct * xi;
     }
     for (int j = 0; j < n; ++j) {
-        mat[n][j] = h;
+        at(n, j) = e[j + 1] - e[j];
     }
-    mat[n][n] = 0.0;
-    mat[n][size] = 1.0;
+    at(n, n) = 0.0;
+    at(n, size) = 1.0;
     // Gaussian elimination with partial pivoting.
     for (int c = 0; c < size; ++c) {
         int pivot = c;
         for (int r = c + 1; r < size; ++r) {
-            if (std::abs(mat[r][c]) > std::abs(mat[pivot][c])) {
+            if (std::abs(at(r, c)) > std::abs(at(pivot, c))) {
                 pivot = r;
             }
         }
-        std::swap(mat[c], mat[pivot]);
+        if (pivot != c) {
+            for (int k = 0; k <= size; ++k) {
+                std::swap(at(c, k), at(pivot, k));
+            }
+        }
         for (int r = c + 1; r < size; ++r) {
-            const cd f = mat[r][c] / mat[c][c];
+            const cd f = at(r, c) / at(c, c);
             for (int k = c; k <= size; ++k) {
-                mat[r][k] -= f * mat[c][k];
+                at(r, k) -= f * at(c, k);
             }
         }
     }
-    std::array<cd, size> x{};
+    std::vector<cd> x(size);
     for (int r = size - 1; r >= 0; --r) {
-        cd v = mat[r][size];
+        cd v = at(r, size);
         for (int k = r + 1; k < size; ++k) {
-            v -= mat[r][k] * x[k];
+            v -= at(r, k) * x[k];
         }
-        x[r] = v / mat[r][r];
+        x[r] = v / at(r, r);
     }
     return x[n];
 }

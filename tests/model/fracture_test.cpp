@@ -53,28 +53,61 @@ TEST(Fractures, UniformFluxAndInfiniteConductivityAreTheClosedForms) {
 }
 
 // Finite conductivity (Cinco-Ley and Samaniego 1981): bilinear flow first,
-// pD = 2.451 tDxf^(1/4) / sqrt(CfD), a quarter slope; a very conductive fracture is the
-// infinite-conductivity one.
-TEST(Fractures, FiniteConductivityFlowsBilinearlyThenAsTheInfiniteOne) {
+// pD = 2.451 tDxf^(1/4) / sqrt(CfD) (the coefficient pi / (sqrt 2 Gamma(5/4))), a quarter slope,
+// while it lasts: at low CfD the pressure leaves the asymptote slowly (0.3 % at tDxf 1e-5 and
+// 0.9 % at 1e-4 for CfD 0.5, of a mesh of 219 segments), at high CfD it ends near 0.1 / CfD^2.
+// The flux crowds near the well there, which segments of equal length missed by 10 %.
+TEST(Fractures, FiniteConductivityFlowsBilinearlyEarly) {
+    const double xf = 500;
+    struct Row {
+        double cfd, tDxf;
+        bool slope;  // the quarter slope holds there too
+    };
+    const Row rows[] = {{0.5, 1e-5, true}, {0.5, 1e-4, false}, {1, 1e-5, true},
+                        {1, 1e-4, false},  {3, 1e-4, true},    {3, 0.01 / 9, false},
+                        {10, 1e-4, true},  {10, 1e-6, true},   {30, 0.01 / 900, true},
+                        {100, 1e-6, true}, {100, 1e-7, true}};
+    for (const Row& r : rows) {
+        DimensionlessModel m;
+        m.kind.well = WellKind::FiniteConductivity;
+        m.xf = xf;
+        m.CfD = r.cfd;
+        for (const InversionChoice& c :
+             {InversionChoice{}, InversionChoice{InversionMethod::Talbot}}) {
+            const ModelValue v = ModelInverter(m, c).at(r.tDxf * xf * xf);
+            const double bilinear = 2.451 * std::pow(r.tDxf, 0.25) / std::sqrt(r.cfd);
+            EXPECT_NEAR(v.pD / bilinear, 1.0, 0.01) << r.cfd << " " << r.tDxf;
+            if (r.slope) {
+                EXPECT_NEAR(v.pDPrime / v.pD / 0.25, 1.0, 0.01) << r.cfd << " " << r.tDxf;
+            }
+        }
+    }
+}
+
+// Pseudo-radial flow late: pD = (1/2)(ln tDxf + 0.80907) + ln(xf / rw'), with ln(xf / rw')
+// from the fit to Cinco-Ley and Samaniego's curve (Valko and Economides 1995, u = ln CfD):
+// (1.65 - 0.328u + 0.116u^2) / (1 + 0.18u + 0.064u^2 + 0.005u^3), itself within about 0.015 of
+// their values; rw' goes to xf / 2 as CfD grows (Prats 1961).
+TEST(Fractures, FiniteConductivityPseudoRadialFlowAgainstItsPublishedLimits) {
     const double xf = 500;
     DimensionlessModel m;
     m.kind.well = WellKind::FiniteConductivity;
     m.xf = xf;
-    for (double cfd : {2.0, 10.0}) {
+    const double t = 1e4;
+    auto logRatio = [&](double cfd) {
         m.CfD = cfd;
-        const ModelInverter inverter(m, {});
-        const double t = 1e-4;
-        const ModelValue v = inverter.at(t * xf * xf);
-        EXPECT_NEAR(v.pD / (2.451 * std::pow(t, 0.25) / std::sqrt(cfd)), 1.0, 0.01) << cfd;
-        EXPECT_NEAR(v.pDPrime / v.pD, 0.25, 0.01) << cfd;
+        const double pD = ModelInverter(m, {InversionMethod::Talbot}).at(t * xf * xf).pD;
+        return pD - 0.5 * (std::log(t) + 0.80907);
+    };
+    for (double cfd : {0.5, 1.0, 3.0, 10.0, 100.0}) {
+        const double u = std::log(cfd);
+        const double fit =
+            (1.65 - 0.328 * u + 0.116 * u * u) / (1 + 0.18 * u + 0.064 * u * u + 0.005 * u * u * u);
+        EXPECT_NEAR(logRatio(cfd), fit, 0.02) << cfd;
     }
-    m.CfD = 1000;
-    DimensionlessModel infinite;
-    infinite.kind.well = WellKind::InfiniteConductivity;
-    infinite.xf = xf;
-    const double late = 100 * xf * xf;
-    EXPECT_NEAR(ModelInverter(m, {}).at(late).pD / ModelInverter(infinite, {}).at(late).pD, 1.0,
-                1e-3);
+    for (double cfd : {1000.0, 1e4}) {
+        EXPECT_NEAR(std::exp(-logRatio(cfd)) / 0.5, 1.0, 0.003) << cfd;
+    }
 }
 
 }  // namespace
@@ -147,8 +180,10 @@ TEST(FracturesInBounds, AConstantPressureLineStabilises) {
             const double dx = (f.x - u) * xf;
             steady += 0.25 * std::log1p(4 * m.L * m.L / (dx * dx)) * 2.0 / n;
         }
+        // The conductive fracture's uniform pressure lies 0.3 % below the 0.732 point's here.
+        const double tolerance = f.well == WellKind::FiniteConductivity ? 4e-3 : 1e-3;
         EXPECT_NEAR(ModelInverter(m, {InversionMethod::Talbot}).at(1e4 * xf * xf).pD / steady, 1.0,
-                    1e-3)
+                    tolerance)
             << f.x;
     }
 }
@@ -190,33 +225,6 @@ TEST(FracturesInBounds, AClosedRectangleReachesPseudoSteadyState) {
             << f.x;
         const double late = 2 * area;
         EXPECT_NEAR(inverter.at(late).pDPrime / (2 * kPi * late / area), 1.0, 1e-3) << f.x;
-    }
-}
-
-// The dependence on the conductivity (Cinco-Ley and Samaniego 1981): bilinear flow,
-// pD = 2.451 tDxf^(1/4) / sqrt(CfD) (the coefficient pi / (sqrt 2 Gamma(5/4))), a decade before it
-// ends near tDxf = 0.1 / CfD^2; pseudo-radial flow late, pD = (1/2)(ln tDxf + 0.80907) +
-// ln(xf / rw'), whose effective radius rw' goes to xf / 2 as CfD grows (Prats 1961).
-TEST(Fractures, FiniteConductivityAgainstItsPublishedLimits) {
-    const double xf = 500;
-    DimensionlessModel m;
-    m.kind.well = WellKind::FiniteConductivity;
-    m.xf = xf;
-    for (double cfd : {3.0, 10.0, 30.0, 100.0}) {
-        m.CfD = cfd;
-        const ModelInverter inverter(m, {InversionMethod::Talbot});
-        const double t = 0.01 / (cfd * cfd);
-        const ModelValue v = inverter.at(t * xf * xf);
-        EXPECT_NEAR(v.pD / (2.451 * std::pow(t, 0.25) / std::sqrt(cfd)), 1.0, 0.005) << cfd;
-        EXPECT_NEAR(v.pDPrime / v.pD / 0.25, 1.0, 0.015) << cfd;
-    }
-    // The fracture in 24 segments keeps rw' within 1 % of xf / 2 (0.9 % low at CfD 1000).
-    for (double cfd : {1000.0, 1e4}) {
-        m.CfD = cfd;
-        const double t = 1e3;
-        const double pD = ModelInverter(m, {InversionMethod::Talbot}).at(t * xf * xf).pD;
-        const double effective = std::exp(-(pD - 0.5 * (std::log(t) + 0.80907)));
-        EXPECT_NEAR(effective / 0.5, 1.0, 0.01) << cfd;
     }
 }
 
