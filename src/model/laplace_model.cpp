@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "numerics/complex_bessel.h"
@@ -227,6 +228,120 @@ cd stripFracture(const DimensionlessModel& m, cd s, double W, double y1, bool cl
     return sum;
 }
 
+// The integral of K0 from 0 to z along the ray, for real z > 0 (T = double) or complex z with
+// Re z >= 0.
+constexpr int kSeriesTerms = 18;
+constexpr double kSeriesTo = 4;
+
+// K0(t) = sum (t/2)^2k / (k!)^2 (psi(k + 1) - ln(t/2)), integrated term by term:
+// z sum y^k c_k (psi(k + 1) + 1 / (2k + 1) - ln(z/2)), y = z^2 / 4, c_k = 1 / ((k!)^2 (2k + 1)).
+// For |z| <= 4, 18 terms reach 1e-17 and the terms stay below I0(4) = 11 times the sum.
+struct K0Series {
+    std::array<double, kSeriesTerms> c{};     // c_k
+    std::array<double, kSeriesTerms> cPsi{};  // c_k (psi(k + 1) + 1 / (2k + 1))
+};
+const K0Series& k0Series() {
+    static const K0Series table = [] {
+        K0Series t;
+        double factorial = 1;
+        double psi = -std::numbers::egamma;
+        for (int k = 0; k < kSeriesTerms; ++k) {
+            if (k > 0) {
+                factorial *= k;
+                psi += 1.0 / k;
+            }
+            const double odd = 2.0 * k + 1;
+            t.c[k] = 1.0 / (factorial * factorial * odd);
+            t.cPsi[k] = t.c[k] * (psi + 1.0 / odd);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The tail, integral from z to infinity of K0 = integral over u > 0 of e^(-z cosh u) / cosh u
+// (from K0(t) = integral of e^(-t cosh u)), by the trapezoid rule in u, which converges as
+// e^(-2 pi d / h) with d the half-width of the strip around the real axis where the integrand
+// still decays: pi/2 less |arg z|. Step 0.2 for real z (d about 1.3: 1e-17), 0.12 up to
+// |arg z| = pi/4 (d about 0.6: 1e-14); it stops where Re z cosh u passes 45.
+template <class T>
+T k0TailTrapezoid(T z, double step) {
+    const double re = std::real(z);
+    T sum = 0.5 * std::exp(-z);
+    for (int k = 1; k < 200; ++k) {
+        const double c = std::cosh(k * step);
+        sum += std::exp(-z * c) / c;
+        if (re * c > 45) {
+            break;
+        }
+    }
+    return step * sum;
+}
+
+template <class T>
+T k0Integral(T z) {
+    const double size = std::abs(z);
+    if (!(size > 0)) {
+        return T(0);
+    }
+    const double re = std::real(z);
+    if (re > 45) {
+        return T(kPi / 2);  // the rest lies below e^-45
+    }
+    if (size <= kSeriesTo) {
+        const K0Series& t = k0Series();
+        const T y = z * z * 0.25;
+        T p = t.cPsi[kSeriesTerms - 1];
+        T q = t.c[kSeriesTerms - 1];
+        for (int k = kSeriesTerms - 2; k >= 0; --k) {
+            p = p * y + t.cPsi[k];
+            q = q * y + t.c[k];
+        }
+        return z * (p - std::log(z * 0.5) * q);
+    }
+    if constexpr (std::is_same_v<T, double>) {
+        return kPi / 2 - k0TailTrapezoid(z, 0.2);
+    } else {
+        if (std::abs(std::imag(z)) <= re) {
+            return kPi / 2 - k0TailTrapezoid(z, 0.12);
+        }
+        constexpr double kAsymptoticFrom = 20;
+        if (size < kAsymptoticFrom) {
+            // pi/2 less the tail, integral over t > 0 of K0(z + t) = e^-z sum of w_i e^(z + t_i)
+            // K0(z + t_i) by Gauss-Laguerre: the scaled K0 is smooth with its singularity
+            // |z| >= 4 away, and sixteen nodes take the tail to about 1e-14.
+            static const GaussLaguerreRule rule = gaussLaguerre(16);
+            cd tail = 0;
+            for (std::size_t i = 0; i < rule.node.size(); ++i) {
+                tail += rule.weight[i] * besselK01Scaled(z + rule.node[i]).k0;
+            }
+            return kPi / 2 - std::exp(-z) * tail;
+        }
+        // pi/2 less the tail, sqrt(pi / 2z) e^-z sum b_k z^-k with b_0 = 1,
+        // b_k = c_k - (k - 1/2) b_(k-1) and c_k the coefficients of K0's own expansion,
+        // c_k = c_(k-1) (-(2k - 1)^2 / (8k)) (Abramowitz and Stegun 9.7.2), taken while they
+        // fall.
+        cd sum = 1.0;
+        double c = 1.0;
+        double b = 1.0;
+        cd power = 1.0;
+        double last = 1.0;
+        for (int k = 1; k < 40; ++k) {
+            c *= -(2.0 * k - 1) * (2.0 * k - 1) / (8.0 * k);
+            b = c - (k - 0.5) * b;
+            power /= z;
+            const cd term = b * power;
+            const double termSize = std::abs(term);
+            if (termSize > last || termSize < 1e-17) {
+                break;
+            }
+            last = termSize;
+            sum += term;
+        }
+        return kPi / 2 - std::sqrt(kPi / (2.0 * z)) * std::exp(-z) * sum;
+    }
+}
+
 // A fracture of finite conductivity CfD (Cinco-Ley, Samaniego and Dominguez 1978; in Laplace
 // space as Ozkan and Raghavan 1991 write it): the half-wing in segments of uniform flux Q_j (s
 // times their transform, in half-lengths), the reservoir's pressure at each midpoint x_i from
@@ -269,30 +384,32 @@ const std::vector<double>& fractureEdges() {
     return edges;
 }
 
-cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
+// With a = xf sqrt(s): real for real s, where the system is solved in real arithmetic.
+template <class T>
+T finiteConductivityOwn(double cfd, T a) {
     const std::vector<double>& e = fractureEdges();
+    constexpr int kMost = 64;
     const int n = static_cast<int>(e.size()) - 1;
-    const cd a = m.xf * q;
-    auto G = [&](double d) { return integralK0FromZero(a * d) / a; };
     // Unknowns Q_1..Q_n, then P; row i < n the pressure at midpoint i, row n the total flux.
     const int size = n + 1;
-    std::vector<cd> mat(static_cast<std::size_t>(size) * (size + 1));
-    auto at = [&](int r, int c) -> cd& {
-        return mat[static_cast<std::size_t>(r) * (size + 1) + c];
-    };
-    const double conduct = kPi / m.CfD;
-    std::vector<cd> gd(n + 1), gm(n + 1);
+    std::array<std::array<T, kMost + 2>, kMost + 1> mat{};
+    const double conduct = kPi / cfd;
+    std::array<T, kMost + 1> gd{};
+    std::array<T, kMost + 1> gm{};
+    const T inverse = T(1.0) / a;
     for (int i = 0; i < n; ++i) {
         const double xi = 0.5 * (e[i] + e[i + 1]);
+        // The integrals of K0(a t) from 0 to the distances to every edge, and of its mirror.
         for (int k = 0; k <= n; ++k) {
-            gd[k] = G(std::abs(xi - e[k]));
-            gm[k] = G(xi + e[k]);
+            gd[k] = k0Integral(a * std::abs(xi - e[k])) * inverse;
+            gm[k] = k0Integral(a * (xi + e[k])) * inverse;
         }
+        auto& row = mat[i];
         for (int j = 0; j < n; ++j) {
             const double lo = e[j];
             const double hi = e[j + 1];
             const double w = hi - lo;
-            cd direct;
+            T direct;
             if (j == i) {
                 direct = gd[j] + gd[j + 1];
             } else if (hi <= xi) {
@@ -300,52 +417,56 @@ cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
             } else {
                 direct = gd[j + 1] - gd[j];
             }
-            const cd mirror = gm[j + 1] - gm[j];
+            const T mirror = gm[j + 1] - gm[j];
             double b = 0;
             if (xi >= hi) {
                 b = w * (xi - hi) + w * w / 2;
             } else if (xi > lo) {
                 b = (xi - lo) * (xi - lo) / 2;
             }
-            at(i, j) = conduct * b - 0.5 * (direct + mirror);
+            row[j] = conduct * b - 0.5 * (direct + mirror);
         }
-        at(i, n) = 1.0;
-        at(i, size) = conduct * xi;
+        row[n] = 1.0;
+        row[size] = conduct * xi;
     }
     for (int j = 0; j < n; ++j) {
-        at(n, j) = e[j + 1] - e[j];
+        mat[n][j] = e[j + 1] - e[j];
     }
-    at(n, n) = 0.0;
-    at(n, size) = 1.0;
+    mat[n][n] = 0.0;
+    mat[n][size] = 1.0;
     // Gaussian elimination with partial pivoting.
     for (int c = 0; c < size; ++c) {
         int pivot = c;
         for (int r = c + 1; r < size; ++r) {
-            if (std::abs(at(r, c)) > std::abs(at(pivot, c))) {
+            if (std::abs(mat[r][c]) > std::abs(mat[pivot][c])) {
                 pivot = r;
             }
         }
-        if (pivot != c) {
-            for (int k = 0; k <= size; ++k) {
-                std::swap(at(c, k), at(pivot, k));
-            }
-        }
+        std::swap(mat[c], mat[pivot]);
+        const T inv = T(1.0) / mat[c][c];
         for (int r = c + 1; r < size; ++r) {
-            const cd f = at(r, c) / at(c, c);
+            const T f = mat[r][c] * inv;
             for (int k = c; k <= size; ++k) {
-                at(r, k) -= f * at(c, k);
+                mat[r][k] -= f * mat[c][k];
             }
         }
     }
-    std::vector<cd> x(size);
+    std::array<T, kMost + 1> x{};
     for (int r = size - 1; r >= 0; --r) {
-        cd v = at(r, size);
+        T v = mat[r][size];
         for (int k = r + 1; k < size; ++k) {
-            v -= at(r, k) * x[k];
+            v -= mat[r][k] * x[k];
         }
-        x[r] = v / at(r, r);
+        x[r] = v / mat[r][r];
     }
     return x[n];
+}
+
+cd finiteConductivityFracture(const DimensionlessModel& m, cd q) {
+    if (q.imag() == 0) {
+        return finiteConductivityOwn(m.CfD, m.xf * q.real());
+    }
+    return finiteConductivityOwn(m.CfD, m.xf * q);
 }
 
 // A fracture and its boundaries. The fracture lies along x, parallel to the fault, the
@@ -428,70 +549,7 @@ cd reservoirResponse(const DimensionlessModel& m, cd s) {
 }  // namespace
 
 cd integralK0FromZero(cd z) {
-    constexpr double kSeriesTo = 6;
-    constexpr double kAsymptoticFrom = 20;
-    const double size = std::abs(z);
-    if (!(size > 0)) {
-        return 0;
-    }
-    if (z.real() > 45) {
-        return kPi / 2;  // the rest lies below e^-45
-    }
-    if (size <= kSeriesTo) {
-        // K0(t) = sum (t/2)^2k / (k!)^2 (psi(k + 1) - ln(t/2)), integrated term by term:
-        // z sum (z/2)^2k / ((k!)^2 (2k + 1)) (psi(k + 1) + 1 / (2k + 1) - ln(z/2)). Its terms
-        // reach I0(6) times the sum at most: about 1e-13 lost.
-        const cd y = z * z / 4.0;
-        const cd log = std::log(z / 2.0);
-        cd power = 1.0;  // y^k / (k!)^2
-        double psi = -std::numbers::egamma;
-        cd sum = 0;
-        for (int k = 0; k < 60; ++k) {
-            if (k > 0) {
-                power *= y / (double(k) * k);
-                psi += 1.0 / k;
-            }
-            const double odd = 2.0 * k + 1;
-            const cd term = power / odd * (psi + 1.0 / odd - log);
-            sum += term;
-            if (std::abs(term) < 1e-17 * std::abs(sum)) {
-                break;
-            }
-        }
-        return z * sum;
-    }
-    if (size < kAsymptoticFrom) {
-        // pi/2 less the tail, integral over t > 0 of K0(z + t) = e^-z sum of w_i e^(z + t_i)
-        // K0(z + t_i) by Gauss-Laguerre: the scaled K0 is smooth with its singularity |z| >= 6
-        // away, and sixteen nodes take the tail to about 1e-16.
-        static const GaussLaguerreRule rule = gaussLaguerre(16);
-        cd tail = 0;
-        for (std::size_t i = 0; i < rule.node.size(); ++i) {
-            tail += rule.weight[i] * besselK01Scaled(z + rule.node[i]).k0;
-        }
-        return kPi / 2 - std::exp(-z) * tail;
-    }
-    // pi/2 less the tail, sqrt(pi / 2z) e^-z sum b_k z^-k with b_0 = 1,
-    // b_k = c_k - (k - 1/2) b_(k-1) and c_k the coefficients of K0's own expansion,
-    // c_k = c_(k-1) (-(2k - 1)^2 / (8k)) (Abramowitz and Stegun 9.7.2), taken while they fall.
-    cd sum = 1.0;
-    double c = 1.0;
-    double b = 1.0;
-    cd power = 1.0;
-    double last = 1.0;
-    for (int k = 1; k < 40; ++k) {
-        c *= -(2.0 * k - 1) * (2.0 * k - 1) / (8.0 * k);
-        b = c - (k - 0.5) * b;
-        power /= z;
-        const cd term = b * power;
-        const double size = std::abs(term);
-        if (size > last || size < 1e-17) {
-            break;
-        }
-        last = size;
-        sum += term;
-    }
-    return kPi / 2 - std::sqrt(kPi / (2.0 * z)) * std::exp(-z) * sum;
+    return k0Integral(z);
 }
 
 cd integralK0(cd a, double length) {
