@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <type_traits>
 #include <vector>
 
 #include "numerics/complex_bessel.h"
 #include "numerics/quadrature.h"
+
+// A fracture's s pD without skin and storage at real s (Stehfest's), a smooth function of ln s
+// (analytic off the negative real axis of s), by Chebyshev interpolation on pieces two units long
+// in ln s, 24 nodes each, made when first reached: a few hundred transforms serve the thousands
+// an inversion on a grid asks for.
+class FractureTable {
+  public:
+    static constexpr int kNodes = 24;
+    static constexpr double kPiece = 2;
+    explicit FractureTable(const DimensionlessModel& m) : model_(m) {}
+    double at(double s);
+
+  private:
+    DimensionlessModel model_;
+    std::mutex mutex_;
+    std::map<long long, std::array<double, kNodes>> pieces_;
+};
 
 namespace {
 
@@ -517,10 +536,10 @@ cd fractureResponse(const DimensionlessModel& m, cd s) {
 // is a cylindrical source of finite radius in an infinite homogeneous reservoir (van Everdingen
 // and Hurst 1949): K0(sqrt s) / (sqrt s K1(sqrt s)); each image well adds its line source
 // K0(d sqrt s) at its distance d, with the sign of its boundary (no flow +, constant pressure -).
-cd reservoirResponse(const DimensionlessModel& m, cd s) {
+cd reservoirResponse(const DimensionlessModel& m, cd s, FractureTable* table) {
     const cd q = std::sqrt(s);
     if (m.kind.well != WellKind::Vertical) {
-        return fractureResponse(m, s);
+        return table != nullptr && s.imag() == 0 ? cd(table->at(s.real())) : fractureResponse(m, s);
     }
     const cd well = 1.0 / besselQK1OverK0(q);
     switch (m.kind.boundary) {
@@ -618,19 +637,31 @@ cd porosityFunction(const DimensionlessModel& m, cd s) {
     return 1.0;
 }
 
-cd wellboreTransform(const DimensionlessModel& m, cd s) {
+namespace {
+
+cd transformWith(const DimensionlessModel& m, cd s, FractureTable* table) {
     // Skin and storage in Laplace space (Agarwal, Al-Hussainy and Ramey 1970):
     // pwD = (F + S) / (s (1 + CD s (F + S))), F = s times the sandface transform.
     // Double porosity changes the reservoir's diffusion, not the well: its response is that of
     // the homogeneous reservoir at s f(s).
-    const cd f = reservoirResponse(m, s * porosityFunction(m, s)) + m.skin;
+    const cd f = reservoirResponse(m, s * porosityFunction(m, s), table) + m.skin;
     return f / (s * (1.0 + m.CD * s * f));
+}
+
+}  // namespace
+
+cd wellboreTransform(const DimensionlessModel& m, cd s) {
+    return transformWith(m, s, nullptr);
 }
 
 ModelInverter::ModelInverter(const DimensionlessModel& m, const InversionChoice& c)
     : model_(m),
       nodes_(c.method == InversionMethod::Talbot ? talbotUnitNodes(kTalbotNodes)
-                                                 : stehfestUnitNodes(c.stehfestN)) {}
+                                                 : stehfestUnitNodes(c.stehfestN)) {
+    if (c.method != InversionMethod::Talbot && m.kind.well != WellKind::Vertical) {
+        table_ = std::make_shared<FractureTable>(m);
+    }
+}
 
 ModelValue ModelInverter::at(double tD) const {
     // pD(0) = 0, so s P(s) is the transform of d pD / d tD.
@@ -638,7 +669,7 @@ ModelValue ModelInverter::at(double tD) const {
     double rate = 0;
     for (const InversionNode& n : nodes_) {
         const cd s = n.s / tD;
-        const cd value = n.weight * wellboreTransform(model_, s);
+        const cd value = n.weight * transformWith(model_, s, table_.get());
         p += std::real(value);
         rate += std::real(value * s);
     }
@@ -704,4 +735,46 @@ ModelValue ModelGrid::at(double tD) const {
     out.pDPrime = (6 * u2 - 6 * u) / w * a.pD + (3 * u2 - 4 * u + 1) * a.pDPrime +
                   (-6 * u2 + 6 * u) / w * b.pD + (3 * u2 - 2 * u) * b.pDPrime;
     return out;
+}
+
+double FractureTable::at(double s) {
+    const double u = std::log(s) / kPiece;
+    if (!std::isfinite(u) || std::abs(u) > 300) {
+        return std::real(fractureResponse(model_, s));
+    }
+    const double floor = std::floor(u);
+    const auto key = static_cast<long long>(floor);
+    const double t = 2 * (u - floor) - 1;  // -1..1 across the piece
+    std::array<double, kNodes> c{};
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto found = pieces_.find(key);
+        if (found == pieces_.end()) {
+            std::array<double, kNodes> f{};
+            for (int j = 0; j < kNodes; ++j) {
+                const double x = std::cos(kPi * (j + 0.5) / kNodes);
+                f[j] =
+                    std::real(fractureResponse(model_, std::exp(kPiece * (floor + 0.5 * (x + 1)))));
+            }
+            std::array<double, kNodes> made{};
+            for (int k = 0; k < kNodes; ++k) {
+                double sum = 0;
+                for (int j = 0; j < kNodes; ++j) {
+                    sum += f[j] * std::cos(kPi * k * (j + 0.5) / kNodes);
+                }
+                made[k] = 2.0 * sum / kNodes;
+            }
+            found = pieces_.emplace(key, made).first;
+        }
+        c = found->second;
+    }
+    // Clenshaw's recurrence for sum' c_k T_k(t).
+    double b1 = 0;
+    double b2 = 0;
+    for (int k = kNodes - 1; k >= 1; --k) {
+        const double b0 = 2 * t * b1 - b2 + c[k];
+        b2 = b1;
+        b1 = b0;
+    }
+    return t * b1 - b2 + 0.5 * c[0];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <memory>
 #include <vector>
 
 #include "model/model.h"
@@ -56,6 +57,7 @@ struct ModelValue {
 };
 
 class ModelGrid;
+class FractureTable;
 
 // Inverts one model at any tD > 0; pD and pD' come from the same transform values.
 class ModelInverter {
@@ -68,6 +70,9 @@ class ModelInverter {
   private:
     DimensionlessModel model_;
     std::vector<InversionNode> nodes_;
+    // For Stehfest's real s, a fracture's response from a table in ln s, filled as the
+    // inversion reaches it (copies of the inverter share it, under a lock).
+    std::shared_ptr<FractureTable> table_;
 };
 
 // Exact values at kPerDecade per log cycle over [lo, hi], and between them cubic Hermite
