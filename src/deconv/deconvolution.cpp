@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
@@ -770,4 +771,75 @@ Result<Consistency> compareDeconvolutions(const CaseRecord& r, int periodA, int 
     c.meanDifference /= std::max(1, count);
     c.differ = c.meanDifference > c.tolerance;
     return Result<Consistency>::success(std::move(c));
+}
+
+PeriodResponse periodResponse(const CaseRecord& r, int period, double referenceRate,
+                              double spacing) {
+    PeriodResponse out;
+    const auto setup = setupOf(r, referenceRate);
+    if (!setup || period < 1 || period > setup.value().periods) {
+        return out;
+    }
+    const Setup& s = setup.value();
+    const auto J = static_cast<std::size_t>(period);
+    const double start = s.periodStart[J];
+    const double q = s.rate[J - 1];
+    const double before = period > 1 ? s.rate[J - 2] : 0;
+    const double dq = q - before;
+    if (dq == 0) {
+        return out;
+    }
+    // The pressure at the start: the last point at or before it, or a shut-in test's pInit.
+    std::optional<double> p0;
+    double latest = -1;
+    for (std::size_t i = 0; i < s.time.size(); ++i) {
+        if (s.time[i] <= start && s.time[i] > latest) {
+            latest = s.time[i];
+            p0 = s.pressure[i];
+        }
+    }
+    if (s.shutIn && period == s.periods) {
+        p0 = s.shutInPressure;
+    }
+    if (!p0 && period == 1) {
+        p0 = s.givenPi;
+    }
+    if (!p0) {
+        return out;
+    }
+    std::vector<double> te;
+    for (std::size_t i = 0; i < s.time.size(); ++i) {
+        if (s.period[i] != period || !(s.time[i] > start)) {
+            continue;
+        }
+        // Superposition time: the log-time of every earlier rate change, weighted by its share
+        // of this period's change.
+        double x = 0;
+        bool usable = true;
+        double previous = 0;
+        for (int k = 1; k <= period; ++k) {
+            const auto K = static_cast<std::size_t>(k);
+            const double step = s.rate[K - 1] - previous;
+            previous = s.rate[K - 1];
+            if (step == 0) {
+                continue;
+            }
+            const double lag = s.time[i] - s.periodStart[K];
+            if (!(lag > 0)) {
+                usable = false;
+                break;
+            }
+            x += step / dq * std::log(lag);
+        }
+        const double change = std::abs(s.pressure[i] - *p0) / std::abs(dq);
+        out.elapsed.push_back(s.time[i] - start);
+        out.dp.push_back(change);
+        te.push_back(usable && x < 700 ? std::exp(x) : std::numeric_limits<double>::quiet_NaN());
+    }
+    const auto der = bourdetDerivative(te, out.dp, spacing);
+    for (const DerivativePoint& d : der) {
+        out.derivativeElapsed.push_back(out.elapsed[d.index]);
+        out.derivative.push_back(d.value);
+    }
+    return out;
 }

@@ -114,3 +114,15 @@ struct Consistency {
 };
 Result<Consistency> compareDeconvolutions(const CaseRecord& r, int periodA, int periodB,
                                           const DeconvolutionOptions& options = {});
+
+// The chosen period's own data on the log-log plot, scaled as the deconvolved response is: the
+// pressure change from the period's start over the elapsed time since then, per unit of the
+// period's rate change times the reference rate, and its Bourdet derivative on the superposition
+// time of the periods before (spacing in log cycles). Empty for a period without points, without
+// a rate change, or without a pressure at its start.
+struct PeriodResponse {
+    std::vector<double> elapsed, dp;  // hours, pressure units
+    std::vector<double> derivativeElapsed, derivative;
+};
+PeriodResponse periodResponse(const CaseRecord& r, int period, double referenceRate,
+                              double spacing = 0.2);

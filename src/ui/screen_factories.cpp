@@ -2,6 +2,7 @@
 #include "case/screens/Form1.h"
 #include "case/screens/datct.h"
 #include "case/screens/inp.h"
+#include "deconv/screens/Deconvolution.h"
 #include "model/screens/ModelAnalysis.h"
 #include "pvt/screens/Corch.h"
 #include "pvt/screens/mox.h"
@@ -24,4 +25,5 @@ void registerScreens(Screens& screens) {
     screens.registerScreen<zn1>();
     screens.registerScreen<zn2>();
     screens.registerScreen<ModelAnalysis>();
+    screens.registerScreen<Deconvolution>();
 }

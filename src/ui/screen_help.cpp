@@ -82,6 +82,17 @@ constexpr Help kHelp[] = {
      "hollow) and a second click brings it back. Accept stores k, skin and C in the case.\n\n"
      "Units: permeability md, storage bbl/psi, pressure psia, lengths ft, fracture conductivity "
      "md-ft, fit window hrs. of test time."},
+    {"Deconvolution",
+     "Deconvolution: turns the whole multirate test into the pressure response to one constant "
+     "rate over the total test time, so that boundaries show which no single period reaches. "
+     "Deconvolve searches off the window's thread; Cancel stops it at the last values. The "
+     "response (lines) is drawn over the data of the period shown (points), both scaled to the "
+     "last rate other than 0; below, the rebuilt pressure history over the measured one.\n\n"
+     "Periods in the misfit: blank for every period, or their numbers as 2,5 (one period alone "
+     "holds the rates as recorded). Weight: the smoothing of the response, psi; blank, from "
+     "the data's noise. Fit Initial Pressure: otherwise the case's initial pressure is taken "
+     "(a buildup case always fits it).\n\n"
+     "Units: time hrs., pressure psia, pressure change psi, rates STB/day."},
 };
 
 // The keys of the window's commands, as its menus show them.

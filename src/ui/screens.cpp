@@ -72,8 +72,9 @@ void Screens::start(const QString& caseFile) {
 }
 
 const QStringList& Screens::exitOrder() {
-    static const QStringList order{"datct", "Datin", "inp", "inpsho", "skin",         "zn1",
-                                   "zn2",   "Form1", "mox", "Corch",  "ModelAnalysis"};
+    static const QStringList order{"datct", "Datin", "inp",           "inpsho",
+                                   "skin",  "zn1",   "zn2",           "Form1",
+                                   "mox",   "Corch", "ModelAnalysis", "Deconvolution"};
     return order;
 }
 

@@ -50,10 +50,10 @@ class MonkeyServices : public ScriptedServices {
     bool printPage(QWidget*, const QImage&) override { return true; }
 };
 
-const QStringList kScreens{"Form1", "inp",   "Datin", "datct", "inpsho",       "skin",
-                           "mox",   "Corch", "zn1",   "zn2",   "ModelAnalysis"};
-const QStringList kSweepOrder{"inp", "skin", "mox",   "Corch", "inpsho",
-                              "zn1", "zn2",  "Datin", "datct", "ModelAnalysis"};
+const QStringList kScreens{"Form1", "inp",   "Datin", "datct", "inpsho",        "skin",
+                           "mox",   "Corch", "zn1",   "zn2",   "ModelAnalysis", "Deconvolution"};
+const QStringList kSweepOrder{"inp", "skin",  "mox",   "Corch",         "inpsho",       "zn1",
+                              "zn2", "Datin", "datct", "ModelAnalysis", "Deconvolution"};
 
 // What a user may type into a number box.
 const QStringList kHostile{"",

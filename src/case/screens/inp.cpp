@@ -419,8 +419,8 @@ void inp::load() {
     gaspk->addItems({kPseudopressure, kPressure});
     showComboPrompts();
 
-    List1->addItems(
-        {"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis", "Model Analysis"});
+    List1->addItems({"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis",
+                     "Model Analysis", "Deconvolution"});
     List2->addItem(QStringLiteral("Skin Factor Evaluation"));
     for (QListWidget* list : {List1, List2}) {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -639,6 +639,8 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
         if (ModelAnalysis* model = screens_.open<ModelAnalysis>()) {
             model->startFrom(estimateFromCase(record_));
         }
+    } else if (prefix == QLatin1String("Deco")) {
+        screens_.open(QStringLiteral("Deconvolution"));
     }
 }
 

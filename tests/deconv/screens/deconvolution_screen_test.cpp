@@ -1,0 +1,127 @@
+// The deconvolution screen driven as a user does: opened from the input screen's list, run off
+// the window's thread, cancelled, forgotten when the case changes, and what it says when the
+// test has one rate period.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <string>
+
+#include "case/case_file.h"
+#include "case/case_open.h"
+#include "case/case_record.h"
+#include "case/screens/inp.h"
+#include "deconv/screens/Deconvolution.h"
+#include "support/ui_fixture.h"
+#include "ui/plot_surface.h"
+
+using namespace uitest;
+
+namespace {
+
+// Red or blue pixels: the drawn points and lines.
+int colouredPixels(const PlotSurface* surface) {
+    const QImage& image = surface->image();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += (c.red() > 200 && c.green() < 80) || (c.blue() > 200 && c.green() < 80) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+class DeconvolutionTest : public ScreenTest {
+  protected:
+    void openExample() {
+        const auto file = readCaseFile(exampleFile("multirate_flowing_test.case").toStdString());
+        ASSERT_TRUE(file.ok()) << file.error();
+        openCaseContents(record, file.value());
+        ++record.caseChanges;
+    }
+
+    Deconvolution* openFromInput() {
+        auto* input = screens.open<inp>();
+        clickListEntry(input, "List1", "Deconvolution");
+        auto* screen = screens.find<Deconvolution>();
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    void runToEnd(Deconvolution* screen) {
+        click(screen, "runButton");
+        ASSERT_TRUE(waitUntil([&] { return !screen->running(); }, 20000));
+        // The result arrives by the event loop.
+        ASSERT_TRUE(
+            waitUntil([&] { return child<QPushButton>(screen, "runButton")->isEnabled(); }, 5000));
+    }
+};
+
+TEST_F(DeconvolutionTest, RunsOffTheWindowsThreadAndDrawsTheResponseOverTheLastBuildup) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->windowTitle(), "Deconvolution");
+    auto* periods = child<QComboBox>(screen, "periodCombo");
+    ASSERT_EQ(periods->count(), 5);
+    EXPECT_EQ(periods->currentText(), "Period 5");
+    EXPECT_FALSE(screen->result());
+
+    runToEnd(screen);
+    ASSERT_TRUE(screen->result());
+    EXPECT_TRUE(screen->result()->converged);
+    EXPECT_NE(child<QLabel>(screen, "progressLine")->text().indexOf("converged"), -1);
+    const QString results = child<QLabel>(screen, "resultLabel")->text();
+    EXPECT_NE(results.indexOf("RMS misfit"), -1) << results.toStdString();
+    EXPECT_NE(results.indexOf("Scaled to 400.000 STB/day"), -1) << results.toStdString();
+    EXPECT_GT(colouredPixels(child<PlotSurface>(screen, "loglogPlot")), 200);
+    EXPECT_GT(colouredPixels(child<PlotSurface>(screen, "historyPlot")), 200);
+    saveScreenshot(screen, "deconvolution_multirate");
+
+    // Another case drops it.
+    ++record.caseChanges;
+    screen->activate();
+    EXPECT_FALSE(screen->result());
+    EXPECT_EQ(child<QLabel>(screen, "resultLabel")->text(), "");
+}
+
+TEST_F(DeconvolutionTest, CancelStopsTheSearchAndTheScreenTakesNewRuns) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    click(screen, "runButton");
+    click(screen, "cancelButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return child<QPushButton>(screen, "runButton")->isEnabled(); }, 20000));
+    ASSERT_TRUE(screen->result());
+    EXPECT_FALSE(child<QPushButton>(screen, "cancelButton")->isEnabled());
+    setText(screen, "periodsBox", "2");
+    setText(screen, "weightBox", "0.05");
+    runToEnd(screen);
+    ASSERT_TRUE(screen->result());
+    EXPECT_EQ(screen->result()->points, 40);
+    EXPECT_EQ(screen->result()->weight, 0.05);
+}
+
+TEST_F(DeconvolutionTest, WhatCannotBeDeconvolvedIsSaidOnTheProgressLine) {
+    openExample();
+    record.nRate = 1;
+    record.tRate[1] = 180;
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    runToEnd(screen);
+    EXPECT_FALSE(screen->result());
+    EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(),
+              "Deconvolution needs a test of several rate periods.");
+    setText(screen, "periodsBox", "two");
+    click(screen, "runButton");
+    EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(),
+              "The periods are numbers from 1, as 2,5.");
+}
+
+}  // namespace
