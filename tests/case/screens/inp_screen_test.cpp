@@ -75,8 +75,9 @@ TEST_F(InpTest, LoadSetsCaptionPromptsListsAndHiddenControls) {
         }
         return out;
     };
-    EXPECT_EQ(entries("List1"), QStringList({"Show/Edit Test Data", "Semilog Analysis",
-                                             "Type Curve Analysis", "Model Analysis"}));
+    EXPECT_EQ(entries("List1"),
+              QStringList({"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis",
+                           "Model Analysis", "Deconvolution"}));
     EXPECT_EQ(entries("List2"), QStringList({"Skin Factor Evaluation"}));
 
     for (const char* name : {"ggin", "Label2", "trin", "Label3", "List1", "gaspk", "Command3",
@@ -455,8 +456,8 @@ TEST_F(InpTest, EveryAnalysisEntryRebuildsThePlotData) {
         record.tTest[i] = i;
         record.pTest[i] = 2000 + 100.0 * i;
     }
-    for (const char* entry :
-         {"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis", "Model Analysis"}) {
+    for (const char* entry : {"Show/Edit Test Data", "Semilog Analysis", "Type Curve Analysis",
+                              "Model Analysis", "Deconvolution"}) {
         record.pTest[1] += 10;
         record.dp[1] = -1;
         clickListEntry(w, "List1", entry);
@@ -466,7 +467,8 @@ TEST_F(InpTest, EveryAnalysisEntryRebuildsThePlotData) {
 }
 
 TEST_F(InpTest, NavigationSetsModesAndOpensScreens) {
-    for (const char* name : {"zn1", "zn2", "inpsho", "skin", "mox", "Datin", "ModelAnalysis"}) {
+    for (const char* name :
+         {"zn1", "zn2", "inpsho", "skin", "mox", "Datin", "ModelAnalysis", "Deconvolution"}) {
         stubScreen(name);
     }
     struct Row {
@@ -478,7 +480,8 @@ TEST_F(InpTest, NavigationSetsModesAndOpensScreens) {
     for (const Row& r :
          {Row{"Semilog Analysis", 3, 2, "zn1"}, Row{"Semilog Analysis", 1, 1, "zn1"},
           Row{"Type Curve Analysis", 0, 1, "zn2"}, Row{"Show/Edit Test Data", 2, 2, "inpsho"},
-          Row{"Model Analysis", 2, 2, "ModelAnalysis"}}) {
+          Row{"Model Analysis", 2, 2, "ModelAnalysis"},
+          Row{"Deconvolution", 3, 2, "Deconvolution"}}) {
         record.nRate = static_cast<std::int16_t>(r.nRate);
         record.semiMode = 0;
         clickListEntry(w, "List1", r.entry);
