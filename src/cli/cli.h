@@ -13,11 +13,6 @@ inline constexpr int kExitUsage = 2;
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// deconvolve (deconvolve_command.cpp): takes the whole argument list, the command's name first.
-inline constexpr const char* kDeconvolveUsage =
-    "deconvolve CASE [--periods LIST] [--weight W] [--fit-pi] [--csv OUT] [--json]";
-int deconvolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
 class Canvas;
 struct CaseRecord;
 
