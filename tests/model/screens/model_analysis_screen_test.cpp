@@ -240,6 +240,19 @@ TEST_F(ModelAnalysisTest, ImproveFromAPoorStartReachesTheTrueValuesWithTheirInte
     EXPECT_TRUE(child<QWidget>(screen, "generate")->isEnabled());
 }
 
+TEST_F(ModelAnalysisTest, AWindowWithoutStorageSaysSkinAndStorageAreNotSeparated) {
+    modelCase(record, 40);
+    openScreen();
+    setText(screen, "windowStart", "3");
+    setText(screen, "windowEnd", "30");
+    click(screen, "improve");
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit().has_value()) << allLines();
+    EXPECT_LT(screen->lastFit()->points, 40) << "the window holds the points after 3 h";
+    EXPECT_TRUE(saysSomething("Correlation of skin and C =")) << allLines();
+    EXPECT_TRUE(saysSomething("not separately determined")) << allLines();
+}
+
 TEST_F(ModelAnalysisTest, CancelLeavesTheLastValuesMarkedNotConverged) {
     modelCase(record, 40);
     openScreen();
