@@ -68,20 +68,6 @@ void drawExcluded(Canvas& canvas, ModelPlot plot, const ModelPlotInput& in,
     }
 }
 
-// The history panel's scale: its y 0..60 lies over the surface's y kPanelBottom..kPanelTop.
-void setPanelScale(Canvas& canvas) {
-    const double perUnit = (kPanelTop - kPanelBottom) / kFrameHeight;
-    const double height = kHistoryHeight / perUnit;
-    const double top = (kHistoryTop - kPanelBottom) / perUnit;
-    canvas.setScale(kHistoryLeft, top, kHistoryWidth, height);
-}
-
-// The rate strip's scale: its y 0..60 lies over the surface's y 0..kStripTop.
-void setStripScale(Canvas& canvas) {
-    const double perUnit = kStripTop / kFrameHeight;
-    canvas.setScale(kHistoryLeft, kHistoryTop / perUnit, kHistoryWidth, kHistoryHeight / perUnit);
-}
-
 void setHistoryScale(Canvas& canvas) {
     canvas.setScale(kHistoryLeft, kHistoryTop, kHistoryWidth, kHistoryHeight);
 }
@@ -253,19 +239,18 @@ HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
         }
     }
     // The model's curve stays in the panel's range where it strays from the data a little.
-    if (in.model != nullptr) {
+    if (in.model != nullptr && pLo <= pHi) {
+        const double span = std::max(pHi - pLo, 1.0);
+        const double lo = pLo - span, hi = pHi + span;
         for (double p : in.model->history.y) {
-            if (isFiniteValue(p) && pLo <= pHi) {
-                const double span = std::max(pHi - pLo, 1.0);
-                if (p >= pLo - span && p <= pHi + span) {
-                    pLo = std::min(pLo, p);
-                    pHi = std::max(pHi, p);
-                }
+            if (isFiniteValue(p) && p >= lo && p <= hi) {
+                pLo = std::min(pLo, p);
+                pHi = std::max(pHi, p);
             }
         }
     }
     HistoryScale s;
-    if (tMax > 0 && pLo <= pHi) {
+    if (tMax > 0 && isFiniteValue(tMax) && pLo <= pHi) {
         const AxisTransform x = fitAxis(0, tMax, kFrameWidth);
         const AxisTransform y = fitAxis(pLo, pHi, kFrameHeight);
         s = {0, x.scale, y.minimum, y.scale, 0};
@@ -277,56 +262,83 @@ HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
         s.qMax = std::max(s.qMax, std::abs(q.q));
     }
 
-    // The rate strip and the time axis.
+    // The axes of the strip and of the panel. The plot declares no axes, as its two parts have
+    // two vertical scales: it is neither read off nor zoomed.
     canvas.line(0, 0, kFrameWidth, 0);
     canvas.line(0, 0, 0, kStripTop);
     canvas.line(0, kPanelBottom, kFrameWidth, kPanelBottom);
     canvas.line(0, kPanelBottom, 0, kPanelTop);
     if (!s.usable()) {
         writeAt(canvas, 15, 42, kTooFewDistinctPoints);
-        writeAt(canvas, 40, -6, "Time, hrs.");
+        writeAt(canvas, 40, -5.5, "Time, hrs.");
+        canvas.setDrawWidth(2);
         return s;
     }
-    drawStepTicks(canvas, Axis::X, 0, tMax, s.xScale, {0, StepBase::Real, 1, {}});
+    const double gap = canvas.textWidth(" ") / 2;
+    for (const Tick& t : readableStepTicks(0, tMax, s.xScale, 0, StepBase::Real, 1).ticks) {
+        if (t.position > kFrameWidth * (1 + 1e-9)) {
+            continue;
+        }
+        const std::string text = numberText(t.value);
+        canvas.line(t.position, -1, t.position, 1);
+        const std::size_t first = text.find_first_not_of(' ');
+        const double lead =
+            first == std::string::npos ? 0 : canvas.textWidth(text.substr(0, first));
+        const double shown = canvas.textWidth(text) - lead;
+        const double x =
+            std::min(t.position - lead - shown / 2, kFrameWidth - canvas.textWidth(text));
+        writeAt(canvas, x, -1 - canvas.textHeight() / 4, text);
+    }
     writeAt(canvas, 40, -5.5, "Time, hrs.");
 
-    setStripScale(canvas);
+    // The pressure panel: its 0..60 over the surface's kPanelBottom..kPanelTop.
+    const double perUnit = (kPanelTop - kPanelBottom) / kFrameHeight;
+    const double panelScale = s.yScale * perUnit;  // surface units per psi
+    for (const Tick& t :
+         readableStepTicks(s.pMin, kFrameHeight / s.yScale, panelScale, 0, StepBase::Whole, 1)
+             .ticks) {
+        const double y = kPanelBottom + t.position;
+        if (y > kPanelTop * (1 + 1e-9)) {
+            continue;
+        }
+        const std::string text = numberText(t.value);
+        canvas.line(-1, y, 1, y);
+        writeAt(canvas, -1 - gap - canvas.textWidth(text), y + canvas.textHeight() / 2, text);
+    }
+    drawYTitle(canvas, isGasPseudopressure(r.fluidCode) ? "m(p) (1E6)" : "Pressure psia", -18,
+               (kPanelBottom + kPanelTop) / 2);
+
+    // The rate strip.
     if (s.qMax > 0 && isFiniteValue(s.qMax)) {
-        const double qScale = kFrameHeight / s.qMax;
-        FramedCanvas framed(canvas);
-        framed.setDrawWidth(2);
+        const double qScale = kStripTop / s.qMax;
+        canvas.setDrawWidth(2);
         double lastQ = 0;
         double lastT = 0;
         for (const RateStep& q : rateSteps(r)) {
             const double y = std::abs(q.q) * qScale;
-            framed.line(lastT * s.xScale, lastQ, q.from * s.xScale, y, modelcolours::kRate);
-            framed.line(q.from * s.xScale, y, q.to * s.xScale, y, modelcolours::kRate);
+            const double from = std::min(q.from * s.xScale, kFrameWidth);
+            const double to = std::min(q.to * s.xScale, kFrameWidth);
+            canvas.line(lastT, lastQ, from, y, modelcolours::kRate);
+            canvas.line(from, y, to, y, modelcolours::kRate);
             lastQ = y;
-            lastT = q.to;
+            lastT = to;
         }
         // After the history the well is shut in (a shut-in test) or flows on at its last rate.
         const double endY = r.shutIn == 1 ? 0 : lastQ;
-        framed.line(lastT * s.xScale, lastQ, lastT * s.xScale, endY, modelcolours::kRate);
-        framed.line(lastT * s.xScale, endY, kFrameWidth, endY, modelcolours::kRate);
+        canvas.line(lastT, lastQ, lastT, endY, modelcolours::kRate);
+        canvas.line(lastT, endY, kFrameWidth, endY, modelcolours::kRate);
         canvas.setDrawWidth(1);
-        canvas.line(-1, kFrameHeight, 1, kFrameHeight);
+        canvas.line(-1, kStripTop, 1, kStripTop);
+        canvas.setPenColour(modelcolours::kRate);
+        const std::string qText = numberText(s.qMax);
+        writeAt(canvas, -1 - gap - canvas.textWidth(qText), kStripTop + canvas.textHeight() / 2,
+                qText);
+        writeAt(canvas, -18, 9, "Rate");
+        canvas.setPenColour(colours::kBlack);
     }
-    setHistoryScale(canvas);
-    canvas.setPenColour(modelcolours::kRate);
-    const std::string qText = numberText(s.qMax);
-    writeAt(canvas, -2 - canvas.textWidth(qText), kStripTop + canvas.textHeight() / 2, qText);
-    writeAt(canvas, -18, 9, "Rate");
-    canvas.setPenColour(colours::kBlack);
 
-    // The pressure panel.
-    setPanelScale(canvas);
-    drawStepTicks(canvas, Axis::Y, s.pMin, kFrameHeight / s.yScale, s.yScale,
-                  {0, StepBase::Whole, 1, {}});
-    drawYTitle(canvas, isGasPseudopressure(r.fluidCode) ? "m(p) (1E6)" : "Pressure psia");
     ModelPlotScales scales;
     scales.history = s;
-    // The points in the surface's units, where a press reports them.
-    setHistoryScale(canvas);
     canvas.setDrawWidth(2);
     for (int i = 1; i <= n; ++i) {
         if (auto p = testPointOnPlot(ModelPlot::History, in, scales, i)) {
@@ -335,10 +347,21 @@ HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
     }
     drawExcluded(canvas, ModelPlot::History, in, scales, colours::kBlue);
     if (in.model != nullptr) {
-        setPanelScale(canvas);
-        drawCurve(canvas, in.model->history, modelcolours::kPressureLine,
-                  AxisTransform{0, s.xScale, false}, AxisTransform{s.pMin, s.yScale, false});
-        setHistoryScale(canvas);
+        // The curve in the surface's units, cut at the panel.
+        FramedCanvas framed(canvas, kFrameWidth, kPanelTop);
+        framed.setDrawWidth(1);
+        const ModelCurve& c = in.model->history;
+        const std::size_t m = std::min(c.x.size(), c.y.size());
+        for (std::size_t i = 1; i < m; ++i) {
+            const double x1 = s.xScale * c.x[i - 1];
+            const double x2 = s.xScale * c.x[i];
+            const double y1 = kPanelBottom + panelScale * (c.y[i - 1] - s.pMin);
+            const double y2 = kPanelBottom + panelScale * (c.y[i] - s.pMin);
+            if (isFiniteValue(x1) && isFiniteValue(y1) && isFiniteValue(x2) && isFiniteValue(y2) &&
+                std::min(y1, y2) >= kPanelBottom) {
+                framed.line(x1, y1, x2, y2, modelcolours::kPressureLine);
+            }
+        }
     }
     canvas.setDrawWidth(2);
     return s;

@@ -370,6 +370,8 @@ void ModelAnalysis::buildControls() {
         connect(s, &PlotSurface::mouseDown, this,
                 [this, plot](double x, double y) { onPlotDown(plot, x, y); });
         connect(s, &PlotSurface::resized, this, &ModelAnalysis::drawPlots);
+        // A saved plot carries the model's results.
+        s->setImageResults([this] { return resultLines_; });
         return s;
     };
     logLog = makeSurface("logLog", ModelPlot::LogLog);
