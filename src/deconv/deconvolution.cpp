@@ -734,6 +734,10 @@ Result<Consistency> compareDeconvolutions(const CaseRecord& r, int periodA, int 
     if (!b) {
         return Fail::failure(b.error());
     }
+    if (a.value().stop == DeconvolutionStop::Cancelled ||
+        b.value().stop == DeconvolutionStop::Cancelled) {
+        return Fail::failure("The check was cancelled.");
+    }
     c.a = std::move(a.value());
     c.b = std::move(b.value());
     const auto& ta = c.a.time;
@@ -776,11 +780,13 @@ Result<Consistency> compareDeconvolutions(const CaseRecord& r, int periodA, int 
 PeriodResponse periodResponse(const CaseRecord& r, int period, double referenceRate,
                               double spacing) {
     PeriodResponse out;
-    const auto setup = setupOf(r, referenceRate);
+    const auto setup =
+        setupOf(r, referenceRate > 0 ? std::optional<double>(referenceRate) : std::nullopt);
     if (!setup || period < 1 || period > setup.value().periods) {
         return out;
     }
     const Setup& s = setup.value();
+    out.period = period;
     const auto J = static_cast<std::size_t>(period);
     const double start = s.periodStart[J];
     const double q = s.rate[J - 1];

@@ -118,11 +118,13 @@ Result<Consistency> compareDeconvolutions(const CaseRecord& r, int periodA, int 
 // The chosen period's own data on the log-log plot, scaled as the deconvolved response is: the
 // pressure change from the period's start over the elapsed time since then, per unit of the
 // period's rate change times the reference rate, and its Bourdet derivative on the superposition
-// time of the periods before (spacing in log cycles). Empty for a period without points, without
-// a rate change, or without a pressure at its start.
+// time of the periods before (spacing in log cycles). A reference rate of 0 is the last non-zero
+// rate. Empty for a period without points, without a rate change, or without a pressure at its
+// start.
 struct PeriodResponse {
     std::vector<double> elapsed, dp;  // hours, pressure units
     std::vector<double> derivativeElapsed, derivative;
+    int period = 0;
 };
 PeriodResponse periodResponse(const CaseRecord& r, int period, double referenceRate,
                               double spacing = 0.2);

@@ -97,6 +97,16 @@ void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
     polyline(canvas, ax, ay, t, der, colours::kRed);
     canvas.setDrawWidth(1);
     writeAt(canvas, 40, -5, "Elapsed Time, hrs.");
+    // Which is which.
+    std::string legend;
+    if (!d.time.empty()) {
+        legend = "Lines: deconvolved";
+    }
+    if (!period.elapsed.empty()) {
+        legend += (legend.empty() ? "" : "   ") + std::string("Points: period ") +
+                  std::to_string(period.period);
+    }
+    writeAt(canvas, 3, 59, legend);
     drawYTitle(canvas, "Pressure Change and Derivative, psi");
 }
 

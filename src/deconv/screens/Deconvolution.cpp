@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <sstream>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 #include "case/case_record.h"
@@ -79,6 +80,15 @@ void Deconvolution::buildControls() {
     periodCombo->setObjectName(QStringLiteral("periodCombo"));
     runButton = new QPushButton(QStringLiteral("Deconvolve"), central);
     runButton->setObjectName(QStringLiteral("runButton"));
+    lcurveButton = new QPushButton(QStringLiteral("L-Curve"), central);
+    lcurveButton->setObjectName(QStringLiteral("lcurveButton"));
+    lcurveButton->setToolTip(QStringLiteral("Misfit against roughness over five weights"));
+    compareCombo = new QComboBox(central);
+    compareCombo->setObjectName(QStringLiteral("compareCombo"));
+    checkButton = new QPushButton(QStringLiteral("Check Periods"), central);
+    checkButton->setObjectName(QStringLiteral("checkButton"));
+    checkButton->setToolTip(
+        QStringLiteral("Each of the two periods alone, rates as recorded: do they agree?"));
     cancelButton = new QPushButton(QStringLiteral("Cancel"), central);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setEnabled(false);
@@ -97,11 +107,15 @@ void Deconvolution::buildControls() {
     controls->addWidget(fitPiCheck, 2, 0, 1, 2);
     controls->addWidget(new QLabel(QStringLiteral("Period shown"), central), 3, 0);
     controls->addWidget(periodCombo, 3, 1);
-    controls->addWidget(runButton, 4, 0);
-    controls->addWidget(cancelButton, 4, 1);
-    controls->addWidget(progressLine, 5, 0, 1, 2);
-    controls->addWidget(resultLabel, 6, 0, 1, 2);
-    controls->setRowStretch(7, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Compare with"), central), 4, 0);
+    controls->addWidget(compareCombo, 4, 1);
+    controls->addWidget(runButton, 5, 0);
+    controls->addWidget(cancelButton, 5, 1);
+    controls->addWidget(lcurveButton, 6, 0);
+    controls->addWidget(checkButton, 6, 1);
+    controls->addWidget(progressLine, 7, 0, 1, 2);
+    controls->addWidget(resultLabel, 8, 0, 1, 2);
+    controls->setRowStretch(9, 1);
 
     loglogPlot = new PlotSurface(central);
     loglogPlot->setObjectName(QStringLiteral("loglogPlot"));
@@ -122,6 +136,8 @@ void Deconvolution::buildControls() {
     all->addLayout(body, 1);
 
     connect(runButton, &QPushButton::clicked, this, &Deconvolution::onRun);
+    connect(lcurveButton, &QPushButton::clicked, this, &Deconvolution::onLCurve);
+    connect(checkButton, &QPushButton::clicked, this, &Deconvolution::onCheck);
     connect(cancelButton, &QPushButton::clicked, this, &Deconvolution::onCancel);
     connect(periodCombo, &QComboBox::activated, this, &Deconvolution::onPeriodShown);
     connect(loglogPlot, &PlotSurface::resized, this, &Deconvolution::draw);
@@ -146,6 +162,20 @@ void Deconvolution::refreshPeriods() {
         periodCombo->addItem(QStringLiteral("Period %1").arg(j));
     }
     periodCombo->setCurrentIndex(current >= 0 && current < n ? current : n - 1);
+    // Another buildup by default: the period before the last one that holds no rate.
+    const int compared = compareCombo->currentIndex();
+    compareCombo->clear();
+    for (int j = 1; j <= n; ++j) {
+        compareCombo->addItem(QStringLiteral("Period %1").arg(j));
+    }
+    int fallback = n >= 2 ? n - 2 : 0;
+    for (int j = n - 1; j >= 1; --j) {
+        if (record_.shutIn != 1 && j <= record_.nRate && record_.qOil[j] == 0) {
+            fallback = j - 1;
+            break;
+        }
+    }
+    compareCombo->setCurrentIndex(compared >= 0 && compared < n ? compared : fallback);
 }
 
 void Deconvolution::forget() {
@@ -153,7 +183,9 @@ void Deconvolution::forget() {
     result_.reset();
     progressLine->clear();
     resultLabel->clear();
-    runButton->setEnabled(true);
+    for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
+        b->setEnabled(true);
+    }
     cancelButton->setEnabled(false);
 }
 
@@ -183,32 +215,36 @@ void Deconvolution::onExit() {
     screens_.exitProgram();
 }
 
-void Deconvolution::onRun() {
-    if (running()) {
-        return;
-    }
-    DeconvolutionOptions o;
+bool Deconvolution::readOptions(DeconvolutionOptions& o) {
     if (!periodsOf(periodsBox->text(), o.periods)) {
         progressLine->setText(QStringLiteral("The periods are numbers from 1, as 2,5."));
-        return;
+        return false;
     }
     if (!weightBox->text().trimmed().isEmpty()) {
         const double w = numericValue(weightBox->text().toStdString());
         if (!(w > 0) || !std::isfinite(w)) {
             progressLine->setText(QStringLiteral("The weight is a number of psi above 0."));
-            return;
+            return false;
         }
         o.weight = w;
     }
     o.fitPi = fitPiCheck->isChecked();
+    return true;
+}
+
+void Deconvolution::startJob(DeconvolutionOptions o, Job job, const QString& starting) {
     stopWorker();
     cancel_ = false;
     finished_ = false;
     work_ = new CaseRecord(record_);
+    runCase_ = record_.caseChanges;
     const std::uint64_t run = run_;
-    runButton->setEnabled(false);
+    for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
+        b->setEnabled(false);
+    }
     cancelButton->setEnabled(true);
-    progressLine->setText(QStringLiteral("Deconvolving..."));
+    progressLine->setText(starting);
+    // Each iteration on the progress line; false once Cancel was pressed.
     o.progress = [this, run](int iteration, double) {
         QMetaObject::invokeMethod(
             this,
@@ -221,28 +257,116 @@ void Deconvolution::onRun() {
         return !cancel_.load();
     };
     const CaseRecord* work = work_;
-    worker_ = std::thread([this, work, o, run] {
-        auto r = deconvolve(*work, o);
+    worker_ = std::thread([this, work, o = std::move(o), job = std::move(job), run] {
+        std::function<void()> apply = job(*work, o);
         finished_ = true;
         QMetaObject::invokeMethod(
-            this, [this, run, r = std::move(r)]() mutable { finish(run, std::move(r)); },
+            this,
+            [this, run, apply = std::move(apply)] {
+                if (run != run_) {
+                    return;
+                }
+                if (worker_.joinable()) {
+                    worker_.join();
+                }
+                for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
+                    b->setEnabled(true);
+                }
+                cancelButton->setEnabled(false);
+                // A case opened meanwhile: what was found belongs to the one before.
+                if (record_.caseChanges != runCase_) {
+                    progressLine->clear();
+                    return;
+                }
+                apply();
+            },
             Qt::QueuedConnection);
     });
+}
+
+void Deconvolution::onRun() {
+    DeconvolutionOptions o;
+    if (running() || !readOptions(o)) {
+        return;
+    }
+    startJob(
+        o,
+        [this](const CaseRecord& r, const DeconvolutionOptions& o) -> std::function<void()> {
+            auto result = std::make_shared<Result<DeconvolutionResult>>(deconvolve(r, o));
+            return [this, result] { showResult(std::move(*result)); };
+        },
+        QStringLiteral("Deconvolving..."));
+}
+
+void Deconvolution::onLCurve() {
+    DeconvolutionOptions o;
+    if (running() || !readOptions(o)) {
+        return;
+    }
+    startJob(
+        o,
+        [this](const CaseRecord& r, const DeconvolutionOptions& o) -> std::function<void()> {
+            auto curve = std::make_shared<Result<LCurve>>(lCurve(r, o));
+            return [this, curve] {
+                if (!*curve) {
+                    progressLine->setText(QString::fromStdString(curve->error()));
+                    return;
+                }
+                QString text = QStringLiteral("Weight psi   RMS psi   Roughness\n");
+                for (const LCurvePoint& p : curve->value().points) {
+                    text += QStringLiteral("%1   %2   %3\n")
+                                .arg(number(p.weight), number(p.rms), number(p.roughness));
+                }
+                text += QStringLiteral("Weight at the corner: %1 psi")
+                            .arg(number(curve->value().suggested));
+                resultLabel->setText(text);
+                weightBox->setText(number(curve->value().suggested));
+                progressLine->setText(
+                    QStringLiteral("L-curve over %1 weights").arg(curve->value().points.size()));
+            };
+        },
+        QStringLiteral("L-curve..."));
+}
+
+void Deconvolution::onCheck() {
+    DeconvolutionOptions o;
+    if (running() || !readOptions(o)) {
+        return;
+    }
+    const int a = compareCombo->currentIndex() + 1;
+    const int b = periodCombo->currentIndex() + 1;
+    startJob(
+        o,
+        [this, a, b](const CaseRecord& r, const DeconvolutionOptions& o) -> std::function<void()> {
+            auto check = std::make_shared<Result<Consistency>>(compareDeconvolutions(r, a, b, o));
+            return [this, check] {
+                if (!*check) {
+                    progressLine->setText(QString::fromStdString(check->error()));
+                    return;
+                }
+                const Consistency& c = check->value();
+                progressLine->setText(
+                    QStringLiteral("Periods %1 and %2 %3")
+                        .arg(c.periodA)
+                        .arg(c.periodB)
+                        .arg(c.differ ? QStringLiteral("differ") : QStringLiteral("agree")));
+                resultLabel->setText(
+                    QStringLiteral("Each period alone, rates as recorded:\n"
+                                   "derivatives from %1 to %2 hrs.\n"
+                                   "differ by %3 % on average, %4 % at most\n"
+                                   "(they agree within %5 %)")
+                        .arg(number(c.from), number(c.to), number(100 * c.meanDifference),
+                             number(100 * c.maxDifference), number(100 * c.tolerance)));
+            };
+        },
+        QStringLiteral("Checking..."));
 }
 
 void Deconvolution::onCancel() {
     cancel_ = true;
 }
 
-void Deconvolution::finish(std::uint64_t run, Result<DeconvolutionResult> r) {
-    if (run != run_) {
-        return;
-    }
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-    runButton->setEnabled(true);
-    cancelButton->setEnabled(false);
+void Deconvolution::showResult(Result<DeconvolutionResult> r) {
     if (!r) {
         result_.reset();
         progressLine->setText(QString::fromStdString(r.error()));
@@ -272,13 +396,19 @@ void Deconvolution::onPeriodShown() {
 }
 
 void Deconvolution::draw() {
+    const int shown = periodCombo->currentIndex() + 1;
     if (!result_) {
-        loglogPlot->clear();
+        // Before a run, the period's own data alone.
+        const PeriodResponse period = periodResponse(record_, shown, 0);
+        if (period.elapsed.empty()) {
+            loglogPlot->clear();
+        } else {
+            drawDeconvolutionLogLog(*loglogPlot, DeconvolutionResult{}, period);
+        }
         historyPlot->clear();
         return;
     }
-    const PeriodResponse period =
-        periodResponse(record_, periodCombo->currentIndex() + 1, result_->referenceRate);
+    const PeriodResponse period = periodResponse(record_, shown, result_->referenceRate);
     drawDeconvolutionLogLog(*loglogPlot, *result_, period);
     drawDeconvolutionHistory(*historyPlot, *result_);
 }

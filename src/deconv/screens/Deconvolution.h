@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -43,13 +44,23 @@ class Deconvolution : public QMainWindow, public Screen {
     void onPrint();
     void onExit();
     void onRun();
+    void onLCurve();
+    void onCheck();
     void onCancel();
     void onPeriodShown();
 
   private:
     void buildControls();
     void forget();
-    void finish(std::uint64_t run, Result<DeconvolutionResult> r);
+    // The options of the controls, or false with the reason on the progress line.
+    bool readOptions(DeconvolutionOptions& o);
+    // Runs `job` on a copy of the case off the GUI thread, with the options and a progress
+    // report that Cancel stops; what it returns is run on the GUI thread afterwards, unless the
+    // case changed or another job started meanwhile.
+    using Job =
+        std::function<std::function<void()>(const CaseRecord&, const DeconvolutionOptions&)>;
+    void startJob(DeconvolutionOptions o, Job job, const QString& starting);
+    void showResult(Result<DeconvolutionResult> r);
     void draw();
     void refreshPeriods();
     void stopWorker();
@@ -63,6 +74,7 @@ class Deconvolution : public QMainWindow, public Screen {
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{true};
     std::uint64_t run_ = 0;
+    std::uint32_t runCase_ = 0;  // the record's caseChanges the running job started at
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -71,6 +83,9 @@ class Deconvolution : public QMainWindow, public Screen {
     QCheckBox* fitPiCheck = nullptr;
     QComboBox* periodCombo = nullptr;
     QPushButton* runButton = nullptr;
+    QPushButton* lcurveButton = nullptr;
+    QComboBox* compareCombo = nullptr;
+    QPushButton* checkButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QLabel* progressLine = nullptr;
     QLabel* resultLabel = nullptr;

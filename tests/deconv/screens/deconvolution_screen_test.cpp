@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <string>
 
 #include "case/case_file.h"
 #include "case/case_open.h"
 #include "case/case_record.h"
+#include "case/numbers.h"
 #include "case/screens/inp.h"
 #include "deconv/screens/Deconvolution.h"
 #include "support/ui_fixture.h"
@@ -106,6 +108,28 @@ TEST_F(DeconvolutionTest, CancelStopsTheSearchAndTheScreenTakesNewRuns) {
     ASSERT_TRUE(screen->result());
     EXPECT_EQ(screen->result()->points, 40);
     EXPECT_EQ(screen->result()->weight, 0.05);
+}
+
+TEST_F(DeconvolutionTest, TheLCurveSuggestsAWeightAndTheCheckComparesTwoBuildups) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    // Before a run the buildup's own data are drawn.
+    EXPECT_GT(colouredPixels(child<PlotSurface>(screen, "loglogPlot")), 50);
+    EXPECT_EQ(child<QComboBox>(screen, "compareCombo")->currentText(), "Period 2");
+
+    click(screen, "lcurveButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return child<QPushButton>(screen, "runButton")->isEnabled(); }, 20000));
+    EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(), "L-curve over 5 weights");
+    const QString table = child<QLabel>(screen, "resultLabel")->text();
+    EXPECT_NE(table.indexOf("Weight at the corner"), -1) << table.toStdString();
+    EXPECT_GT(numericValue(child<QLineEdit>(screen, "weightBox")->text().toStdString()), 0);
+
+    click(screen, "checkButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return child<QPushButton>(screen, "runButton")->isEnabled(); }, 20000));
+    EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(), "Periods 2 and 5 agree");
 }
 
 TEST_F(DeconvolutionTest, WhatCannotBeDeconvolvedIsSaidOnTheProgressLine) {
