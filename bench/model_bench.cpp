@@ -56,6 +56,7 @@ void response(benchmark::State& state, const CaseRecord& r, InversionChoice inve
     p.L = 200;
     p.L1 = 300;
     p.L2 = 500;
+    p.re = 1000;
     const Model m = makeModel({well, {}, boundary}, p).value();
     for (auto _ : state) {
         auto out = modelResponse(r, m, inversion);
@@ -81,7 +82,8 @@ void BM_ClosedRectangleBuildup(benchmark::State& state) {
 }
 
 // Fractures: the infinite-conductivity one from its uniform-flux integral, the finite one from
-// its 24-segment system, both with their images.
+// its 24-segment system, both with their images (in the circle its modes); with Stehfest from the
+// inverter's Chebyshev pieces, with Talbot each transform exactly.
 void BM_InfiniteConductivityBuildup(benchmark::State& state) {
     response(state, multirate(1), {}, BoundaryKind::Infinite, WellKind::InfiniteConductivity);
 }
@@ -102,6 +104,17 @@ void BM_FiniteConductivityRectangleBuildup(benchmark::State& state) {
     response(state, multirate(1), {}, BoundaryKind::ClosedRectangle, WellKind::FiniteConductivity);
 }
 
+void BM_InfiniteConductivityClosedCircleBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::ClosedCircle, WellKind::InfiniteConductivity);
+}
+void BM_FiniteConductivityClosedCircleBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::ClosedCircle, WellKind::FiniteConductivity);
+}
+void BM_FiniteConductivityBuildupTalbot(benchmark::State& state) {
+    response(state, multirate(1), {InversionMethod::Talbot}, BoundaryKind::Infinite,
+             WellKind::FiniteConductivity);
+}
+
 BENCHMARK(BM_HomogeneousInfiniteDrawdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildupTalbot)->Unit(benchmark::kMillisecond);
@@ -113,5 +126,8 @@ BENCHMARK(BM_InfiniteConductivityFaultBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfiniteConductivityChannelBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfiniteConductivityRectangleBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiniteConductivityRectangleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfiniteConductivityClosedCircleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiniteConductivityClosedCircleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiniteConductivityBuildupTalbot)->Unit(benchmark::kMillisecond);
 
 }  // namespace

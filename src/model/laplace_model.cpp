@@ -154,6 +154,103 @@ cd circleResponse(const DimensionlessModel& m, cd q, bool closed) {
     return (kw.k0 - iw.i0 * outer) / (q * (kw.k1 + iw.i1 * outer));
 }
 
+// I_k(x) / I_(k-1)(x) for k = 1..n into r[1..n], by the backward recurrence of the continued
+// fraction r_k = 1 / (2k / x + r_(k+1)), started far enough above n and |x| that its start is
+// forgotten.
+void besselIRatios(cd x, int n, cd* r) {
+    const int top = n + 24 + countOf(std::abs(x), 4000);
+    cd next = 0;
+    for (int k = top; k >= 1; --k) {
+        next = 1.0 / (2.0 * k / x + next);
+        if (k <= n) {
+            r[k] = next;
+        }
+    }
+}
+
+// A fracture in a circle reaches at most 0.8 of its radius (the model refuses longer ones): the
+// modes converge as (0.732 (xf / re)^2)^n, 1e-16 within 48 of them.
+
+// What a circle of radius re round the fracture's centre adds to a uniform-flux fracture seen at
+// x0 half-lengths along it: from Graf's addition theorem, K0(q |r - r'|) in the circle gains
+// sum over n of e_n c_n I_n(q r) I_n(q r') cos(n (theta - theta')), c_n = -K_n'(Q) / I_n'(Q)
+// closed, -K_n(Q) / I_n(Q) at constant pressure, Q = q re, e_0 = 1, e_n = 2 (Ozkan and
+// Raghavan 1991 in this form). Integrated over the fracture (both wings, on the x axis) the odd
+// orders cancel: sum over even n of e_n c_n I_n(b x0) integral from 0 to 1 of I_n(b a) da,
+// b = q xf. Every factor is carried as a ratio to I_n(Q) (I_n(x) / I_n(Q) from the ratios of
+// successive orders, c_n I_n(Q)^2 from K_n I_n and the logarithmic derivatives), so that
+// nothing overflows as Q goes to 0 or infinity.
+cd circleFracture(const DimensionlessModel& m, cd q, double x0, bool closed, double scale) {
+    const double reach = m.re * 2 - m.xf * (1 + x0);
+    if (q.real() * reach > 45) {
+        return 0;  // below e^-45 of the fracture's own term
+    }
+    constexpr int kMost = 64;
+    static const GaussLegendreRule rule = gaussLegendre(40);
+    const std::size_t nodes = rule.node.size();
+    const int most = x0 > 0 ? kMost : 0;
+    const cd big = q * m.re;
+    const cd b = q * m.xf;
+    std::array<cd, kMost + 2> rz{};
+    besselIRatios(big, most + 1, rz.data());
+    const BesselI01 iz = besselI01Scaled(big);
+    const BesselK01 kz = besselK01Scaled(big);
+    // I_n(x) / I_n(Q) at the point seen and at the quadrature's nodes over [0, 1], order 0.
+    auto ratioZero = [&](cd x) { return besselI01Scaled(x).i0 / iz.i0 * std::exp(x - big); };
+    const cd seen = b * x0;
+    cd atSeen = ratioZero(seen);
+    std::vector<cd> atNode(nodes);
+    std::vector<std::array<cd, kMost + 1>> nodeRatios(most > 0 ? nodes : 0);
+    std::array<cd, kMost + 1> seenRatios{};
+    for (std::size_t i = 0; i < nodes; ++i) {
+        const cd x = b * (0.5 * (1 + rule.node[i]));
+        atNode[i] = ratioZero(x);
+        if (most > 0) {
+            besselIRatios(x, most, nodeRatios[i].data());
+        }
+    }
+    if (most > 0) {
+        besselIRatios(seen, most, seenRatios.data());
+    }
+    cd product = kz.k0 * iz.i0;  // K_n(Q) I_n(Q)
+    cd kRatio = kz.k1 / kz.k0;   // K_n(Q) / K_(n-1)(Q) at n = 1
+    cd sum = 0;
+    for (int n = 0; n <= most; ++n) {
+        if (n > 0) {
+            if (n > 1) {
+                kRatio = 1.0 / kRatio + 2.0 * (n - 1) / big;
+            }
+            product *= kRatio * rz[n];
+            atSeen *= seenRatios[n] / rz[n];
+            for (std::size_t i = 0; i < nodes; ++i) {
+                atNode[i] *= nodeRatios[i][n] / rz[n];
+            }
+        }
+        if (n % 2 != 0) {
+            continue;
+        }
+        cd coefficient;  // c_n I_n(Q)^2
+        if (!closed) {
+            coefficient = -product;
+        } else if (n == 0) {
+            coefficient = kz.k1 / kz.k0 / rz[1] * product;
+        } else {
+            coefficient =
+                (1.0 / kRatio + double(n) / big) / (rz[n + 1] + double(n) / big) * product;
+        }
+        cd integral = 0;
+        for (std::size_t i = 0; i < nodes; ++i) {
+            integral += 0.5 * rule.weight[i] * atNode[i];
+        }
+        const cd term = (n == 0 ? 1.0 : 2.0) * coefficient * atSeen * integral;
+        sum += term;
+        if (n > 0 && std::abs(term) < 1e-16 * (std::abs(sum) + scale)) {
+            break;
+        }
+    }
+    return sum;
+}
+
 // A vertical fracture of half-length xf with uniform flux along it (Gringarten, Ramey and
 // Raghavan 1974), in Laplace space (Ozkan and Raghavan 1991): seen at x (in half-lengths from the
 // centre), s pD = (1/2) integral over [-1, 1] of K0(xf sqrt(s) |x - a|) da. The infinite
@@ -281,8 +378,9 @@ const K0Series& k0Series() {
 // The tail, integral from z to infinity of K0 = integral over u > 0 of e^(-z cosh u) / cosh u
 // (from K0(t) = integral of e^(-t cosh u)), by the trapezoid rule in u, which converges as
 // e^(-2 pi d / h) with d the half-width of the strip around the real axis where the integrand
-// still decays: pi/2 less |arg z|. Step 0.2 for real z (d about 1.3: 1e-17), 0.12 up to
-// |arg z| = pi/4 (d about 0.6: 1e-14); it stops where Re z cosh u passes 45.
+// still decays: pi/2 less |arg z|. Step 0.2 for real z (d about 1.3: 1e-17), for complex z
+// 0.13 (pi/2 - |arg z|) (d about 0.8 (pi/2 - |arg z|): 1e-17); it stops where Re z cosh u
+// passes 45.
 template <class T>
 T k0TailTrapezoid(T z, double step) {
     const double re = std::real(z);
@@ -321,8 +419,11 @@ T k0Integral(T z) {
     if constexpr (std::is_same_v<T, double>) {
         return kPi / 2 - k0TailTrapezoid(z, 0.2);
     } else {
-        if (std::abs(std::imag(z)) <= re) {
-            return kPi / 2 - k0TailTrapezoid(z, 0.12);
+        // The strip narrows as arg z nears pi/2, and the step with it, while the nodes stay
+        // fewer than Gauss-Laguerre's cost (up to arg z = 1.25).
+        const double angle = std::abs(std::arg(z));
+        if (angle <= 1.25) {
+            return kPi / 2 - k0TailTrapezoid(z, 0.13 * (kPi / 2 - angle));
         }
         constexpr double kAsymptoticFrom = 20;
         if (size < kAsymptoticFrom) {
@@ -511,9 +612,11 @@ cd fractureResponse(const DimensionlessModel& m, cd s) {
     cd images = 0;
     switch (m.kind.boundary) {
         case BoundaryKind::Infinite:
-        case BoundaryKind::ClosedCircle:  // refused by makeModel
-        case BoundaryKind::ConstantPressureCircle:
             return own;
+        case BoundaryKind::ClosedCircle:
+            return own + circleFracture(m, q, x0, true, std::abs(own));
+        case BoundaryKind::ConstantPressureCircle:
+            return own + circleFracture(m, q, x0, false, std::abs(own));
         case BoundaryKind::Fault:
             return own + parallelImage(m, q, x0, 2 * m.L);
         case BoundaryKind::ConstantPressureLine:
@@ -658,6 +761,16 @@ ModelInverter::ModelInverter(const DimensionlessModel& m, const InversionChoice&
     : model_(m),
       nodes_(c.method == InversionMethod::Talbot ? talbotUnitNodes(kTalbotNodes)
                                                  : stehfestUnitNodes(c.stehfestN)) {
+    // Talbot's last nodes lie far in the left half-plane, their weights below e^-30 of the
+    // first: they add nothing a double holds, at the cost of a transform each.
+    if (c.method == InversionMethod::Talbot) {
+        double largest = 0;
+        for (const InversionNode& n : nodes_) {
+            largest = std::max(largest, std::abs(n.weight));
+        }
+        std::erase_if(nodes_,
+                      [&](const InversionNode& n) { return std::abs(n.weight) < 1e-20 * largest; });
+    }
     if (c.method != InversionMethod::Talbot && m.kind.well != WellKind::Vertical) {
         table_ = std::make_shared<FractureTable>(m);
     }

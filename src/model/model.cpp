@@ -191,11 +191,9 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
 }
 
 bool modelKindAvailable(const ModelKind& kind) {
-    // A circle has no finite set of images for a line source, and the fracture breaks the
-    // symmetry its closed form for the centred well rests on.
-    return kind.well == WellKind::Vertical ||
-           (kind.boundary != BoundaryKind::ClosedCircle &&
-            kind.boundary != BoundaryKind::ConstantPressureCircle);
+    // Every kind is built; a fracture in a circle lies in its centre.
+    (void)kind;
+    return true;
 }
 
 Result<Model> makeModel(const ModelKind& kind, const ModelParameters& p) {

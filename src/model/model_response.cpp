@@ -219,8 +219,9 @@ ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g
 }
 
 // The fracture lies along x, parallel to the faults and to the rectangle's sides xe: in the
-// rectangle it must lie wholly inside; against a strip's width it must not be so short that the
-// strip's Fourier modes (about 40 per width in half-lengths) grow without end.
+// rectangle it must lie wholly inside, in a circle reach at most 0.8 of its radius; against a
+// strip's width it must not be so short that the strip's Fourier modes (about 40 per width in
+// half-lengths) grow without end.
 std::optional<std::string> fractureDoesNotFit(const Model& m) {
     const ModelParameters& p = m.p;
     std::ostringstream message;
@@ -230,6 +231,16 @@ std::optional<std::string> fractureDoesNotFit(const Model& m) {
         message << "The fracture leaves the rectangle: it runs along xe, from xw - xf = "
                 << p.xw - p.xf << " ft to xw + xf = " << p.xw + p.xf
                 << " ft, which must lie within 0 and xe = " << p.xe << " ft.";
+        return message.str();
+    }
+    // In a circle the fracture lies in the centre; its modes converge slowly as its tips near
+    // the circle.
+    constexpr double kLongestInCircle = 0.8;
+    if ((m.kind.boundary == BoundaryKind::ClosedCircle ||
+         m.kind.boundary == BoundaryKind::ConstantPressureCircle) &&
+        !(p.xf <= kLongestInCircle * p.re)) {
+        message << "The fracture is too long for the circle: xf must be at most 0.8 re = "
+                << kLongestInCircle * p.re << " ft.";
         return message.str();
     }
     constexpr double kWidestStrip = 2000;  // half-lengths

@@ -228,6 +228,58 @@ TEST(FracturesInBounds, AClosedRectangleReachesPseudoSteadyState) {
     }
 }
 
+// A fracture in the centre of a closed circle, short and long against the radius: the infinite
+// fracture first, then pseudo-steady state, pD' = 2 pi tD / A, A = pi re^2.
+TEST(FracturesInBounds, AClosedCircleReachesPseudoSteadyState) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        for (double reach : {0.25, 0.8}) {  // xf / re
+            DimensionlessModel m = fracture(f.well, BoundaryKind::ClosedCircle, xf);
+            m.re = xf / reach;
+            const double area = kPi * m.re * m.re;
+            const ModelInverter inverter(m, {InversionMethod::Talbot});
+            for (double tDxf : {1e-3, 1e-2}) {
+                EXPECT_NEAR(inverter.at(tDxf * xf * xf).pD / infiniteActing(f, xf, tDxf).pD, 1.0,
+                            1e-3)
+                    << f.x << " " << reach << " " << tDxf;
+            }
+            const double late = 2 * area;
+            EXPECT_NEAR(inverter.at(late).pDPrime / (2 * kPi * late / area), 1.0, 1e-3)
+                << f.x << " " << reach;
+        }
+    }
+}
+
+// At constant pressure on the circle the fracture's pressure settles at the steady state of the
+// disc's Green's function, ln((re^2 - x u) / (re |x - u|)) for points x, u on a diameter,
+// averaged over the fracture: pD = (1/2) integral over [-1, 1] of it at x = x0 xf, u xf, here by
+// the midpoint rule.
+TEST(FracturesInBounds, AConstantPressureCircleStabilises) {
+    const double xf = 100;
+    for (const Seen& f : kFractures) {
+        for (double reach : {0.25, 0.8}) {
+            DimensionlessModel m = fracture(f.well, BoundaryKind::ConstantPressureCircle, xf);
+            m.re = xf / reach;
+            double steady = 0;
+            constexpr int n = 200000;
+            for (int i = 0; i < n; ++i) {
+                const double u = -1 + (i + 0.5) * 2.0 / n;
+                steady +=
+                    0.5 *
+                    std::log((m.re * m.re - f.x * u * xf * xf) / (m.re * xf * std::abs(f.x - u))) *
+                    2.0 / n;
+            }
+            // The conductive fracture's uniform pressure lies below the 0.732 point's: 0.2 % at
+            // xf = re / 4, 0.7 % at 0.8 re.
+            const double tolerance = f.well == WellKind::FiniteConductivity ? 0.01 : 1e-4;
+            const double late = 100 * m.re * m.re;
+            EXPECT_NEAR(ModelInverter(m, {InversionMethod::Talbot}).at(late).pD / steady, 1.0,
+                        tolerance)
+                << f.x << " " << reach;
+        }
+    }
+}
+
 // Stehfest (12 terms) against Talbot for a fracture and its images over tD 1e-2 to 1e8: within
 // 2e-5 in pD and 4e-4 in pD' (of 0.5 at least), the most at the turns to linear, doubled or
 // pseudo-steady flow (measured 1.5e-5 and 3.1e-4 in the channel).

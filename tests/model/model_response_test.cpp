@@ -178,12 +178,22 @@ TEST(ModelValue, ParametersOutsideTheirRangeAreRefusedByName) {
     p.k = 10;
     p.xf = 100;
     p.re = 1000;
+    // A fracture in a circle is made; reaching beyond 0.8 of the radius, the response refuses it.
+    p.xf = 900;
     const auto circle = makeModel(
         {WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::ClosedCircle}, p);
-    ASSERT_FALSE(circle.ok());
-    EXPECT_EQ(circle.error(),
-              "The model uniform-flux well, homogeneous reservoir, closed-circle boundary is not "
-              "available: a fracture in a circle is not modelled.");
+    ASSERT_TRUE(circle.ok()) << circle.error();
+    CaseRecord r = oilCase(0, 0);
+    addRate(r, 500, 24);
+    addTimes(r, 0.1, 24, 4);
+    const auto tooLong = modelResponse(r, circle.value());
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_EQ(tooLong.error(),
+              "The fracture is too long for the circle: xf must be at most 0.8 re = 800 ft.");
+    p.xf = 800;
+    const auto fits = makeModel(
+        {WellKind::UniformFlux, ReservoirKind::Homogeneous, BoundaryKind::ClosedCircle}, p);
+    EXPECT_TRUE(modelResponse(r, fits.value()).ok());
     p.xf = 0;
     p.omega = 1.5;
     p.lambda = 1e-6;
