@@ -4,6 +4,7 @@
 
 #include "case/case_record.h"
 #include "fit/model_fit.h"
+#include "fit/start_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
 
@@ -36,6 +37,8 @@ CaseRecord buildup(const Model& truth) {
     for (int i = 1; i <= r.nTest; ++i) {
         r.pTest[i] = response.value().pressure[i - 1];
     }
+    // The pressure at the start of the test: the flowing pressure at shut-in.
+    r.pInit = response.value().prepared.pInit;
     return r;
 }
 
@@ -69,6 +72,31 @@ void BM_FitHomogeneousBuildup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FitHomogeneousBuildup)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same from the start read off the log-log plot (k, skin and C; pi from the case), the
+// reading of the start included.
+void BM_FitHomogeneousBuildupFromTheAutomaticStart(benchmark::State& state) {
+    const CaseRecord r = buildup(makeModel({}, truth()).value());
+    FitOptions o;
+    o.free = {"k", "skin", "C", "pi"};
+    for (auto _ : state) {
+        const auto start = startingModel(r, {});
+        if (!start) {
+            state.SkipWithError(start.error().c_str());
+            break;
+        }
+        const auto fit = fitModel(r, start.value().model, o);
+        if (!fit || !fit.value().converged) {
+            state.SkipWithError("the fit did not converge");
+            break;
+        }
+        benchmark::DoNotOptimize(fit.value().rms);
+    }
+}
+BENCHMARK(BM_FitHomogeneousBuildupFromTheAutomaticStart)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

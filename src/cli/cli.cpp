@@ -105,9 +105,9 @@ const Command kCommands[] = {
      kModelHelp},
     {"fit",
      fitCommand,
-     "fit CASE [--well W] [--reservoir R] [--boundary B] --set k=K[,skin=S,C=C,NAME=V...] "
-     "--free k,skin,C[,pi,NAME...] [--window T1 T2] [--target history|loglog] [--json] "
-     "[--out OUT.case] [--save]",
+     "fit CASE [--well W] [--reservoir R] [--boundary B] [--set k=K,skin=S,C=C,NAME=V...] "
+     "--free k,skin,C[,pi,NAME...] [--window T1 T2] [--target history|loglog] [--starts N] "
+     "[--json] [--out OUT.case] [--save]",
      {{"--save", 0},
       {"--well", 1},
       {"--reservoir", 1},
@@ -116,6 +116,7 @@ const Command kCommands[] = {
       {"--free", 1},
       {"--window", 2},
       {"--target", 1},
+      {"--starts", 1},
       {"--json", 0},
       {"--out", 1}},
      1,

@@ -9,6 +9,7 @@
 #include "cli/cli_model_options.h"
 #include "fit/model_fit.h"
 #include "fit/model_pick.h"
+#include "fit/start_model.h"
 
 namespace cli {
 
@@ -58,8 +59,9 @@ void printFitJson(const FitResult& f, std::ostream& out) {
         }
         out << "]";
     }
-    out << "]},\n  \"rms\": " << jsonNumber(f.rms) << ",\n  \"points\": " << f.points
-        << ",\n  \"iterations\": " << f.iterations << ",\n  \"seconds\": " << jsonNumber(f.seconds)
+    out << "]},\n  \"rms\": " << jsonNumber(f.rms) << ",\n  \"rms_unit\": " << jsonString(f.rmsUnit)
+        << ",\n  \"points\": " << f.points << ",\n  \"iterations\": " << f.iterations
+        << ",\n  \"seconds\": " << jsonNumber(f.seconds)
         << ",\n  \"converged\": " << (f.converged ? "true" : "false")
         << ",\n  \"stop\": " << jsonString(stopText(f)) << "\n}\n";
 }
@@ -71,9 +73,10 @@ void printFit(const FitResult& f, std::ostream& out) {
         out << q.name << "," << exact(q.value) << "," << shown(q.low) << "," << shown(q.high) << ","
             << (q.free ? "free" : "fixed") << "\n";
     }
-    out << "rms," << exact(f.rms) << "\npoints," << f.points << "\niterations," << f.iterations
-        << "\nevaluations," << f.evaluations << "\nseconds," << exact(f.seconds) << "\nconverged,"
-        << (f.converged ? "yes" : "no") << "\nstop," << stopText(f) << "\n";
+    out << "rms," << exact(f.rms) << "\nrms_unit," << f.rmsUnit << "\npoints," << f.points
+        << "\niterations," << f.iterations << "\nevaluations," << f.evaluations << "\nseconds,"
+        << exact(f.seconds) << "\nconverged," << (f.converged ? "yes" : "no") << "\nstop,"
+        << stopText(f) << "\n";
     if (!f.correlation.empty()) {
         out << "correlation";
         for (const std::string& n : f.freeNames) {
@@ -101,19 +104,29 @@ const char* const kFitHelp =
     "--set (the kinds and names of model), and prints each parameter with its 95 % confidence\n"
     "interval, the correlation of the free parameters, the RMS residual (psi, or m(p) units),\n"
     "the points, iterations and seconds, and why the fit stopped.\n"
+    "  --set        start values; every parameter not set starts where the log-log plot puts\n"
+    "               it: C from the unit slope, k and skin from the flattest stretch of the\n"
+    "               derivative, omega and lambda from its dip, distances from where it leaves\n"
+    "               its level, xf from the half slope (defaults where the plot shows nothing;\n"
+    "               what was read from where is printed as the start note)\n"
     "  --free       the parameters to fit, by name (k, skin, C, pi, omega, lambda, L, ...)\n"
     "  --window     only the test points from T1 to T2 h\n"
-    "  --target     history (the pressures; the only target so far)\n"
+    "  --target     history: the pressures (RMS in psi, or m(p) units); loglog: log10 of the\n"
+    "               pressure change and of the derivative at the points with a derivative\n"
+    "               (RMS in log cycles; pi cannot be fitted there)\n"
+    "  --starts     N starts (1 to 50): the first and N - 1 around it, the best fit kept\n"
     "  --json       one object: parameters (name -> value, low, high, free), correlation\n"
-    "               (names, matrix), rms, points, iterations, seconds, converged, stop\n"
+    "               (names, matrix), rms, rms_unit, points, iterations, seconds, converged,\n"
+    "               stop\n"
     "  --out        also writes the case with the fitted k, skin and C as its results (the\n"
     "               case file keeps no analysis results: the file holds the case as read)\n"
     "A fit that does not converge is printed as such, without intervals, and exits with 1.\n";
 
 int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
-    require(p, {"--set", "--free"});
+    require(p, {"--free"});
     const ModelKind kind = modelKindOptions(p);
-    const ModelParameters params = modelParameters(p, kind);
+    std::vector<std::string> given;
+    const ModelParameters params = modelParameters(p, kind, &given);
     FitOptions options;
     options.free = nameList("--free", p.values("--free").front());
     if (p.has("--window")) {
@@ -127,15 +140,31 @@ int fitCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     }
     if (p.has("--target")) {
         const std::string& t = p.values("--target").front();
-        if (t == "loglog") {
-            throw Refusal{"The fit on the log-log plot is not available yet."};
-        }
-        if (t != "history") {
+        if (t != "history" && t != "loglog") {
             throw UsageError{"--target must be history or loglog"};
         }
+        options.target = t == "loglog" ? FitTarget::LogLog : FitTarget::History;
     }
-    const Model model = modelOf(kind, params);
+    if (p.has("--starts")) {
+        options.starts = wholeNumber("--starts", p.values("--starts").front(), 1, 50);
+    }
+    // Every required value given: out of range is a bad argument, as for the model command.
+    const ParameterNames names = parameterNames(kind);
+    const bool complete = std::all_of(names.required.begin(), names.required.end(), [&](auto n) {
+        return std::find(given.begin(), given.end(), n) != given.end();
+    });
+    if (complete || !modelKindAvailable(kind)) {
+        modelOf(kind, params);
+    }
     CaseRecord r = openCase(p.files.front(), err);
+    const auto start = startingModel(r, kind, params, given);
+    if (!start) {
+        throw Refusal{start.error()};
+    }
+    const Model& model = start.value().model;
+    if (!start.value().note.empty()) {
+        err << "Start: " << start.value().note << ".\n";
+    }
     const auto fit = fitModel(r, model, options);
     if (!fit) {
         throw Refusal{fit.error()};

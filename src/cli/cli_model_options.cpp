@@ -28,7 +28,8 @@ K kindOption(const Parsed& p, const std::string& option,
 
 }  // namespace
 
-ModelParameters modelParameters(const Parsed& p, const ModelKind& kind) {
+ModelParameters modelParameters(const Parsed& p, const ModelKind& kind,
+                                std::vector<std::string>* givenNames) {
     const ParameterNames names = parameterNames(kind);
     auto known = [&](std::string_view n) {
         for (const auto& list : {names.required, names.optional}) {
@@ -42,9 +43,9 @@ ModelParameters modelParameters(const Parsed& p, const ModelKind& kind) {
     };
     ModelParameters params;
     std::set<std::string> given;
-    const std::string& text = p.values("--set").front();
+    const std::string text = p.has("--set") ? p.values("--set").front() : std::string();
     std::size_t at = 0;
-    while (at <= text.size()) {
+    while (at <= text.size() && p.has("--set")) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
         const std::string item = text.substr(at, comma - at);
         at = comma + 1;
@@ -64,6 +65,10 @@ ModelParameters modelParameters(const Parsed& p, const ModelKind& kind) {
             throw UsageError{"--set: " + name + " given twice"};
         }
         setParameter(params, name, number("--set " + name, item.substr(eq + 1)));
+    }
+    if (givenNames != nullptr) {
+        givenNames->assign(given.begin(), given.end());
+        return params;
     }
     for (std::string_view n : names.required) {
         if (given.count(std::string(n)) == 0) {

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "fit/plot_points.h"
+#include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
 #include "model/model_response.h"
 
@@ -114,6 +117,9 @@ struct Problem {
     std::vector<Slot> slots;  // the free parameters
     std::vector<int> points;  // test points (1-based) in the fit
     std::vector<double> data;
+    // The log-log target: two residuals a point, log10 of dp and of the derivative.
+    bool loglog = false;
+    std::vector<double> dataLogDp, dataLogDer;
     InversionChoice inversion;
     // The residuals less their mean: pi, left out of the search, takes its best value for the
     // other parameters.
@@ -133,6 +139,8 @@ struct Problem {
         return m.value();
     }
 
+    std::size_t residualCount() const { return points.size() * (loglog ? 2 : 1); }
+
     bool residuals(const double* u, double* out) const {
         const auto m = modelAt(u);
         if (!m) {
@@ -142,6 +150,26 @@ struct Problem {
         const auto response = modelResponse(*record, *m, inversion);
         if (!response) {
             return false;
+        }
+        if (loglog) {
+            // A model without a change or a derivative where the data have one cannot be
+            // compared there: refused, as a step out of the model's range.
+            const CaseRecord& prepared = response.value().prepared;
+            const std::vector<double> der = derivativeBySlot(prepared);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const int slot =
+                    response.value().loglogSlot[static_cast<std::size_t>(points[i] - 1)];
+                if (slot == 0 || !(prepared.dp[slot] > 0) ||
+                    !(der[static_cast<std::size_t>(slot)] > 0)) {
+                    return false;
+                }
+                out[2 * i] = std::log10(prepared.dp[slot]) - dataLogDp[i];
+                out[2 * i + 1] = std::log10(der[static_cast<std::size_t>(slot)]) - dataLogDer[i];
+                if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) {
+                    return false;
+                }
+            }
+            return true;
         }
         const std::vector<double>& pressure = response.value().pressure;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -166,7 +194,7 @@ struct Problem {
 class HistoryCost : public ceres::CostFunction {
   public:
     explicit HistoryCost(const Problem& p) : p_(p) {
-        set_num_residuals(static_cast<int>(p.points.size()));
+        set_num_residuals(static_cast<int>(p.residualCount()));
         mutable_parameter_block_sizes()->push_back(static_cast<int>(p.slots.size()));
     }
 
@@ -179,7 +207,7 @@ class HistoryCost : public ceres::CostFunction {
         if (jacobians == nullptr || jacobians[0] == nullptr) {
             return true;
         }
-        const std::size_t n = p_.points.size();
+        const std::size_t n = p_.residualCount();
         const std::size_t m = p_.slots.size();
         std::vector<double> shifted(u, u + m);
         std::vector<double> plus(n), minus(n);
@@ -313,7 +341,9 @@ std::string fitStopName(FitStop s) {
     return "failed";
 }
 
-Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOptions& options) {
+namespace {
+
+Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOptions& options) {
     using Fail = Result<FitResult>;
     const auto clock0 = std::chrono::steady_clock::now();
     const ParameterNames names = parameterNames(start.kind);
@@ -335,6 +365,11 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             if (s.name == name) {
                 return Fail::failure("The parameter " + name + " is named twice among the free.");
             }
+        }
+        if (name == "pi" && options.target == FitTarget::LogLog) {
+            return Fail::failure(
+                "The initial pressure pi cannot be fitted on the log-log plot: "
+                "the pressure changes and their derivative do not depend on it.");
         }
         problem.slots.push_back(slotOf(name));
     }
@@ -359,7 +394,19 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             out[static_cast<std::size_t>(i)] = true;
         }
     }
-    for (int i = 1; i <= r.nTest; ++i) {
+    // The log-log target: the data prepared for the plots, as the model's are.
+    problem.loglog = options.target == FitTarget::LogLog;
+    CaseRecord plotted;
+    std::vector<int> slots;
+    std::vector<double> der;
+    if (problem.loglog) {
+        plotted = r;
+        preparePlotData(plotted);
+        slots = loglogSlots(plotted);
+        der = derivativeBySlot(plotted);
+    }
+    const int nTest = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    for (int i = 1; i <= nTest; ++i) {
         const double t = r.tTest[i];
         if (out[static_cast<std::size_t>(i)] || (options.windowStart && t < *options.windowStart) ||
             (options.windowEnd && t > *options.windowEnd)) {
@@ -369,15 +416,28 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         if (!std::isfinite(v)) {
             continue;
         }
+        if (problem.loglog) {
+            const int slot = slots[static_cast<std::size_t>(i - 1)];
+            if (slot == 0 || !(plotted.dp[slot] > 0) ||
+                !(der[static_cast<std::size_t>(slot)] > 0)) {
+                continue;
+            }
+            problem.dataLogDp.push_back(std::log10(plotted.dp[slot]));
+            problem.dataLogDer.push_back(std::log10(der[static_cast<std::size_t>(slot)]));
+        }
         problem.points.push_back(i);
         problem.data.push_back(v);
     }
     const int n = static_cast<int>(problem.points.size());
     const int m = static_cast<int>(problem.slots.size());
     if (n <= m) {
-        return Fail::failure(std::to_string(n) + " test point(s) for " + std::to_string(m) +
+        return Fail::failure(std::to_string(n) + " test point(s)" +
+                             (problem.loglog ? " with a derivative" : "") + " for " +
+                             std::to_string(m) +
                              " free parameter(s): the fit needs more points than parameters.");
     }
+    // Residuals: one a point on the history, two on the log-log plot.
+    const int nr = static_cast<int>(problem.residualCount());
     const auto [lo, hi] = std::minmax_element(problem.data.begin(), problem.data.end());
     if (*hi - *lo <= 1e-9 * std::max(1.0, std::abs(*hi))) {
         return Fail::failure("The pressures do not change: there is nothing to fit.");
@@ -448,7 +508,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
     SharedHistory shared(search);
     if (robust) {
         // Ceres does not own the loss here, since every block shares it.
-        for (std::size_t i = 0; i < search.points.size(); ++i) {
+        for (std::size_t i = 0; i < search.residualCount(); ++i) {
             cp.AddResidualBlock(new PointCost(shared, i, static_cast<int>(search.slots.size())),
                                 &cauchy, v.data());
         }
@@ -508,7 +568,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         return Fail::failure("The fit left the model's range.");
     }
     result.model = *fitted;
-    std::vector<double> res(static_cast<std::size_t>(n));
+    std::vector<double> res(static_cast<std::size_t>(nr));
     if (!problem.residuals(u.data(), res.data())) {
         return Fail::failure("The model cannot be computed at the fitted parameters.");
     }
@@ -516,7 +576,10 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
     for (double e : res) {
         sum += e * e;
     }
-    result.rms = std::sqrt(sum / n);
+    result.rms = std::sqrt(sum / nr);
+    result.rmsUnit = problem.loglog                  ? "log cycles"
+                     : groups.value().pseudopressure ? "m(p) units"
+                                                     : "psi";
 
     if (cancelled) {
         result.stop = FitStop::Cancelled;
@@ -560,7 +623,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         }
         if (covariance.Compute(blocks, project ? &full : &cp) &&
             covariance.GetCovarianceBlock(block, block, cov.data())) {
-            const double variance = sum / (n - m);
+            const double variance = sum / (nr - m);
             sigma.resize(static_cast<std::size_t>(m));
             bool finite = true;
             for (int j = 0; j < m; ++j) {
@@ -592,7 +655,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             result.note = "The parameters are not determined independently (singular covariance).";
         }
     }
-    const double t = t95(n - m);
+    const double t = t95(nr - m);
     for (std::string_view name : all) {
         if (name == "pi" && !result.model.p.pi) {
             continue;
@@ -623,4 +686,97 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - clock0).count();
     return Result<FitResult>::success(std::move(result));
+}
+
+}  // namespace
+
+Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOptions& options) {
+    const auto clock0 = std::chrono::steady_clock::now();
+    FitOptions one = options;
+    one.starts = 1;
+    bool cancelled = false;
+    if (options.progress) {
+        one.progress = [&](int iteration, double cost) {
+            cancelled = cancelled || !options.progress(iteration, cost);
+            return !cancelled;
+        };
+    }
+    auto first = fitOnce(r, start, one);
+    if (!first || options.starts <= 1 || cancelled) {
+        return first;
+    }
+    FitResult best = std::move(first).value();
+    int evaluations = best.evaluations;
+    int run = 1;
+
+    // A Latin hypercube in the search variables: a factor of 3 either way in the log variables,
+    // 3 either way in the skin; pi stays (for a liquid it is solved for the others anyway).
+    std::vector<Slot> slots;
+    for (const std::string& name : options.free) {
+        if (name != "pi") {
+            slots.push_back(slotOf(name));
+        }
+    }
+    const int extra = std::min(options.starts, 100) - 1;
+    std::mt19937 gen(20240601);
+    auto uniform = [&] { return (gen() + 0.5) / 4294967296.0; };
+    std::vector<std::vector<int>> strata(slots.size());
+    for (auto& column : strata) {
+        for (int k = 0; k < extra; ++k) {
+            column.push_back(k);
+        }
+        // Fisher-Yates on the generator's own words, the same on every standard library.
+        for (int k = extra - 1; k > 0; --k) {
+            std::swap(column[static_cast<std::size_t>(k)],
+                      column[static_cast<std::size_t>(gen() % static_cast<unsigned>(k + 1))]);
+        }
+    }
+    for (int k = 0; k < extra && !cancelled; ++k) {
+        ModelParameters p = start.p;
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            const Slot& s = slots[j];
+            const double x = parameterValue(start.p, s.name);
+            double lo = 0, hi = 0;
+            if (s.transform == Transform::Skin) {
+                lo = toSearch(s, std::max(x - 3, kSkinLow + 0.1));
+                hi = toSearch(s, std::min(x + 3, kSkinHigh - 0.1));
+            } else {
+                lo = std::max(toSearch(s, x) - std::log(3.0), toSearch(s, s.low));
+                hi = std::min(toSearch(s, x) + std::log(3.0), toSearch(s, s.high));
+            }
+            const double at = (strata[j][static_cast<std::size_t>(k)] + uniform()) / extra;
+            setParameter(p, s.name, fromSearch(s, lo + at * (hi - lo)));
+        }
+        const auto model = makeModel(start.kind, p);
+        if (!model) {
+            continue;
+        }
+        auto fit = fitOnce(r, model.value(), one);
+        if (!fit) {
+            continue;
+        }
+        ++run;
+        evaluations += fit.value().evaluations;
+        const FitResult& f = fit.value();
+        // The same points on either side: the lower RMS is the lower cost.
+        if (f.converged && (!best.converged || f.rms < best.rms)) {
+            best = std::move(fit).value();
+        }
+    }
+    if (cancelled) {
+        best.converged = false;
+        best.stop = FitStop::Cancelled;
+        best.correlation.clear();
+        best.freeNames.clear();
+        for (FittedParameter& q : best.parameters) {
+            if (q.free) {
+                q.low.reset();
+                q.high.reset();
+            }
+        }
+    }
+    best.starts = run;
+    best.evaluations = evaluations;
+    best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock0).count();
+    return Result<FitResult>::success(std::move(best));
 }

@@ -13,7 +13,10 @@
 // Least-squares regression of a model on the case's test points: the free parameters are moved
 // (in a transformed form that keeps them physical) until the model's pressures match the data.
 
-enum class FitTarget { History };
+// History: the pressures of every test point (psia, or m(p)). LogLog: log10 of the pressure
+// change and of the derivative, equally weighted, at the points that have a derivative, the
+// model's prepared for the plots by the same rules as the data.
+enum class FitTarget { History, LogLog };
 
 enum class FitStop { Converged, IterationLimit, Cancelled, AtBound, Failed };
 
@@ -28,9 +31,13 @@ struct FitOptions {
     std::optional<double> windowStart, windowEnd;
     // Test points (1-based) left out one by one.
     std::vector<int> excluded;
-    // A Cauchy loss of this scale (psi, or m(p) units) on each residual; unset, plain squares.
+    // A Cauchy loss of this scale (psi, m(p) units, or log cycles on the log-log target) on each
+    // residual; unset, plain squares.
     std::optional<double> robustScale;
     int maxIterations = 100;
+    // More than 1: the first start and starts - 1 more from a Latin hypercube (fixed seed) around
+    // it in the search variables; the converged fit of the lowest cost is kept.
+    int starts = 1;
     // After each iteration, with its number and the cost (half the sum of squared residuals);
     // false stops the fit, which then returns the last parameters as not converged.
     std::function<bool(int iteration, double cost)> progress;
@@ -54,7 +61,8 @@ struct FitResult {
     // empty where the covariance could not be had.
     std::vector<std::string> freeNames;
     std::vector<std::vector<double>> correlation;
-    double rms = 0;  // psi, or m(p) units
+    double rms = 0;               // in rmsUnit
+    std::string rmsUnit = "psi";  // "psi", "m(p) units" or (the log-log target) "log cycles"
     int points = 0;
     int iterations = 0;
     int evaluations = 0;  // model responses computed, those of the derivatives included
@@ -63,9 +71,11 @@ struct FitResult {
     FitStop stop = FitStop::Failed;
     std::string boundParameter;  // which parameter, for FitStop::AtBound
     std::string note;            // why intervals are missing, when they are
+    int starts = 1;              // starts run; the result is that of the best
 };
 
 // The fit from the starting model `start`, or the message why there is nothing to fit (no free
 // parameter, an unknown or fixed-only name, fewer points than free parameters, a flat record, a
-// case the model refuses).
+// case the model refuses). On the log-log target pi is refused as a free parameter: pressure
+// changes do not depend on it.
 Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOptions& options);

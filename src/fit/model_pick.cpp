@@ -133,5 +133,6 @@ FitOptions fitOptionsOfPick(const ModelPick& pick) {
         options.windowEnd = pick.window->second;
     }
     options.excluded = pick.excluded;
+    options.target = pick.target == "loglog" ? FitTarget::LogLog : FitTarget::History;
     return options;
 }

@@ -19,6 +19,5 @@ ModelPick modelPickOf(const Model& model, const FitOptions& options, FitTarget t
 // does not take, an interval of no parameter, a stop the fit does not name.
 Result<Model> modelOfPick(const ModelPick& pick);
 
-// The fit's settings of the pick (free names, window, excluded points); the target is
-// pick.target.
+// The fit's settings of the pick (free names, window, excluded points, target).
 FitOptions fitOptionsOfPick(const ModelPick& pick);

@@ -33,8 +33,9 @@ TEST(FitCommand, JsonHoldsTheFittedParametersWithIntervalsAndHowTheFitEnded) {
          at = j.find("\n  \"", at + 1)) {
         keys.insert(j.substr(at + 4, j.find('"', at + 4) - at - 4));
     }
-    EXPECT_EQ(keys, (std::set<std::string>{"parameters", "correlation", "rms", "points",
+    EXPECT_EQ(keys, (std::set<std::string>{"parameters", "correlation", "rms", "rms_unit", "points",
                                            "iterations", "seconds", "converged", "stop"}));
+    EXPECT_NE(j.find("\"rms_unit\": \"psi\""), std::string::npos);
     EXPECT_NEAR(valueAfter(j, "\"k\": {\"value\": "), 50, 0.05);
     EXPECT_NEAR(valueAfter(j, "\"skin\": {\"value\": "), 3, 0.02);
     EXPECT_NEAR(valueAfter(j, "\"C\": {\"value\": "), 0.002, 1e-5);
@@ -46,6 +47,22 @@ TEST(FitCommand, JsonHoldsTheFittedParametersWithIntervalsAndHowTheFitEnded) {
     EXPECT_NE(j.find("\"converged\": true"), std::string::npos);
     EXPECT_NE(j.find("\"stop\": \"converged\""), std::string::npos);
     EXPECT_EQ(valueAfter(j, "\"points\": "), 35);
+}
+
+// Without --set every value starts where the log-log plot puts it; the log-log target's RMS is
+// in log cycles.
+TEST(FitCommand, StartsFromThePlotAndFitsOnTheLogLogPlot) {
+    for (const char* target : {"history", "loglog"}) {
+        const CliRun run = runCli(
+            {"fit", kBuildup, "--free", "k,skin,C", "--target", target, "--starts", "2", "--json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("Start: k from the derivative's level"), std::string::npos)
+            << run.err;
+        EXPECT_NEAR(valueAfter(run.out, "\"k\": {\"value\": "), 50, 0.05) << target;
+        EXPECT_NEAR(valueAfter(run.out, "\"skin\": {\"value\": "), 3, 0.02) << target;
+        const std::string unit = std::string(target) == "loglog" ? "log cycles" : "psi";
+        EXPECT_NE(run.out.find("\"rms_unit\": \"" + unit + "\""), std::string::npos) << run.out;
+    }
 }
 
 TEST(FitCommand, OutWritesTheCaseWithNothingElseChanged) {
@@ -69,7 +86,8 @@ TEST(FitCommand, WhatCannotBeFittedIsRefused) {
     const Row rows[] = {
         {{"--set", "k=50", "--free", "k,L"}, 1, "L is not a parameter"},
         {{"--set", "k=50", "--free", "k,", "--json"}, 2, "empty name"},
-        {{"--set", "k=50", "--free", "k", "--target", "loglog"}, 1, "not available yet"},
+        {{"--set", "k=50", "--free", "k,pi", "--target", "loglog"}, 1, "pi cannot be fitted"},
+        {{"--free", "k", "--starts", "0"}, 2, "--starts"},
         {{"--set", "k=50", "--free", "k", "--target", "semilog"}, 2, "history or loglog"},
         {{"--set", "k=50", "--free", "k,skin", "--window", "1", "1.1"}, 1, "more points"},
         {{"--set", "k=50"}, 2, "--free is required"},

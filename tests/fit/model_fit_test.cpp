@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case/case_record.h"
@@ -76,6 +77,21 @@ const FittedParameter& parameter(const FitResult& f, const std::string& name) {
     return f.parameters.front();
 }
 
+double valueOf(const ModelParameters& p, const std::string& name) {
+    const std::pair<const char*, double> values[] = {
+        {"omega", p.omega}, {"lambda", p.lambda}, {"xf", p.xf}, {"fc", p.fc},
+        {"L", p.L},         {"L1", p.L1},         {"L2", p.L2}, {"re", p.re},
+        {"xe", p.xe},       {"ye", p.ye},         {"xw", p.xw}, {"yw", p.yw},
+    };
+    for (const auto& [n, v] : values) {
+        if (name == n) {
+            return v;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << name;
+    return 0;
+}
+
 ModelParameters homogeneous() {
     ModelParameters p;
     p.k = 50;
@@ -99,6 +115,8 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
     dual.C = 0.002;
     ModelParameters fault = homogeneous();
     fault.L = 200;
+    ModelParameters circle = homogeneous();
+    circle.re = 800;
     const Row rows[] = {
         {"homogeneous", {}, homogeneous(), {}, 0},
         {"double porosity",
@@ -110,6 +128,11 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
          {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Fault},
          fault,
          {"L"},
+         0.01},
+        {"closed circle",
+         {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::ClosedCircle},
+         circle,
+         {"re"},
          0.01},
     };
     for (const Row& row : rows) {
@@ -129,8 +152,8 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
             start.omega = row.truth.omega * 1.3;
             start.lambda = row.truth.lambda / 1.3;
         }
-        if (row.kind.boundary == BoundaryKind::Fault) {
-            start.L = row.truth.L * 1.3;
+        if (row.kind.boundary != BoundaryKind::Infinite) {
+            setParameter(start, row.extra.front(), valueOf(row.truth, row.extra.front()) * 1.3);
         }
         const auto fit = fitModel(r, modelOf(row.kind, start), o);
         ASSERT_TRUE(fit.ok()) << row.what << ": " << fit.error();
@@ -140,14 +163,7 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
         EXPECT_NEAR(parameter(f, "skin").value, row.truth.skin, 0.02) << row.what;
         EXPECT_NEAR(parameter(f, "C").value, row.truth.C, 5e-3 * row.truth.C) << row.what;
         for (const std::string& e : row.extra) {
-            ModelParameters t = row.truth;
-            double want = 0;
-            if (e == "omega")
-                want = t.omega;
-            if (e == "lambda")
-                want = t.lambda;
-            if (e == "L")
-                want = t.L;
+            const double want = valueOf(row.truth, e);
             EXPECT_NEAR(parameter(f, e).value, want, row.tolerance * want) << row.what << " " << e;
         }
         EXPECT_LT(f.rms, 1e-3) << row.what;
@@ -180,6 +196,96 @@ TEST(ModelFit, IntervalsHoldTheTrueValueAsOftenAsTheySay) {
     }
     std::printf("true k inside the 95 %% interval in %d of 50 fits\n", inside);
     EXPECT_GE(inside, 44);
+}
+
+// On the log-log plot: the same parameters back, the RMS in log cycles, the points those with a
+// derivative; pi is no parameter of that target.
+TEST(ModelFit, TheLogLogTargetGivesTheParametersBackAndRefusesPi) {
+    ModelParameters fault = homogeneous();
+    fault.L = 200;
+    const ModelKind faultKind{WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Fault};
+    const struct {
+        ModelKind kind;
+        ModelParameters truth;
+    } rows[] = {{{}, homogeneous()}, {faultKind, fault}};
+    for (const auto& row : rows) {
+        CaseRecord r = buildupCase(80);
+        fillWithModel(r, modelOf(row.kind, row.truth));
+        ModelParameters start = row.truth;
+        start.k *= 3;
+        start.C /= 3;
+        start.skin += 3;
+        FitOptions o;
+        o.target = FitTarget::LogLog;
+        o.free = {"k", "skin", "C"};
+        if (row.kind.boundary == BoundaryKind::Fault) {
+            start.L *= 1.3;
+            o.free.push_back("L");
+        }
+        const auto fit = fitModel(r, modelOf(row.kind, start), o);
+        ASSERT_TRUE(fit.ok()) << fit.error();
+        const FitResult& f = fit.value();
+        EXPECT_TRUE(f.converged) << fitStopName(f.stop) << " " << f.note;
+        EXPECT_NEAR(parameter(f, "k").value, 50, 0.05);
+        EXPECT_NEAR(parameter(f, "skin").value, 3, 0.02);
+        EXPECT_NEAR(parameter(f, "C").value, 0.01, 5e-5);
+        if (row.kind.boundary == BoundaryKind::Fault) {
+            EXPECT_NEAR(parameter(f, "L").value, 200, 2);
+        }
+        EXPECT_EQ(f.rmsUnit, "log cycles");
+        EXPECT_LT(f.rms, 1e-5);
+        // The first point has no partner to its left, the last none to its right.
+        EXPECT_LT(f.points, 80);
+        EXPECT_GT(f.points, 60);
+        const FittedParameter& k = parameter(f, "k");
+        ASSERT_TRUE(k.low && k.high);
+        EXPECT_LT(*k.low, k.value);
+        EXPECT_GT(*k.high, k.value);
+    }
+    ModelParameters p = homogeneous();
+    p.pi = 3100;
+    CaseRecord r = buildupCase(40);
+    fillWithModel(r, modelOf({}, p));
+    FitOptions o;
+    o.target = FitTarget::LogLog;
+    o.free = {"k", "pi"};
+    const auto refused = fitModel(r, modelOf({}, p), o);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("pi cannot be fitted on the log-log plot"), std::string::npos)
+        << refused.error();
+}
+
+// Several starts: each from the hypercube runs, the best converged one is kept; a cancel ends the
+// starts and the result is not converged.
+TEST(ModelFit, SeveralStartsKeepTheBestAndACancelEndsThem) {
+    CaseRecord r = buildupCase(60);
+    fillWithModel(r, modelOf({}, homogeneous()));
+    ModelParameters start = homogeneous();
+    start.k = 150;
+    start.C = 0.01 / 3;
+    start.skin = 6;
+    FitOptions o;
+    o.free = {"k", "skin", "C"};
+    const auto once = fitModel(r, modelOf({}, start), o);
+    o.starts = 4;
+    const auto four = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(once.ok() && four.ok());
+    EXPECT_EQ(once.value().starts, 1);
+    EXPECT_EQ(four.value().starts, 4);
+    EXPECT_TRUE(four.value().converged);
+    EXPECT_LE(four.value().rms, once.value().rms);
+    EXPECT_GT(four.value().evaluations, 2 * once.value().evaluations);
+    EXPECT_NEAR(parameter(four.value(), "k").value, 50, 0.05);
+    ASSERT_TRUE(parameter(four.value(), "k").low);
+
+    int calls = 0;
+    o.progress = [&](int, double) { return ++calls < 3; };
+    const auto cancelled = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(cancelled.ok());
+    EXPECT_EQ(cancelled.value().stop, FitStop::Cancelled);
+    EXPECT_FALSE(cancelled.value().converged);
+    EXPECT_EQ(cancelled.value().starts, 1);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST(ModelFit, AHomogeneousModelOnDoublePorosityDataConvergesWithALargerResidual) {
