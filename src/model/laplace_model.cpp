@@ -789,6 +789,23 @@ ModelValue ModelInverter::at(double tD) const {
     return {p / tD, rate};
 }
 
+std::pair<ModelValue, ModelValue> ModelInverter::withAndWithoutStorage(double tD) const {
+    std::array<double, 2> p{};
+    std::array<double, 2> rate{};
+    for (const InversionNode& n : nodes_) {
+        const cd s = n.s / tD;
+        const cd f =
+            reservoirResponse(model_, s * porosityFunction(model_, s), table_.get()) + model_.skin;
+        const std::array<cd, 2> values = {f / (s * (1.0 + model_.CD * s * f)), f / s};
+        for (int k = 0; k < 2; ++k) {
+            const cd value = n.weight * values[k];
+            p[k] += std::real(value);
+            rate[k] += std::real(value * s);
+        }
+    }
+    return {{p[0] / tD, rate[0]}, {p[1] / tD, rate[1]}};
+}
+
 std::vector<ModelValue> ModelInverter::atAscending(const std::vector<double>& tD) const {
     std::vector<ModelValue> out(tD.size());
     if (tD.empty()) {

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -66,6 +67,9 @@ class ModelInverter {
     ModelValue at(double tD) const;
     // pD and pD' at ascending tD (all > 0): one by one when they are few, else from the grid.
     std::vector<ModelValue> atAscending(const std::vector<double>& tD) const;
+    // pD and pD' at tD with the model's storage (first) and without it (second), from the same
+    // transforms of the reservoir: the cost of one inversion.
+    std::pair<ModelValue, ModelValue> withAndWithoutStorage(double tD) const;
 
   private:
     DimensionlessModel model_;

@@ -155,19 +155,6 @@ void findSlots(ModelResponse& out) {
     }
 }
 
-// The last time on a grid of 50 points per cycle over [from, to] (tD) at which `off` holds,
-// or nothing when it never does; the caller's quantity settles after it.
-template <class F>
-std::optional<double> lastTimeWhere(double from, double to, F&& off) {
-    std::optional<double> last;
-    for (double t = from; t <= to; t *= std::pow(10.0, 1.0 / 50)) {
-        if (off(t)) {
-            last = t;
-        }
-    }
-    return last;
-}
-
 // 948 phi mu ct / k, h per ft^2 (Lee 1982).
 constexpr double kInvestigationFactor = 948;
 
@@ -183,37 +170,46 @@ ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g
     constexpr double kTolerance = 0.01;
     constexpr double kFirstTD = 1e-2;
     constexpr double kLastTD = 1e14;
-    if (g.dimensionless.CD > 0) {
-        DimensionlessModel bare = g.dimensionless;
-        bare.CD = 0;
-        const ModelInverter without(bare, talbot);
-        // The storage has long ended when its derivative agrees for a decade after the scan.
-        const double to = std::min(kLastTD, 1e6 * std::max(1.0, g.dimensionless.CD));
-        const auto last = lastTimeWhere(kFirstTD, to, [&](double t) {
-            const double a = with.at(t).pDPrime;
-            const double b = without.at(t).pDPrime;
-            return std::abs(a - b) > kTolerance * std::abs(b);
-        });
-        if (last) {
-            out.endOfStorage = *last * std::pow(10.0, 1.0 / 50) / g.tDPerHour;
-        }
-    }
     const DimensionlessModel& d = g.dimensionless;
+    // The storage has long ended when its derivative agrees for a decade after the scan.
+    const double storageTo = d.CD > 0 ? std::min(kLastTD, 1e6 * std::max(1.0, d.CD)) : 0;
     double area = 0;
     if (m.kind.boundary == BoundaryKind::ClosedCircle) {
         area = std::numbers::pi * d.re * d.re;
     } else if (m.kind.boundary == BoundaryKind::ClosedRectangle) {
         area = d.xe * d.ye;
     }
-    if (area > 0) {
-        const double to = std::min(kLastTD, 100 * area);
-        const auto last = lastTimeWhere(kFirstTD, to, [&](double t) {
-            const double pss = 2 * std::numbers::pi * t / area;
-            return std::abs(with.at(t).pDPrime - pss) > kTolerance * pss;
-        });
-        if (last) {
-            out.pseudoSteadyState = *last * std::pow(10.0, 1.0 / 50) / g.tDPerHour;
+    const double pssTo = area > 0 ? std::min(kLastTD, 100 * area) : 0;
+    // One scan at 50 points per cycle for both: the last time the derivative with storage is
+    // more than 1 % off the one without (both from the same transforms), and the last time it is
+    // more than 1 % off the pseudo-steady 2 pi tD / A; each settles one step later.
+    const double step = std::pow(10.0, 1.0 / 50);
+    std::optional<double> storageOff;
+    std::optional<double> pssOff;
+    for (double t = kFirstTD; t <= std::max(storageTo, pssTo); t *= step) {
+        ModelValue a;
+        if (t <= storageTo) {
+            const auto [withStorage, without] = with.withAndWithoutStorage(t);
+            a = withStorage;
+            const double b = without.pDPrime;
+            if (std::abs(a.pDPrime - b) > kTolerance * std::abs(b)) {
+                storageOff = t;
+            }
+        } else {
+            a = with.at(t);
         }
+        if (t <= pssTo) {
+            const double pss = 2 * std::numbers::pi * t / area;
+            if (std::abs(a.pDPrime - pss) > kTolerance * pss) {
+                pssOff = t;
+            }
+        }
+    }
+    if (storageOff) {
+        out.endOfStorage = *storageOff * step / g.tDPerHour;
+    }
+    if (pssOff) {
+        out.pseudoSteadyState = *pssOff * step / g.tDPerHour;
     }
     return out;
 }
