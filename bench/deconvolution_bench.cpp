@@ -15,7 +15,7 @@ namespace {
 // Pressures of a well in a closed square, with 0.05 psi of noise.
 CaseRecord multirate() {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.semiMode = 1;
     r.derivSpacing = 0.2;
     r.pInit = 5000;

@@ -14,7 +14,7 @@ namespace {
 // homogeneous model (k 50 md, skin 3, C 0.01 bbl/psi, pi 3000 psia).
 CaseRecord buildup(const Model& truth) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.semiMode = 1;
     r.derivSpacing = 0.2;

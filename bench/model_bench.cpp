@@ -13,7 +13,7 @@ namespace {
 // steps, so up to 12,500 elapsed times.
 CaseRecord multirate(int shutIn) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = static_cast<std::int16_t>(shutIn);
     r.semiMode = 2;
     r.derivSpacing = 0.2;

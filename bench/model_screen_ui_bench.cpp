@@ -16,7 +16,7 @@ namespace {
 // An oil buildup after 200 h of flow, 500 log-spaced points from 0.001 h to 100 h.
 CaseRecord oilBuildup() {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.muo = 1.2;
     r.Bo = 1.25;

@@ -15,7 +15,7 @@ namespace {
 // the multirate superposition, the sort and m(p) of every point all run.
 CaseRecord gasMultirate() {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.gasGravity = 0.65;
     r.Tres = 200;
     r.shutIn = 0;
@@ -39,7 +39,7 @@ CaseRecord gasMultirate() {
 // An oil buildup after 200 h of flow, 500 log-spaced points from 0.001 h to 100 h.
 CaseRecord oilBuildup() {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.semiMode = 1;
     r.derivSpacing = 0.2;

@@ -50,7 +50,7 @@ static void BM_DualPorosityRedrawAndHit(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "typecurves";
     CaseRecord r;
-    r.fluidCode = fluidCodeValue(FluidCode::Oil);
+    r.fluidCode = FluidCode::Oil;
     r.pInit = 3000;
     r.nTest = kMaxTestPoints;
     for (int i = 1; i <= r.nTest; ++i) {

@@ -3,8 +3,9 @@
 // The pressures are those of a vertical well in an infinite homogeneous reservoir with skin and
 // wellbore storage: the classic Laplace-space solution of radial flow with a skin and a storage
 // coefficient, inverted numerically (Stehfest, 12 terms), in oilfield units. Rate changes are
-// superposed. The fractured drawdown is the closed-form solution of a uniform-flux fracture. The gas case uses real-gas pseudopressure with the program's own z-factor and
-// viscosity, so its pressures read back consistently in a pseudopressure analysis.
+// superposed. The fractured drawdown is the closed-form solution of a uniform-flux fracture. The
+// gas case uses real-gas pseudopressure with the program's own z-factor and viscosity, so its
+// pressures read back consistently in a pseudopressure analysis.
 //
 // Build and run from the repository root:
 //   g++ -std=c++20 -O2 -Isrc examples/make_examples.cpp src/case/case_file.cpp
@@ -163,7 +164,7 @@ CaseRecord oilBuildup(const Reservoir& res, double pi) {
     CaseRecord r;
     r.title = "Oil buildup, well A-7";
     r.shutIn = 1;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = res.h;
@@ -192,7 +193,7 @@ CaseRecord oilBuildup(const Reservoir& res, double pi) {
 CaseRecord threeRateDrawdown(const Reservoir& res, double pi) {
     CaseRecord r;
     r.title = "Three-rate drawdown, well B-2";
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.testMinutes = 1;
     r.muo = res.mu;
     r.Bo = 1.18;
@@ -261,7 +262,7 @@ struct Pseudopressure {
 CaseRecord gasDrawdown() {
     CaseRecord r;
     r.title = "Gas drawdown, well G-3";
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.gasGravity = 0.65;
     r.Tres = 210;
     r.h = 45;
@@ -295,7 +296,7 @@ CaseRecord gasDrawdown() {
 CaseRecord fracturedDrawdown() {
     CaseRecord r;
     r.title = "Fractured drawdown, well F-1";
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 0.8;
     r.Bo = 1.3;
     r.h = 40;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
     CaseRecord r;
     r.title = "Multirate flowing test, closed square";
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = 30;

@@ -96,11 +96,24 @@ bool parseListNumber(std::string_view item, double& value) {
     return true;
 }
 
+namespace {
+
+// The fluid code as the file keeps it, and back.
+int fileFluidCode(FluidCode code) {
+    return static_cast<int>(code);
+}
+FluidCode fluidCodeOfFile(int code) {
+    return static_cast<FluidCode>(code);
+}
+
+}  // namespace
+
 std::string caseFileText(const CaseRecord& r) {
     std::string out;
     const bool multiphase = isMultiphase(r.fluidCode);
-    record(out, {quoted(r.title), flag(r.injection), flag(r.shutIn), flag(r.fluidCode), "0",
-                 flag(r.testMinutes), flag(r.rateDays), "0", "0"});
+    record(out,
+           {quoted(r.title), flag(r.injection), flag(r.shutIn), flag(fileFluidCode(r.fluidCode)),
+            "0", flag(r.testMinutes), flag(r.rateDays), "0", "0"});
     if (isGasPseudopressure(r.fluidCode)) {
         record(out, {fileNumber(r.gasGravity), fileNumber(r.Tres)});
     }
@@ -573,7 +586,7 @@ Result<CaseFileContents> readCaseFile(std::istream& in, const std::string& name)
     }
     r.injection = static_cast<std::int16_t>(p.whole("the injection flag", 0, 1));
     r.shutIn = static_cast<std::int16_t>(p.whole("the shut-in flag", 0, 1));
-    r.fluidCode = static_cast<std::int16_t>(p.whole("the fluid code", 0, 7));
+    r.fluidCode = fluidCodeOfFile(p.whole("the fluid code", 0, 7));
     p.item("a reserved item");
     r.testMinutes = static_cast<std::int16_t>(p.whole("the test-time unit flag", 0, 1));
     r.rateDays = static_cast<std::int16_t>(p.whole("the flow-time unit flag", 0, 1));
@@ -751,8 +764,7 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
     select("rtime", r.rateDays == 1 ? "Flow Times: days" : "Flow Times: hrs.");
     show({"Command1", "Label5", "Label6", "boin", "muin", "Label9", "ctin"}, true);
 
-    const std::int16_t code = r.fluidCode;
-    const FluidCode fluid = fluidCodeOf(code);
+    const FluidCode code = r.fluidCode;
     const FluidTicks fluids = fluidTicksOf(code);
     const bool oilAndGas = fluids.oil && fluids.gas;
     // All three cleared first, then the case's fluids ticked: every change runs the fluid
@@ -771,14 +783,14 @@ std::vector<RefillStep> refillSteps(const CaseFileContents& file) {
         // The undersaturation check, which clears this label first, runs only with oil and gas.
         show({"Label18"}, false);
     }
-    if (fluid == FluidCode::GasPseudopressure) {
+    if (code == FluidCode::GasPseudopressure) {
         show({"gaspk"}, true);
         select("gaspk", "Pseudopressure");
         show({"ggin", "trin", "Label2", "Label3"}, true);
         text("ggin", formatPicture(r.gasGravity, "#.###"));
         text("trin", formatPicture(r.Tres, "###."));
         show({"Label6", "boin"}, false);
-    } else if (fluid == FluidCode::GasPressure) {
+    } else if (code == FluidCode::GasPressure) {
         select("gaspk", "Pressure");
     }
     // The boxes of the case's fluids, as ticking them with its gas analysis leaves them: the

@@ -14,8 +14,8 @@ inline constexpr int kMaxTestPoints = 500;
 inline constexpr const char* kMaxRatesMessage = "Maximum of  25 Rates Allowed";
 inline constexpr const char* kMaxTestPointsMessage = "Maximum of  500 Test Points Allowed";
 
-// The fluid code of the record (the case file keeps the integer). Single-phase cases keep the one
-// fluid in qOil, Bo, muo.
+// The fluid code of the record; the case file keeps its integer (case_file.cpp alone converts).
+// Single-phase cases keep the one fluid in qOil, Bo, muo.
 enum class FluidCode : std::int16_t {
     GasPseudopressure = 0,
     Oil = 1,
@@ -27,36 +27,43 @@ enum class FluidCode : std::int16_t {
     OilGasWater = 7,
 };
 
-constexpr FluidCode fluidCodeOf(std::int16_t code) {
-    return static_cast<FluidCode>(code);
+inline constexpr std::array<FluidCode, 8> kFluidCodes = {
+    FluidCode::GasPseudopressure,
+    FluidCode::Oil,
+    FluidCode::GasPressure,
+    FluidCode::Water,
+    FluidCode::OilGas,
+    FluidCode::OilWater,
+    FluidCode::GasWater,
+    FluidCode::OilGasWater,
+};
+
+constexpr bool isMultiphase(FluidCode code) {
+    return code == FluidCode::OilGas || code == FluidCode::OilWater ||
+           code == FluidCode::GasWater || code == FluidCode::OilGasWater;
 }
-constexpr std::int16_t fluidCodeValue(FluidCode code) {
-    return static_cast<std::int16_t>(code);
+constexpr bool isSinglePhase(FluidCode code) {
+    return code == FluidCode::GasPseudopressure || code == FluidCode::Oil ||
+           code == FluidCode::GasPressure || code == FluidCode::Water;
 }
-constexpr bool isKnownFluidCode(std::int16_t code) {
-    return code >= 0 && code <= 7;
-}
-constexpr bool isMultiphase(std::int16_t code) {
-    return code >= 4 && code <= 7;
-}
-constexpr bool isSinglePhase(std::int16_t code) {
-    return code >= 0 && code <= 3;
-}
-constexpr bool isGasPseudopressure(std::int16_t code) {
-    return code == 0;
+constexpr bool isGasPseudopressure(FluidCode code) {
+    return code == FluidCode::GasPseudopressure;
 }
 // Gas alone, in pseudopressure or in pressure.
-constexpr bool isSingleGas(std::int16_t code) {
-    return code == 0 || code == 2;
+constexpr bool isSingleGas(FluidCode code) {
+    return code == FluidCode::GasPseudopressure || code == FluidCode::GasPressure;
 }
-constexpr bool hasOil(std::int16_t code) {
-    return code == 1 || code == 4 || code == 5 || code == 7;
+constexpr bool hasOil(FluidCode code) {
+    return code == FluidCode::Oil || code == FluidCode::OilGas || code == FluidCode::OilWater ||
+           code == FluidCode::OilGasWater;
 }
-constexpr bool hasGas(std::int16_t code) {
-    return code == 0 || code == 2 || code == 4 || code == 6 || code == 7;
+constexpr bool hasGas(FluidCode code) {
+    return isSingleGas(code) || code == FluidCode::OilGas || code == FluidCode::GasWater ||
+           code == FluidCode::OilGasWater;
 }
-constexpr bool hasWater(std::int16_t code) {
-    return code == 3 || code == 5 || code == 6 || code == 7;
+constexpr bool hasWater(FluidCode code) {
+    return code == FluidCode::Water || code == FluidCode::OilWater || code == FluidCode::GasWater ||
+           code == FluidCode::OilGasWater;
 }
 
 using TestArray = std::array<double, kMaxTestPoints + 1>;
@@ -69,9 +76,8 @@ struct CaseRecord {
     std::string title;
     std::int16_t shutIn = 0;     // 1 = shut in during the test (Buildup, Falloff)
     std::int16_t injection = 0;  // 1 = injection well (Injectivity, Falloff)
-    // 0 gas in pseudopressure, 1 oil, 2 gas in pressure, 3 water, 4 oil+gas, 5 oil+water,
-    // 6 gas+water, 7 all three. Single-phase cases keep the one fluid in qOil, Bo, muo.
-    std::int16_t fluidCode = 0;
+    // Single-phase cases keep the one fluid in qOil, Bo, muo.
+    FluidCode fluidCode = FluidCode::GasPseudopressure;
     std::int16_t rateDays = 0;     // 1 = flow durations shown in days
     std::int16_t testMinutes = 0;  // 1 = test times shown in minutes
 

@@ -106,12 +106,12 @@ void absentFluidSteps(FluidSelection& s, FluidTicks t, GasAnalysis analysis) {
 
 }  // namespace
 
-FluidTicks fluidTicksOf(std::int16_t code) {
+FluidTicks fluidTicksOf(FluidCode code) {
     return {hasOil(code), hasGas(code), hasWater(code)};
 }
 
-GasAnalysis gasAnalysisOf(std::int16_t code) {
-    switch (fluidCodeOf(code)) {
+GasAnalysis gasAnalysisOf(FluidCode code) {
+    switch (code) {
         case FluidCode::GasPseudopressure:
             return GasAnalysis::Pseudopressure;
         case FluidCode::GasPressure:

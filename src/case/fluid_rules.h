@@ -22,11 +22,11 @@ struct FluidTicks {
 };
 
 // The fluids a code stands for, as Open ticks them.
-FluidTicks fluidTicksOf(std::int16_t code);
+FluidTicks fluidTicksOf(FluidCode code);
 
 // The gas analysis box of the input screen: its prompt (or any other text) is Unchosen.
 enum class GasAnalysis { Unchosen, Pseudopressure, Pressure };
-GasAnalysis gasAnalysisOf(std::int16_t code);
+GasAnalysis gasAnalysisOf(FluidCode code);
 
 // What a change of the fluids or of the gas analysis does to the screen. The steps run in order
 // (a later step on a control overrides an earlier one); a control not named keeps its state, and

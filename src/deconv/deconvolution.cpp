@@ -34,7 +34,7 @@ struct Setup {
 
 Result<Setup> setupOf(const CaseRecord& r, const std::optional<double>& referenceRate) {
     using Fail = Result<Setup>;
-    if (isMultiphase(r.fluidCode) || !isKnownFluidCode(r.fluidCode)) {
+    if (!isSinglePhase(r.fluidCode)) {
         return Fail::failure("Deconvolution takes a single-phase case.");
     }
     Setup s;

@@ -29,7 +29,8 @@
 //   negative duration) makes the whole method fall back, as one below 1e-6 h does;
 // - in the flowing superposition, a point at or before 1e-5 h, which gets no term: invalid;
 // - semilog of a flowing test without a rate history, and superposition without one: invalid;
-// - gas in pseudopressure (fluidCode 0) without a positive Tres and gasGravity has no m(p):
+// - gas in pseudopressure (FluidCode::GasPseudopressure) without a positive Tres and gasGravity has
+// no m(p):
 //   every point is invalid on both plots.
 // The derivative arrays logTDer, logDer (1..nDer) hold only computed points. In the multirate
 // method the log-log arrays are sorted by tEq with the valid points first; otherwise slot i is

@@ -196,9 +196,9 @@ Result<PvtResults> calculatePvtProperties(const PvtEntries& in) {
 
 std::vector<BoxText> writeBackPvt(CaseRecord& record, const PvtResults& r) {
     std::vector<BoxText> boxes;
-    const std::int16_t code = record.fluidCode;
+    const FluidCode code = record.fluidCode;
     const bool gasAlone = isSingleGas(code);
-    const bool waterAlone = fluidCodeOf(code) == FluidCode::Water;
+    const bool waterAlone = code == FluidCode::Water;
     if (record.Bo <= 0) {
         record.Bo = gasAlone ? r.Bg : waterAlone ? r.Bw : r.Bo;
         boxes.push_back({"boin", formatPicture(record.Bo, "##.###")});

@@ -45,10 +45,10 @@ struct DrainageRadius {
 // ends had the same time. Pore volume 0.0418 q B / (|m| ct) bbl, area 5.615 Vp / (h phi) ft^2,
 // radius sqrt(A / pi). The rate counts by its size, so an injection rate entered as negative
 // still gives a radius; zero or negative Bo, ct, h or phi give no radius.
-// For gas in pseudopressure (fluidCode 0) the slope is first turned into a pressure decline at
-// the pressure whose m(p) is lineMean (the mean of the line's two ends, 1e6 psi^2/cp), and B is
-// the gas FVF there (RVB/MCF for a rate in MCF/day); Bo is not read, the gas gravity and the
-// reservoir temperature are needed instead.
+// For gas in pseudopressure (FluidCode::GasPseudopressure) the slope is first turned into a
+// pressure decline at the pressure whose m(p) is lineMean (the mean of the line's two ends, 1e6
+// psi^2/cp), and B is the gas FVF there (RVB/MCF for a rate in MCF/day); Bo is not read, the gas
+// gravity and the reservoir temperature are needed instead.
 DrainageRadius drainageRadius(const CaseRecord& r, std::optional<double> slope, double lineMean);
 
 class CartesianPlot {

@@ -39,11 +39,11 @@ int columnCount(const CaseRecord& r, ReviewTable table) {
 }
 
 bool gasColumnShown(const CaseRecord& r) {
-    return fluidCodeOf(r.fluidCode) != FluidCode::OilWater;
+    return r.fluidCode != FluidCode::OilWater;
 }
 
 bool waterColumnShown(const CaseRecord& r) {
-    return fluidCodeOf(r.fluidCode) != FluidCode::OilGas;
+    return r.fluidCode != FluidCode::OilGas;
 }
 
 // m(p) follows an edited pressure, so the table and the plot stay in step with it.

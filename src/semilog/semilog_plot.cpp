@@ -81,7 +81,7 @@ void nameAxes(Canvas& canvas, const CaseRecord& r) {
         canvas.nameAxis(Axis::X, r.nRate >= 2 ? "te" : "t", "h");
     }
     const bool pseudo = isGasPseudopressure(r.fluidCode);
-    const char* rate = pseudo || r.fluidCode == 2 ? "(MCF/D)" : "(STB/D)";
+    const char* rate = pseudo || r.fluidCode == FluidCode::GasPressure ? "(MCF/D)" : "(STB/D)";
     const std::string unit = pseudo ? "1E6 psi2/cp" : "psi";
     if (r.shutIn == 0 && (superposition(r) || r.nRate >= 2)) {
         canvas.nameAxis(Axis::Y, pseudo ? "dm(p)/q" : "dp/q",

@@ -344,7 +344,7 @@ void Analysis::permeabilities() {
         perm_ = Value::none(*why);
         return;
     }
-    const std::int16_t code = r_.fluidCode;
+    const FluidCode code = r_.fluidCode;
     if (gas()) {
         if (auto w = unusable({{std::abs(r_.qLast), "rate"}, {r_.Tres, "reservoir temperature"}})) {
             perm_ = Value::none(*w);
@@ -365,7 +365,7 @@ void Analysis::permeabilities() {
         kw_ = phase(r_.qWater[n], r_.muw, r_.Bw, "water viscosity", "water FVF");
     }
     double qGas = 0;
-    if (fluidCodeOf(code) == FluidCode::GasWater) {
+    if (code == FluidCode::GasWater) {
         qGas = r_.qGas[n];
     } else if (hasOil(code) && hasGas(code)) {
         qGas = r_.qGas[n] - r_.qOil[n] * r_.Rs;  // free gas

@@ -55,7 +55,7 @@ const char* readingUnit(const CaseRecord& r) {
         return perRate ? "(1E6 psi2/cp)/(MCF/D)" : "1E6 psi2/cp";
     }
     if (perRate) {
-        return r.fluidCode == 2 ? "psi/(MCF/D)" : "psi/(STB/D)";
+        return r.fluidCode == FluidCode::GasPressure ? "psi/(MCF/D)" : "psi/(STB/D)";
     }
     return "psi";
 }

@@ -321,7 +321,7 @@ std::optional<std::string> missingInput(const char* what, double value, const ch
 
 Result<MatchMobility> matchMobility(const CaseRecord& r, double R) {
     using F = FluidCode;
-    const F code = fluidCodeOf(r.fluidCode);
+    const F code = r.fluidCode;
     const bool normalised = r.llRateNormalised == 1;
     const int n = rateSlot(r);
     const char* what = "permeability";
@@ -405,10 +405,10 @@ MatchResults matchPointResults(const CaseRecord& r, CurveFamily family, int selC
     }
     const MatchMobility& m = mob.value();
     out.mobility = m;
-    const std::int16_t code = r.fluidCode;
+    const FluidCode code = r.fluidCode;
     if (!isMultiphase(code)) {
         out.lines.push_back(line("Permeability =", m.k, "###.##", " md."));
-    } else if (fluidCodeOf(code) != FluidCode::GasWater) {
+    } else if (code != FluidCode::GasWater) {
         out.lines.push_back(line("Oil Permeability =", m.k, "###.##", " md."));
     }
     if (m.kg > 0) {

@@ -59,7 +59,7 @@ CaseRecord oilBuildup() {
     CaseRecord r;
     r.title = "Oil buildup";
     r.shutIn = 1;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = 30;
@@ -170,7 +170,7 @@ TEST(CaseFileWrite, RecordLayoutFollowsFluidAndUnits) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         CaseRecord r = oilBuildup();
-        r.fluidCode = static_cast<std::int16_t>(row.fluidCode);
+        r.fluidCode = static_cast<FluidCode>(row.fluidCode);
         r.testMinutes = static_cast<std::int16_t>(row.testMinutes);
         r.rateDays = static_cast<std::int16_t>(row.rateDays);
         r.gasGravity = 0.7;
@@ -222,7 +222,7 @@ TEST(CaseFileRead, MinutesAndDaysComeBackInHours) {
     ASSERT_TRUE(file.ok()) << file.error();
     const CaseRecord& r = file.value().record;
     EXPECT_EQ(r.title, "Gas \"A-1\" drawdown");
-    EXPECT_EQ(r.fluidCode, 0);
+    EXPECT_EQ(r.fluidCode, FluidCode::GasPseudopressure);
     EXPECT_DOUBLE_EQ(r.gasGravity, 0.65);
     EXPECT_DOUBLE_EQ(r.Tres, 210);
     EXPECT_DOUBLE_EQ(r.tRate[1], 24);
@@ -781,7 +781,7 @@ TEST(ProducingTime, FollowsTheRateHistory) {
         SCOPED_TRACE(row.what);
         CaseRecord r;
         r.shutIn = static_cast<std::int16_t>(row.shutIn);
-        r.fluidCode = static_cast<std::int16_t>(row.fluidCode);
+        r.fluidCode = static_cast<FluidCode>(row.fluidCode);
         r.Bo = row.fluidCode == 0 ? 0 : 1.2;
         r.Bw = 1.0;
         r.Bg = 0.8;
@@ -806,7 +806,7 @@ TEST(ProducingTime, ZeroLastRateIsFlaggedNotDivided) {
     for (double last : {0.0, 1e-300}) {
         CaseRecord r;
         r.shutIn = 1;
-        r.fluidCode = 1;
+        r.fluidCode = FluidCode::Oil;
         r.Bo = 1.2;
         r.qOil[1] = 1e30;
         r.tRate[1] = 1e30;

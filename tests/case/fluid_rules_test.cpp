@@ -39,11 +39,11 @@ TEST(FluidRules, TicksGiveTheFluidCode) {
 }
 
 TEST(FluidRules, EachCodeTicksBackToItself) {
-    for (std::int16_t code = 0; code <= 7; ++code) {
-        SCOPED_TRACE(code);
+    for (const FluidCode code : kFluidCodes) {
+        SCOPED_TRACE(static_cast<int>(code));
         const auto selection = selectFluids(fluidTicksOf(code), gasAnalysisOf(code));
         ASSERT_TRUE(selection.code.has_value());
-        EXPECT_EQ(fluidCodeValue(*selection.code), code);
+        EXPECT_EQ(*selection.code, code);
         const bool gasAlone = isSingleGas(code);
         EXPECT_EQ(selection.fvfCaption, gasAlone ? FluidSelection::FvfCaption::PerMcf
                                                  : FluidSelection::FvfCaption::PerStb);
@@ -73,8 +73,8 @@ TEST(FluidRules, BoxesShownForEachCode) {
         {FluidCode::OilGasWater, "++++ + +++ ++++ ++ ---- - +++"},
     };
     for (const auto& row : rows) {
-        const std::int16_t code = fluidCodeValue(row.code);
-        SCOPED_TRACE(code);
+        const FluidCode code = row.code;
+        SCOPED_TRACE(static_cast<int>(code));
         const auto shown = selectFluids(fluidTicksOf(code), gasAnalysisOf(code)).shownAfter();
         std::string states;
         for (const char* c : controls) {

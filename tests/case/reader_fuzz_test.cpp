@@ -155,7 +155,7 @@ TEST(ReaderFuzz, TheLargestEntriesSurviveSaveAndOpen) {
         for (int shown = 0; shown < 2; ++shown) {
             CaseRecord r;
             r.title = "largest";
-            r.fluidCode = 7;
+            r.fluidCode = FluidCode::OilGasWater;
             r.testMinutes = static_cast<std::int16_t>(shown);
             r.rateDays = static_cast<std::int16_t>(shown);
             r.muo = r.Bo = r.h = r.phi = r.pInit = v;

@@ -160,7 +160,7 @@ TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
     for (const auto& row : rows) {
         CaseRecord r;
         r.title = "model";
-        r.fluidCode = 1;
+        r.fluidCode = FluidCode::Oil;
         r.shutIn = static_cast<std::int16_t>(row.shutIn);
         r.muo = 1.2;
         r.Bo = 1.25;
@@ -215,7 +215,7 @@ TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
 // (1e6) by the shift that fits them best, then the match-point results of that shift.
 TEST(ModelRoundTrip, TheTypeCurveMatchGivesTheModelBack) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = 30;

@@ -30,7 +30,7 @@ const std::vector<Period> kHistory = {{500, 24}, {0, 12}, {700, 48}, {400, 72}, 
 // after each period's start to its end.
 CaseRecord multirateCase(int perPeriod) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = 30;
@@ -233,7 +233,7 @@ TEST(Deconvolution, WhatCannotBeDeconvolvedIsRefusedWithItsReason) {
     one.nRate = 1;
     one.tRate[1] = 180;
     CaseRecord multiphase = good;
-    multiphase.fluidCode = 5;
+    multiphase.fluidCode = FluidCode::OilWater;
     CaseRecord noRate = good;
     for (int j = 1; j <= noRate.nRate; ++j) {
         noRate.qOil[j] = 0;

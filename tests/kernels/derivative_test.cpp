@@ -297,7 +297,7 @@ TEST(PlotDataDerivative, ExampleCasesGetTheWalkedDerivative) {
 
 TEST(PlotDataDerivative, FullRecordsGetTheWalkedDerivative) {
     CaseRecord gas;  // in pseudopressure, 25 rates, 500 points: multirate times, sorted
-    gas.fluidCode = 0;
+    gas.fluidCode = FluidCode::GasPseudopressure;
     gas.gasGravity = 0.65;
     gas.Tres = 200;
     gas.semiMode = 2;
@@ -316,7 +316,7 @@ TEST(PlotDataDerivative, FullRecordsGetTheWalkedDerivative) {
     expectRecordMatchesWalk(gas, "gas at 25 rates");
 
     CaseRecord oil;  // a buildup, with a few points outside the domains
-    oil.fluidCode = 1;
+    oil.fluidCode = FluidCode::Oil;
     oil.shutIn = 1;
     oil.pInit = 2500;
     oil.nRate = 1;

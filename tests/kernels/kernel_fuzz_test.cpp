@@ -22,7 +22,7 @@ std::string join(const std::vector<std::string>& v) {
 // A buildup after one or three rates, with sound properties, on nTest log-spaced points.
 CaseRecord soundCase(int fluidCode, int shutIn, int nRate) {
     CaseRecord r;
-    r.fluidCode = static_cast<std::int16_t>(fluidCode);
+    r.fluidCode = static_cast<FluidCode>(fluidCode);
     r.shutIn = static_cast<std::int16_t>(shutIn);
     r.muo = 0.8;
     r.Bo = 1.2;

@@ -22,10 +22,10 @@ void addRate(CaseRecord& r, double q, double hours) {
     r.tRate[r.nRate] = hours;
 }
 
-// A fresh record is gas in pseudopressure (fluidCode 0); most cases here are oil.
+// A fresh record is gas in pseudopressure (FluidCode::GasPseudopressure); most cases here are oil.
 CaseRecord oil() {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     return r;
 }
 
@@ -351,7 +351,7 @@ TEST(PlotData, SuperpositionOfTwoRates) {
 
 TEST(PlotData, GasInPseudopressureUsesMOfP) {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.gasGravity = 0.65;
     r.Tres = 200;
     r.shutIn = 1;
@@ -402,7 +402,7 @@ TEST(PlotData, GasInPseudopressureEqualsTheSameCaseOnMOfP) {
             addPoint(gas, t, row.shutIn ? 3000 + change : 3000 - change);
         }
         CaseRecord onM = gas;
-        onM.fluidCode = 1;
+        onM.fluidCode = FluidCode::Oil;
         preparePlotData(gas);
         onM.pInit = gas.mpInit;
         for (int i = 1; i <= gas.nTest; ++i) {
@@ -453,7 +453,7 @@ struct DomainCase {
 };
 
 void buildupOf3(CaseRecord& r) {
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.semiMode = 1;
     r.pInit = 2000;
@@ -568,7 +568,7 @@ const DomainCase kDomainCases[] = {
     {"gas in pseudopressure without a temperature",
      [](CaseRecord& r) {
          buildupOf3(r);
-         r.fluidCode = 0;
+         r.fluidCode = FluidCode::GasPseudopressure;
          r.gasGravity = 0.7;
          r.mpTest[1] = 5;  // left from an earlier case
      },

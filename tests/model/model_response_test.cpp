@@ -21,7 +21,7 @@ constexpr double kPi = 4000;
 
 CaseRecord oilCase(int shutIn, int injection) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = static_cast<std::int16_t>(shutIn);
     r.injection = static_cast<std::int16_t>(injection);
     r.muo = kMu;
@@ -130,7 +130,7 @@ TEST(ModelOverRateHistory, ASingleRateWithoutPeriodsFlowsForTheProducingTime) {
 // pressures found back through the program's own m(p) of the prepared case.
 TEST(ModelOverRateHistory, GasInPseudopressureIsTheLineSourceInMOfP) {
     CaseRecord r = oilCase(0, 0);
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.Bo = 0;
     r.muo = 0.02;
     r.ct = 1.5e-4;
@@ -222,13 +222,13 @@ TEST(ModelOverRateHistory, CasesWithoutAPressureAreRefused) {
     };
     const Row rows[] = {
         {"no porosity", [](CaseRecord& r) { r.phi = 0; }, "The model needs the porosity."},
-        {"multiphase", [](CaseRecord& r) { r.fluidCode = 5; },
+        {"multiphase", [](CaseRecord& r) { r.fluidCode = FluidCode::OilWater; },
          "The model takes single-phase cases only."},
         {"no rates", [](CaseRecord& r) { r.nRate = 0, r.qLast = 0; },
          "The model needs a rate history."},
         {"gas without gravity",
          [](CaseRecord& r) {
-             r.fluidCode = 0;
+             r.fluidCode = FluidCode::GasPseudopressure;
              r.gasGravity = 0;
          },
          "The model needs the gas gravity."},

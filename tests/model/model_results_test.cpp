@@ -17,7 +17,7 @@ namespace {
 
 CaseRecord oilCase() {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.muo = 1.2;
     r.Bo = 1.25;
     r.h = 30;

@@ -293,7 +293,7 @@ TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
     };
     for (const auto& row : rows) {
         CaseRecord c;
-        c.fluidCode = static_cast<std::int16_t>(row.fluidCode);
+        c.fluidCode = static_cast<FluidCode>(row.fluidCode);
         auto boxes = writeBackPvt(c, r);
         EXPECT_EQ(c.Bo, row.source(r)) << row.fluidCode;
         EXPECT_EQ(c.muo, row.viscosity(r)) << row.fluidCode;
@@ -311,7 +311,7 @@ TEST(PvtWriteBack, FillsTheEmptyCaseValuesByFluid) {
 TEST(PvtWriteBack, KeepsTheCaseValuesAndFormatsTheBoxes) {
     const PvtResults r = writeBackResults();
     CaseRecord c;
-    c.fluidCode = 7;
+    c.fluidCode = FluidCode::OilGasWater;
     c.Bo = 1.25;
     c.muo = 0.9;
     c.ct = 12e-6;
@@ -331,7 +331,7 @@ TEST(PvtWriteBack, KeepsTheCaseValuesAndFormatsTheBoxes) {
     }
 
     CaseRecord empty;
-    empty.fluidCode = 1;
+    empty.fluidCode = FluidCode::Oil;
     auto filled = writeBackPvt(empty, r);
     ASSERT_GE(filled.size(), 3u);
     EXPECT_EQ(filled[0].box, "boin");

@@ -18,7 +18,7 @@ using Text = RecordingCanvas::Text;
 CaseRecord pointsCase(const std::vector<double>& t, const std::vector<double>& p,
                       int fluidCode = 1) {
     CaseRecord r;
-    r.fluidCode = static_cast<std::int16_t>(fluidCode);
+    r.fluidCode = static_cast<FluidCode>(fluidCode);
     r.nTest = static_cast<std::int16_t>(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
         r.tTest[i + 1] = t[i];
@@ -353,7 +353,7 @@ TEST(CartesianPlot, UnusableLineOrInputsKeepTheRadius) {
 
 TEST(CartesianPlot, InjectionRateCountsByItsSize) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.Bo = 1;
     r.ct = 1e-5;
     r.h = 10;
@@ -372,7 +372,7 @@ TEST(CartesianPlot, InjectionRateCountsByItsSize) {
 // read 996, with the exact pi the radius moves by 5.5e-5 ft.
 TEST(CartesianPlot, DrainageRadiusOfAWorkedSlope) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.qLast = 500;
     r.Bo = 1.2;
     r.ct = 15e-6;

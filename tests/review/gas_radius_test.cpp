@@ -26,7 +26,7 @@ constexpr double kPointSpacing = 5;  // hours
 
 CaseRecord gasCase(const Reservoir& res) {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.shutIn = 0;
     r.gasGravity = 0.7;
     r.Tres = 200;

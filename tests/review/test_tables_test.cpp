@@ -14,7 +14,7 @@ using Row = std::vector<std::string>;
 
 CaseRecord pointsCase(const std::vector<std::pair<double, double>>& points, int fluidCode = 1) {
     CaseRecord r;
-    r.fluidCode = static_cast<std::int16_t>(fluidCode);
+    r.fluidCode = static_cast<FluidCode>(fluidCode);
     r.nTest = static_cast<std::int16_t>(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         r.tTest[i + 1] = points[i].first;
@@ -25,7 +25,7 @@ CaseRecord pointsCase(const std::vector<std::pair<double, double>>& points, int 
 
 CaseRecord ratesCase(int fluidCode) {
     CaseRecord r;
-    r.fluidCode = static_cast<std::int16_t>(fluidCode);
+    r.fluidCode = static_cast<FluidCode>(fluidCode);
     r.nRate = 2;
     r.tRate[1] = 24;
     r.tRate[2] = 0.125;
@@ -143,7 +143,7 @@ struct EditFixture : ::testing::Test {
 
 TEST_F(EditFixture, OkWritesTheEditPictureAndTheElement) {
     r.nRate = 1;
-    r.fluidCode = 7;
+    r.fluidCode = FluidCode::OilGasWater;
     r.shutIn = 1;
 
     auto a = enter(ReviewTable::TestPoints, 3, 1, "2950.26 psia");
@@ -192,7 +192,7 @@ TEST_F(EditFixture, ClickOpensTheFrameOnlyOnEditableDataCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        r.fluidCode = static_cast<std::int16_t>(c.fluidCode);
+        r.fluidCode = static_cast<FluidCode>(c.fluidCode);
         r.nRate = 1;
         editor = TestDataEditor{};
         editor.click(r, c.table, c.row, c.col);

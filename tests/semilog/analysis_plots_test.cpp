@@ -127,7 +127,7 @@ TEST(StoragePlot, TitlesAndLegends) {
         CaseRecord r;
         r.shutIn = static_cast<std::int16_t>(k.shutIn);
         r.nRate = static_cast<std::int16_t>(k.rates);
-        r.fluidCode = static_cast<std::int16_t>(k.fluidCode);
+        r.fluidCode = static_cast<FluidCode>(k.fluidCode);
         r.tp = k.tp;
         RecordingCanvas c;
         StoragePlot plot;
@@ -149,7 +149,7 @@ TEST(StoragePlot, TitlesAndLegends) {
 
 CaseRecord semilogCase(double pLow, double pHigh, int semiMode = 1, int shutIn = 1) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = static_cast<std::int16_t>(shutIn);
     r.semiMode = static_cast<std::int16_t>(semiMode);
     r.nRate = 1;
@@ -215,7 +215,7 @@ TEST(SemilogPlot, AxisTitles) {
     for (const Case& k : cases) {
         CaseRecord r = semilogCase(0.1, 0.9, k.semiMode, k.shutIn);
         r.nRate = static_cast<std::int16_t>(k.rates);
-        r.fluidCode = static_cast<std::int16_t>(k.fluidCode);
+        r.fluidCode = static_cast<FluidCode>(k.fluidCode);
         RecordingCanvas c;
         SemilogPlot plot;
         plot.redraw(c, r);

@@ -13,13 +13,13 @@ namespace {
 using Text = RecordingCanvas::Text;
 
 CaseRecord pointsCase(const std::vector<double>& t, const std::vector<double>& p,
-                      std::int16_t fluidCode = 1) {
+                      FluidCode fluidCode = FluidCode::Oil) {
     CaseRecord r;
     r.fluidCode = fluidCode;
     r.nTest = static_cast<std::int16_t>(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
         r.tTest[i + 1] = t[i];
-        (fluidCode == 0 ? r.mpTest : r.pTest)[i + 1] = p[i];
+        (isGasPseudopressure(fluidCode) ? r.mpTest : r.pTest)[i + 1] = p[i];
     }
     return r;
 }
@@ -58,7 +58,7 @@ TEST(FlowPlot, WindowPoints) {
     EXPECT_DOUBLE_EQ(bil.x[2], std::sqrt(2.0));
     EXPECT_EQ(bil.y, (std::vector<double>{110, 120, 130}));
 
-    CaseRecord gas = pointsCase({1, 2, 3}, {500, 490, 480}, 0);
+    CaseRecord gas = pointsCase({1, 2, 3}, {500, 490, 480}, FluidCode::GasPseudopressure);
     gas.pTest = {0, 4000, 3990, 3980};
     gas.mpInit = 520;
     EXPECT_EQ(windowPoints(gas, FlowRegime::Linear, 0, 10).y, (std::vector<double>{500, 490, 480}));
@@ -99,13 +99,16 @@ TEST(FlowPlot, LinearPlotDrawing) {
 TEST(FlowPlot, AxisTitlesByFluid) {
     const struct {
         FlowRegime regime;
-        std::int16_t fluidCode;
+        FluidCode fluidCode;
         std::string title, xTitle, yTitle;
         double xTitleX, yTitleX, yTitleY;
     } cases[] = {
-        {FlowRegime::Bilinear, 1, "Bilinear Flow Plot", "Quarter Root time", "dp", 20, -18, 40},
-        {FlowRegime::Bilinear, 0, "Bilinear Flow Plot", "Quarter Root time", "m(p)", 20, -18, 40},
-        {FlowRegime::Linear, 0, "Linear Flow Plot", "Square Root time", "m(p)", 40, -18, 30},
+        {FlowRegime::Bilinear, FluidCode::Oil, "Bilinear Flow Plot", "Quarter Root time", "dp", 20,
+         -18, 40},
+        {FlowRegime::Bilinear, FluidCode::GasPseudopressure, "Bilinear Flow Plot",
+         "Quarter Root time", "m(p)", 20, -18, 40},
+        {FlowRegime::Linear, FluidCode::GasPseudopressure, "Linear Flow Plot", "Square Root time",
+         "m(p)", 40, -18, 30},
     };
     for (const auto& k : cases) {
         const CaseRecord r = pointsCase({1, 2, 3}, {100, 110, 120}, k.fluidCode);
@@ -115,7 +118,7 @@ TEST(FlowPlot, AxisTitlesByFluid) {
         EXPECT_TRUE(hasText(c, k.title, 20, 65)) << k.title;
         EXPECT_TRUE(hasText(c, k.xTitle, k.xTitleX, -8)) << k.title;
         EXPECT_TRUE(hasText(c, k.yTitle, k.yTitleX, k.yTitleY)) << k.title << k.yTitle;
-        EXPECT_EQ(hasText(c, "(1E6)", -18, 25), k.fluidCode == 0) << k.title;
+        EXPECT_EQ(hasText(c, "(1E6)", -18, 25), isGasPseudopressure(k.fluidCode)) << k.title;
     }
 }
 

@@ -68,7 +68,7 @@ TEST(SemilogGeometry, HornerTimeAndItsInverse) {
 
 CaseRecord threeRate(int shutIn) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = static_cast<std::int16_t>(shutIn);
     r.pInit = 4000;
     r.semiMode = 2;
@@ -174,7 +174,7 @@ TEST(SemilogGeometry, GasStorageCoefficientFromPseudopressure) {
 
 TEST(SemilogGeometry, StorageCoefficientWithoutItsInputs) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.qLast = 500;
     EXPECT_EQ(storageCoefficient(r, 1.0, 10).why,
               "No storage coefficient: the formation volume factor is missing.");

@@ -101,7 +101,7 @@ const LineSourceWell kOilWell{500, 1.2, 1.0, 50, 30, 0.18, 15e-6, 0.3, 3};
 CaseRecord oilBuildup(const LineSourceWell& w, double tp, double side = 0) {
     CaseRecord r;
     r.shutIn = 1;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.semiMode = 1;
     r.derivSpacing = 0.2;
     setWell(r, w);
@@ -165,7 +165,7 @@ TEST(SemilogModel, ThreeRateDrawdownOnSuperposition) {
     const double rates[] = {300, 450, 600};
     const double hours[] = {12, 12, 24};
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.semiMode = 2;
     r.derivSpacing = 0.2;
     setWell(r, w);
@@ -221,7 +221,7 @@ struct PseudopressureTable {
 
 TEST(SemilogModel, GasPseudopressureDrawdown) {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.semiMode = 1;
     r.derivSpacing = 0.2;
     r.gasGravity = 0.65;
@@ -252,7 +252,7 @@ TEST(SemilogModel, GasPseudopressureDrawdown) {
 TEST(SemilogModel, UniformFluxFractureHalfLength) {
     for (const bool gas : {false, true}) {
         CaseRecord r;
-        r.fluidCode = gas ? 0 : 1;
+        r.fluidCode = gas ? FluidCode::GasPseudopressure : FluidCode::Oil;
         r.semiMode = 1;
         r.Tres = 180;
         r.gasGravity = 0.7;
@@ -312,7 +312,7 @@ TEST(SemilogModel, ShutInFractureFactorSettles) {
     const UniformFluxFracture f{400, 1.3, 0.8, 5, 40, 0.1, 1.5e-5, 150};
     CaseRecord r;
     r.shutIn = 1;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.semiMode = 1;
     r.muo = f.mu;
     r.Bo = f.B;

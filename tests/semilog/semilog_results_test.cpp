@@ -19,7 +19,7 @@ namespace {
 CaseRecord buildup() {
     CaseRecord r;
     r.shutIn = 1;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.semiMode = 1;
     r.nRate = 1;
     r.qOil[1] = 500;
@@ -196,7 +196,7 @@ TEST(SemilogResults, BilinearFlowKeepsTheViscosity) {
         r.shutIn = 0;
         r.tp = 0;
         r.muo = 0.5;
-        r.fluidCode = gas ? 0 : 1;
+        r.fluidCode = gas ? FluidCode::GasPseudopressure : FluidCode::Oil;
         r.Tres = 200;
         const double k = 10, kfw = 500, xf = 10;  // FCD 5
         const double unit = gas ? 1e6 : 1;
@@ -300,7 +300,7 @@ TEST(SemilogResults, FlowingWithoutRateHistoryIsOneRate) {
 // leaves the oil viscosity out of the mobility.
 TEST(SemilogResults, MultiphasePermeabilities) {
     CaseRecord r = buildup();
-    r.fluidCode = 7;
+    r.fluidCode = FluidCode::OilGasWater;
     r.qGas[1] = 800;  // 800 - 500 x 1.0 = 300 MCF/d free gas
     r.Rs = 1.0;
     r.qWater[1] = 100;
@@ -316,7 +316,7 @@ TEST(SemilogResults, MultiphasePermeabilities) {
     ASSERT_TRUE(res.mobility);
     EXPECT_NEAR(*res.mobility, 48.78 + 0.39024 / 0.02 + 4.065 / 0.5, 1e-6);
 
-    r.fluidCode = 6;
+    r.fluidCode = FluidCode::GasWater;
     r.qLast = 0;
     r.qOil[1] = 0;
     r.muo = 0;
@@ -386,7 +386,7 @@ TEST(SemilogResults, LineMarkers) {
 // m(p) back to pressure from a table climbing from the last test point in 50 psi rows.
 TEST(SemilogResults, PseudopressureToPressure) {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.shutIn = 1;
     r.gasGravity = 0.65;
     r.Tres = 200;
@@ -417,7 +417,7 @@ TEST(SemilogResults, PseudopressureToPressure) {
 // m(p) from m(pInit).
 TEST(SemilogResults, GasFalloffAveragesInPseudopressure) {
     CaseRecord r;
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.shutIn = 1;
     r.injection = 1;
     r.semiMode = 1;

@@ -20,7 +20,7 @@ namespace {
 // bend away outside, so a fit that takes in points beyond the window misses the slope.
 CaseRecord drawdown() {
     CaseRecord r;
-    r.fluidCode = 1;  // oil
+    r.fluidCode = FluidCode::Oil;  // oil
     r.nRate = 1;
     r.qOil[1] = 500;
     r.tRate[1] = 100;
@@ -168,7 +168,7 @@ TEST(SemilogWindow, MultirateSemilogPlotWindowIsInEquivalentTime) {
 // the linear-flow plot.
 TEST(LinearFlowWindow, FitsThePointsInsideTheWindowOrSaysWhyNot) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.pInit = 5000;
     r.nTest = 8;
     const double times[] = {0.01, 0.04, 0.09, 0.25, 0.49, 1, 4, 9};

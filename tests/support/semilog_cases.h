@@ -28,7 +28,7 @@ inline void addRate(CaseRecord& r, double q, double hours) {
 // from 0.01 h to 50 h, 8 per cycle.
 inline CaseRecord oilBuildup(double tp = 100) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.pInit = 2400;
     r.Bo = 1.2;
@@ -51,7 +51,7 @@ inline CaseRecord oilBuildup(double tp = 100) {
 // storage C bbl/psi: pInit - q B t / (24 C) in the first period, a slower decline after.
 inline CaseRecord storageDrawdown(double C, int rates) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.pInit = 5000;
     r.Bo = 1.2;
     r.muo = 1;
@@ -82,7 +82,7 @@ inline CaseRecord storageDrawdown(double C, int rates) {
 inline CaseRecord gasStorageDrawdown(double C) {
     CaseRecord r;
     r.title = "Gas drawdown with storage";
-    r.fluidCode = 0;
+    r.fluidCode = FluidCode::GasPseudopressure;
     r.gasGravity = 0.7;
     r.Tres = 200;
     r.pInit = 4000;
@@ -142,7 +142,7 @@ inline constexpr double kLeeSlope = 162.6 * 4900 * 1.55 * 0.2 / (12.8 * 482);
 inline CaseRecord leeBuildup(double C = 0.005) {
     CaseRecord r;
     r.title = "Buildup after 310 h at 4900 STB/D";
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.Bo = 1.55;
     r.muo = 0.2;

@@ -15,7 +15,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // An oil case with the properties of the worked rows below.
 CaseRecord oilCase() {
     CaseRecord r;
-    r.fluidCode = fluidCodeValue(FluidCode::Oil);
+    r.fluidCode = FluidCode::Oil;
     r.nRate = 1;
     r.qOil[1] = 500;
     r.qLast = 500;
@@ -241,7 +241,7 @@ TEST(TypeCurveMatch, PhasesOfTheFluidCodes) {
     };
     for (const Row& row : rows) {
         CaseRecord r = oilCase();
-        r.fluidCode = fluidCodeValue(row.code);
+        r.fluidCode = row.code;
         r.qGas[1] = row.qGas;
         r.Rs = row.Rs;
         r.qWater[1] = row.qWater;
@@ -252,10 +252,10 @@ TEST(TypeCurveMatch, PhasesOfTheFluidCodes) {
         const MatchResults m = matchPointResults(r, CurveFamily::DualPorosity, 7, kPoint);
         ASSERT_GE(m.lines.size(), 3u);
         const std::vector<std::string> phases(m.lines.begin() + 1, m.lines.end() - 2);
-        EXPECT_EQ(phases, row.lines) << fluidCodeValue(row.code);
+        EXPECT_EQ(phases, row.lines) << static_cast<int>(row.code);
         ASSERT_TRUE(m.mobility);
         EXPECT_NEAR(m.mobility->total, row.totalMobility, 1e-3 * row.totalMobility)
-            << fluidCodeValue(row.code);
+            << static_cast<int>(row.code);
     }
 }
 

@@ -37,7 +37,7 @@ double valueOf(const std::vector<std::string>& lines, const std::string& label) 
 template <class Drawdown>
 CaseRecord drawdownCase(const ModelWell& w, Drawdown dp) {
     CaseRecord r;
-    r.fluidCode = fluidCodeValue(FluidCode::Oil);
+    r.fluidCode = FluidCode::Oil;
     r.nRate = 1;
     r.qOil[1] = r.qLast = w.q;
     r.tRate[1] = 100;
@@ -127,7 +127,7 @@ TEST(TypeCurveModel, MultirateDrawdownGivesTheModelPermeability) {
     const LineSourceWell w{1, 1.2, 0.8, 25, 40, 0.2, 1e-5, 0.3, 2};
     const double rates[] = {300, 600, 900};
     CaseRecord r;
-    r.fluidCode = fluidCodeValue(FluidCode::Oil);
+    r.fluidCode = FluidCode::Oil;
     r.nRate = 3;
     for (int j = 1; j <= 3; ++j) {
         r.qOil[static_cast<std::size_t>(j)] = rates[j - 1];

@@ -83,7 +83,7 @@ MemoryCurves fixture() {
 // are the curves' origins; two pressure points and one derivative point.
 CaseRecord dataCase() {
     CaseRecord r;
-    r.fluidCode = fluidCodeValue(FluidCode::Oil);
+    r.fluidCode = FluidCode::Oil;
     r.nRate = 1;
     r.qOil[1] = r.qLast = 500;
     r.muo = 1.2;
@@ -320,7 +320,7 @@ TEST_F(TypeCurvePlotTest, RefreshDrawsOnlyDataThatChanged) {
 
 TEST_F(TypeCurvePlotTest, SpacingRebuildsTheDerivativeOnlyWhenPositive) {
     CaseRecord d;
-    d.fluidCode = fluidCodeValue(FluidCode::Oil);
+    d.fluidCode = FluidCode::Oil;
     d.nTest = 12;
     d.pInit = 3000;
     for (int i = 1; i <= 12; ++i) {

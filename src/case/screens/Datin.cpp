@@ -135,14 +135,14 @@ void Datin::reject() {
 
 void Datin::setCaptions() {
     const bool rates = record_.entryMode == 1;
-    const std::int16_t code = record_.fluidCode;
+    const FluidCode code = record_.fluidCode;
     if (rates) {
         lyrlab->setText(QStringLiteral("Enter Rates and Flow Duration"));
         Label2->setText(record_.rateDays == 1 ? QStringLiteral("Duration     days")
                                               : QStringLiteral("Duration      hrs."));
         if (isSingleGas(code)) {
             Label1->setText(QStringLiteral("Gas Rate MCF/day"));
-        } else if (fluidCodeOf(code) == FluidCode::Water) {
+        } else if (code == FluidCode::Water) {
             Label1->setText(QStringLiteral("Wtr Rate STB/day"));
         } else {
             Label1->setText(QStringLiteral("Oil Rate STB/day"));
@@ -162,7 +162,7 @@ void Datin::setCaptions() {
     Label4->setVisible(waterColumn);
     conv4->setVisible(waterColumn);
     // Gas and water: the row is duration, gas rate and water rate.
-    const bool firstRateColumn = !(rates && fluidCodeOf(code) == FluidCode::GasWater);
+    const bool firstRateColumn = !(rates && code == FluidCode::GasWater);
     Label1->setVisible(firstRateColumn);
     conv2->setVisible(firstRateColumn);
 }

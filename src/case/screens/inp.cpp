@@ -555,10 +555,9 @@ void inp::onTestTimeUnit() {
 
 void inp::onRateTimeUnit() {
     // Gas with water has no oil FVF; its water or gas FVF is what the rate entry needs.
-    const std::int16_t code = record_.fluidCode;
-    const bool fvfEntered =
-        record_.Bo > 0 || isGasPseudopressure(code) ||
-        (fluidCodeOf(code) == FluidCode::GasWater && (record_.Bw > 0 || record_.Bg > 0));
+    const FluidCode code = record_.fluidCode;
+    const bool fvfEntered = record_.Bo > 0 || isGasPseudopressure(code) ||
+                            (code == FluidCode::GasWater && (record_.Bw > 0 || record_.Bg > 0));
     if (fvfEntered) {
         Command2->show();
     } else {
@@ -584,10 +583,10 @@ void inp::checkUndersaturation() {
     if (freeGas <= 0) {
         Check2->setChecked(false);
         Label18->show();
-        if (fluidCodeOf(record_.fluidCode) == FluidCode::OilGas) {
-            record_.fluidCode = fluidCodeValue(FluidCode::Oil);
-        } else if (fluidCodeOf(record_.fluidCode) == FluidCode::OilGasWater) {
-            record_.fluidCode = fluidCodeValue(FluidCode::OilWater);
+        if (record_.fluidCode == FluidCode::OilGas) {
+            record_.fluidCode = FluidCode::Oil;
+        } else if (record_.fluidCode == FluidCode::OilGasWater) {
+            record_.fluidCode = FluidCode::OilWater;
         }
     }
 }
@@ -618,7 +617,7 @@ void inp::applyFluidSelection(const FluidSelection& selection) {
                                                                                    : kFvfPerStb);
     }
     if (selection.code) {
-        record_.fluidCode = fluidCodeValue(*selection.code);
+        record_.fluidCode = *selection.code;
     }
 }
 

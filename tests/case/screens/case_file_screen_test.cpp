@@ -114,7 +114,7 @@ TEST_F(CaseFileScreenTest, OpenRefillsTheInputScreen) {
     EXPECT_EQ(box("psin"), "3200.");
     EXPECT_TRUE(shown(input, "Command2"));
     EXPECT_TRUE(shown(input, "Command3"));
-    EXPECT_EQ(record.fluidCode, 1);
+    EXPECT_EQ(record.fluidCode, FluidCode::Oil);
     EXPECT_EQ(record.shutIn, 1);
     EXPECT_DOUBLE_EQ(record.rw, 0.25);
     EXPECT_DOUBLE_EQ(record.phi, 0.18);
@@ -154,7 +154,7 @@ TEST_F(CaseFileScreenTest, OpenKeepsEveryDigitAndShowsThePictures) {
         SCOPED_TRACE(pass);
         open(fixture("digits.case"));
         EXPECT_TRUE(services.messages().isEmpty());
-        EXPECT_EQ(record.fluidCode, 7);
+        EXPECT_EQ(record.fluidCode, FluidCode::OilGasWater);
         for (const auto& row : rows) {
             SCOPED_TRACE(row.box);
             EXPECT_EQ(box(row.box), row.shows);
@@ -224,7 +224,7 @@ TEST_F(CaseFileScreenTest, AnEditedBoxIsReadIntoTheRecordInItsUnit) {
 
 TEST_F(CaseFileScreenTest, OpenGasPseudopressureInMinutesAndDays) {
     open(fixture("gas_minutes_days.case"));
-    EXPECT_EQ(record.fluidCode, 0);
+    EXPECT_EQ(record.fluidCode, FluidCode::GasPseudopressure);
     EXPECT_TRUE(checked("Check2"));
     EXPECT_FALSE(checked("Check1"));
     EXPECT_EQ(combo("gaspk"), "Pseudopressure");
@@ -249,7 +249,7 @@ TEST_F(CaseFileScreenTest, OpenGasPseudopressureInMinutesAndDays) {
 // Rs 0.55 give 45960 / 347 h, where the oil rates alone would give 120 h.
 TEST_F(CaseFileScreenTest, OpenMultiphaseUsesReservoirVolumes) {
     open(fixture("multiphase.case"));
-    EXPECT_EQ(record.fluidCode, 7);
+    EXPECT_EQ(record.fluidCode, FluidCode::OilGasWater);
     EXPECT_TRUE(checked("Check1") && checked("Check2") && checked("Check3"));
     EXPECT_EQ(box("rsin"), ".55");
     EXPECT_EQ(box("bwin"), "1.02");
@@ -432,7 +432,7 @@ TEST_F(CaseFileScreenTest, OpenGasAndWaterWithoutOilFvfGivesNoMessage) {
         EXPECT_TRUE(services.messages().isEmpty())
             << services.messages().value(0).title.toStdString() << ": "
             << services.messages().value(0).text.toStdString();
-        EXPECT_EQ(record.fluidCode, 6);
+        EXPECT_EQ(record.fluidCode, FluidCode::GasWater);
         EXPECT_TRUE(shown(input, "Command2"));
         EXPECT_TRUE(shown(input, "bwin") && shown(input, "bgin"));
         EXPECT_FALSE(shown(input, "boin"));
@@ -449,7 +449,7 @@ TEST_F(CaseFileScreenTest, OpenGasAndWaterWithoutOilFvfGivesNoMessage) {
 TEST_F(CaseFileScreenTest, OpenKeepsFieldsTheFileDoesNotHold) {
     open(fixture("multiphase.case"));
     open(fixture("oil_buildup.case"));
-    EXPECT_EQ(record.fluidCode, 1);
+    EXPECT_EQ(record.fluidCode, FluidCode::Oil);
     EXPECT_DOUBLE_EQ(record.Bw, 1.02);
     EXPECT_DOUBLE_EQ(record.Bg, 0.9);
     EXPECT_DOUBLE_EQ(record.mug, 0.02);
@@ -484,7 +484,7 @@ TEST_F(CaseFileScreenTest, EveryFluidCodeOpensAndSavesBack) {
         open(path);
         EXPECT_TRUE(services.messages().isEmpty())
             << services.messages().value(0).text.toStdString();
-        EXPECT_EQ(record.fluidCode, code);
+        EXPECT_EQ(static_cast<int>(record.fluidCode), code);
         EXPECT_TRUE(shown(input, "Command2"));
         EXPECT_FALSE(shown(input, "Label18"));
         // Only the controls of this case show, none left from the one before.

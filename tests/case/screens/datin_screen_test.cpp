@@ -63,7 +63,7 @@ TEST_F(DatinTest, CaptionsFollowModeFluidAndUnits) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << r.mode << " fluid " << r.fluidCode);
-        record.fluidCode = static_cast<std::int16_t>(r.fluidCode);
+        record.fluidCode = static_cast<FluidCode>(r.fluidCode);
         record.rateDays = static_cast<std::int16_t>(r.days);
         record.testMinutes = static_cast<std::int16_t>(r.minutes);
         QWidget* d = openFor(r.mode);
@@ -107,7 +107,7 @@ TEST_F(DatinTest, DoneSetsRateCountLastRateAndProducingTime) {
         SCOPED_TRACE(r.what);
         record.shutIn = static_cast<std::int16_t>(r.shutIn);
         record.rateDays = static_cast<std::int16_t>(r.days);
-        record.fluidCode = 1;
+        record.fluidCode = FluidCode::Oil;
         record.Bo = 1.2;
         record.derivSpacing = 0.5;
         QWidget* d = openFor(1);
@@ -127,7 +127,7 @@ TEST_F(DatinTest, DoneSetsRateCountLastRateAndProducingTime) {
 }
 
 TEST_F(DatinTest, MultiphaseRowsFillEveryRateArray) {
-    record.fluidCode = 7;
+    record.fluidCode = FluidCode::OilGasWater;
     record.shutIn = 1;
     record.Bo = 1.2;
     record.Bw = 1.0;
@@ -145,7 +145,7 @@ TEST_F(DatinTest, MultiphaseRowsFillEveryRateArray) {
 
 TEST_F(DatinTest, ZeroLastRateKeepsTheDialogOpen) {
     record.shutIn = 1;
-    record.fluidCode = 1;
+    record.fluidCode = FluidCode::Oil;
     record.Bo = 1.2;
     record.nRate = 3;
     QWidget* d = openFor(1);
@@ -241,7 +241,7 @@ TEST_F(DatinTest, LimitsRefuseTheExtraRow) {
 // buttons of the input screen start again at row 1.
 TEST_F(DatinTest, ComingBackContinuesButTheButtonsRestart) {
     auto* input = make<inp>("inp");
-    record.fluidCode = 1;
+    record.fluidCode = FluidCode::Oil;
     QWidget* d = openFor(0);
     row(d, "1", "2600");
     row(d, "2", "2650");
@@ -293,7 +293,7 @@ TEST_F(DatinTest, LeavingWithoutDoneFinishesLikeDone) {
         SCOPED_TRACE(c.name);
         services.clearMessages();
         record.shutIn = 1;
-        record.fluidCode = 1;
+        record.fluidCode = FluidCode::Oil;
         record.Bo = 1.2;
         record.nRate = 3;
         record.tp = 7;
@@ -348,7 +348,7 @@ TEST_F(DatinTest, TextThatIsNotANumberIsRefusedAndNothingStored) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.named);
         record = CaseRecord{};
-        record.fluidCode = 1;
+        record.fluidCode = FluidCode::Oil;
         record.pInit = 2817.7;
         services.clearMessages();
         QWidget* d = openFor(r.mode);

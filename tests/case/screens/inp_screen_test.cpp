@@ -332,7 +332,7 @@ TEST_F(InpTest, FluidSelectionCodesVisibilityAndFvfLabel) {
     };
     for (const Row& r : rows) {
         CaseRecord fresh;
-        fresh.fluidCode = -1;
+        fresh.fluidCode = static_cast<FluidCode>(-1);  // none, so the ticks must set it
         ScriptedServices s;
         Screens sc(fresh, s);
         auto* screen = sc.get<inp>("inp");
@@ -344,7 +344,7 @@ TEST_F(InpTest, FluidSelectionCodesVisibilityAndFvfLabel) {
         }
         const std::string what = std::string(r.oil ? "oil " : "") + (r.gas ? "gas " : "") +
                                  (r.water ? "water " : "") + (r.gasAnalysis ? r.gasAnalysis : "");
-        EXPECT_EQ(fresh.fluidCode, r.code) << what;
+        EXPECT_EQ(static_cast<int>(fresh.fluidCode), r.code) << what;
         EXPECT_EQ(child<QLabel>(screen, "Label6")->text(), r.fvfLabel) << what;
         std::set<std::string> visible;
         for (const char* name : kFluidDependent) {
@@ -378,13 +378,13 @@ TEST_F(InpTest, FluidRulesNameOnlyControlsOfTheScreen) {
 TEST_F(InpTest, GasAloneSwitchesBetweenPseudopressureAndPressure) {
     tick(false, true, false);
     selectEntry(w, "gaspk", "Pseudopressure");
-    EXPECT_EQ(record.fluidCode, 0);
+    EXPECT_EQ(record.fluidCode, FluidCode::GasPseudopressure);
     selectEntry(w, "gaspk", "Pressure");
-    EXPECT_EQ(record.fluidCode, 2);
+    EXPECT_EQ(record.fluidCode, FluidCode::GasPressure);
     EXPECT_FALSE(shown(w, "ggin"));
     EXPECT_TRUE(shown(w, "boin"));
     selectEntry(w, "gaspk", "Pseudopressure");
-    EXPECT_EQ(record.fluidCode, 0);
+    EXPECT_EQ(record.fluidCode, FluidCode::GasPseudopressure);
     EXPECT_FALSE(shown(w, "boin"));
     EXPECT_TRUE(shown(w, "trin"));
 }
@@ -392,10 +392,10 @@ TEST_F(InpTest, GasAloneSwitchesBetweenPseudopressureAndPressure) {
 TEST_F(InpTest, ClearingAllFluidsWithGasPromptHidesEverythingAndKeepsCode) {
     tick(true, true, true);
     tick(false, false, true);
-    ASSERT_EQ(record.fluidCode, 3);
+    ASSERT_EQ(record.fluidCode, FluidCode::Water);
     ASSERT_EQ(child<QComboBox>(w, "gaspk")->currentText(), "Gas Analysis");
     tick(false, false, false);
-    EXPECT_EQ(record.fluidCode, 3);
+    EXPECT_EQ(record.fluidCode, FluidCode::Water);
     for (const char* name : kFluidDependent) {
         EXPECT_FALSE(shown(w, name)) << name;
     }
@@ -435,7 +435,7 @@ TEST_F(InpTest, SolutionGasAboveTheProducedRatioClearsGas) {
         EXPECT_DOUBLE_EQ(fresh.Rs, std::stod(r.rs)) << r.what;
         EXPECT_EQ(child<QAbstractButton>(screen, "Check2")->isChecked(), r.gasKept) << r.what;
         EXPECT_EQ(shown(screen, "Label18"), !r.gasKept) << r.what;
-        EXPECT_EQ(fresh.fluidCode, r.code) << r.what;
+        EXPECT_EQ(static_cast<int>(fresh.fluidCode), r.code) << r.what;
     }
 }
 
@@ -444,7 +444,7 @@ TEST_F(InpTest, EveryAnalysisEntryRebuildsThePlotData) {
         stubScreen(name);
     }
     // An oil buildup after one 72-hour period.
-    record.fluidCode = 1;
+    record.fluidCode = FluidCode::Oil;
     record.shutIn = 1;
     record.nRate = 1;
     record.qOil[1] = 500;

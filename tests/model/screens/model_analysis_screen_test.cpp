@@ -37,7 +37,7 @@ constexpr double kTrueC = 0.005;
 void modelCase(CaseRecord& r, int points) {
     r = CaseRecord{};
     r.title = "Model buildup";
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.muo = 1.1;
     r.Bo = 1.2;

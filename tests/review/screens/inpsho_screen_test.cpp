@@ -29,7 +29,7 @@ class InpshoTest : public ScreenTest {
     // An oil drawdown at one rate with 30 points: a transient, then a straight decline.
     void oilDrawdown() {
         record.title = "Well 7 drawdown";
-        record.fluidCode = 1;
+        record.fluidCode = FluidCode::Oil;
         record.shutIn = 0;
         record.nRate = 1;
         record.tRate[1] = 120;
@@ -51,7 +51,7 @@ class InpshoTest : public ScreenTest {
     // A three-phase buildup after two rate periods.
     void threePhaseBuildup() {
         record.title = "Three-phase buildup";
-        record.fluidCode = 7;
+        record.fluidCode = FluidCode::OilGasWater;
         record.shutIn = 1;
         record.nRate = 2;
         record.tRate[1] = 48;
@@ -126,7 +126,7 @@ TEST_F(InpshoTest, ActivationFillsTablesAndHidesPrompts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         oilDrawdown();
-        record.fluidCode = static_cast<std::int16_t>(c.fluidCode);
+        record.fluidCode = static_cast<FluidCode>(c.fluidCode);
         record.shutIn = static_cast<std::int16_t>(c.shutIn);
         record.nRate = static_cast<std::int16_t>(c.nRate);
         inpsho* w = open();
