@@ -61,12 +61,13 @@ TEST(Fractures, FiniteConductivityFlowsBilinearlyEarly) {
     const double xf = 500;
     struct Row {
         double cfd, tDxf;
-        bool slope;  // the quarter slope holds there too
+        double pD, slope;  // tolerances; no slope where the flow already leaves the quarter
     };
-    const Row rows[] = {{0.5, 1e-5, true}, {0.5, 1e-4, false}, {1, 1e-5, true},
-                        {1, 1e-4, false},  {3, 1e-4, true},    {3, 0.01 / 9, false},
-                        {10, 1e-4, true},  {10, 1e-6, true},   {30, 0.01 / 900, true},
-                        {100, 1e-6, true}, {100, 1e-7, true}};
+    const Row rows[] = {
+        {0.5, 1e-5, 0.01, 0.01},  {0.5, 1e-4, 0.01, 0},   {1, 1e-5, 0.01, 0.01},
+        {1, 1e-4, 0.01, 0},       {3, 1e-4, 0.005, 0.01}, {3, 0.01 / 9, 0.005, 0.015},
+        {10, 1e-4, 0.005, 0.01},  {10, 1e-6, 0.01, 0.01}, {30, 0.01 / 900, 0.005, 0.01},
+        {100, 1e-6, 0.005, 0.01}, {100, 1e-7, 0.01, 0.01}};
     for (const Row& r : rows) {
         DimensionlessModel m;
         m.kind.well = WellKind::FiniteConductivity;
@@ -76,9 +77,9 @@ TEST(Fractures, FiniteConductivityFlowsBilinearlyEarly) {
              {InversionChoice{}, InversionChoice{InversionMethod::Talbot}}) {
             const ModelValue v = ModelInverter(m, c).at(r.tDxf * xf * xf);
             const double bilinear = 2.451 * std::pow(r.tDxf, 0.25) / std::sqrt(r.cfd);
-            EXPECT_NEAR(v.pD / bilinear, 1.0, 0.01) << r.cfd << " " << r.tDxf;
-            if (r.slope) {
-                EXPECT_NEAR(v.pDPrime / v.pD / 0.25, 1.0, 0.01) << r.cfd << " " << r.tDxf;
+            EXPECT_NEAR(v.pD / bilinear, 1.0, r.pD) << r.cfd << " " << r.tDxf;
+            if (r.slope > 0) {
+                EXPECT_NEAR(v.pDPrime / v.pD / 0.25, 1.0, r.slope) << r.cfd << " " << r.tDxf;
             }
         }
     }
