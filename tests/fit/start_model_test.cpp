@@ -18,7 +18,7 @@ namespace {
 // A buildup of 48 h after a drawdown at 300 STB/d, points from 0.002 h to 60 h log-spaced.
 CaseRecord buildupCase(int points) {
     CaseRecord r;
-    r.fluidCode = 1;
+    r.fluidCode = FluidCode::Oil;
     r.shutIn = 1;
     r.muo = 1.2;
     r.Bo = 1.25;
