@@ -76,9 +76,11 @@ constexpr Help kHelp[] = {
     {"ModelAnalysis",
      "Model Analysis: choose the well, reservoir and boundary model, type the parameters into "
      "the table and Generate to draw the model over the data on the log-log, semilog and "
-     "history plots. Improve fits the parameters ticked Free to the pressures (within the fit "
-     "window, when one is given) and shows their 95 % intervals; Cancel stops it at the last "
-     "values. With Exclude Points ticked, a click on a point leaves it out of the fit (drawn "
+     "history plots; Start from Plot reads the parameters ticked Free off the log-log plot. "
+     "Improve fits the parameters ticked Free to the pressure history or to the log-log plot "
+     "(within the fit window, when one is given) and shows their 95 % intervals; Cancel stops "
+     "it at the last values. With Exclude Points ticked, a click on a point leaves it out of the "
+     "fit (drawn "
      "hollow) and a second click brings it back. Accept stores k, skin and C in the case.\n\n"
      "Units: permeability md, storage bbl/psi, pressure psia, lengths ft, fracture conductivity "
      "md-ft, fit window hrs. of test time."},

@@ -25,6 +25,7 @@
 #include "case/numbers.h"
 #include "case/screens/inp.h"
 #include "fit/model_pick.h"
+#include "fit/start_model.h"
 #include "kernels/plot_data.h"
 #include "model/model_response.h"
 #include "ui/plot_box.h"
@@ -351,6 +352,9 @@ void ModelAnalysis::buildControls() {
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
+    estimateButton = makeButton("estimate", "Start from Plot", &ModelAnalysis::onEstimate);
+    estimateButton->setToolTip(
+        QStringLiteral("Read the free parameters off the log-log plot; the fixed ones stay"));
     generateButton = makeButton("generate", "Generate", &ModelAnalysis::onGenerate);
     improveButton = makeButton("improve", "Improve", &ModelAnalysis::onImprove);
     cancelButton = makeButton("cancel", "Cancel", &ModelAnalysis::onCancel);
@@ -415,7 +419,8 @@ void ModelAnalysis::buildControls() {
     buttons->addWidget(improveButton, 0, 1);
     buttons->addWidget(cancelButton, 0, 2);
     buttons->addWidget(acceptButton, 1, 0);
-    buttons->addWidget(excludePoints, 1, 1, 1, 2);
+    buttons->addWidget(estimateButton, 1, 1);
+    buttons->addWidget(excludePoints, 1, 2);
     left->addLayout(buttons);
     left->addWidget(progress);
 
@@ -578,6 +583,7 @@ void ModelAnalysis::forgetResultsOfOtherCase() {
     fit_.reset();
     restoredFit_.reset();
     note_.clear();
+    startNote_.clear();
     acceptedPick_.reset();
     accepted_ = false;
     refusal_.clear();
@@ -602,20 +608,32 @@ void ModelAnalysis::startFrom(const ModelEstimate& e) {
             setParameter(values_, name, *v);
         }
     };
-    set("k", e.k);
-    set("skin", e.skin);
-    set("C", e.C);
-    set("omega", e.omega);
-    set("lambda", e.lambda);
-    set("xf", e.xf);
+    std::vector<std::string> given;
+    for (const auto& [name, v] :
+         {std::pair{"k", e.k}, std::pair{"skin", e.skin}, std::pair{"C", e.C},
+          std::pair{"omega", e.omega}, std::pair{"lambda", e.lambda}, std::pair{"xf", e.xf}}) {
+        if (v && std::isfinite(*v)) {
+            set(name, v);
+            given.emplace_back(name);
+        }
+    }
     if (e.well) {
         selectKind(wellKind, kWellChoices, *e.well);
     }
     if (e.reservoir) {
         selectKind(reservoirKind, kReservoirChoices, *e.reservoir);
     }
+    // What the other screen did not give is read off the log-log plot; where the plot gives
+    // nothing the defaults stay.
+    const bool read = estimateFromPlot(given);
+    const std::string note = startNote_;
+    refusal_.clear();
     fillTable();
     onGenerate();
+    if (read) {
+        startNote_ = note;
+        writeResults();
+    }
 }
 
 void ModelAnalysis::dispatchKey(const QString& key) {
@@ -643,6 +661,40 @@ std::optional<Model> ModelAnalysis::tableModel() {
     return m.value();
 }
 
+bool ModelAnalysis::estimateFromPlot(const std::vector<std::string>& given) {
+    const Result<StartingModel> start = startingModel(record_, modelKind(), values_, given);
+    if (!start) {
+        refusal_ = start.error();
+        return false;
+    }
+    const std::optional<double> pi = values_.pi;
+    values_ = start.value().model.p;
+    values_.pi = pi;  // the fit solves pi; a typed one stays
+    startNote_ = start.value().note;
+    return true;
+}
+
+void ModelAnalysis::onEstimate() {
+    if (job_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> fixed;
+    for (const std::string& name : rowNames(modelKind())) {
+        if (free_.count(name) == 0) {
+            fixed.push_back(name);
+        }
+    }
+    refusal_.clear();
+    if (estimateFromPlot(fixed)) {
+        const std::string note = startNote_;
+        onGenerate();
+        startNote_ = note;
+        writeResults();
+    } else {
+        writeResults();
+    }
+}
+
 void ModelAnalysis::onGenerate() {
     if (job_ != nullptr) {
         return;
@@ -651,6 +703,7 @@ void ModelAnalysis::onGenerate() {
     fit_.reset();
     restoredFit_.reset();
     note_.clear();
+    startNote_.clear();
     fillTable();
     if (const std::optional<Model> m = tableModel()) {
         generate(*m);
@@ -719,11 +772,6 @@ void ModelAnalysis::onImprove() {
         return;
     }
     refusal_.clear();
-    if (fitTarget->currentText() == QLatin1String(kLogLogTarget)) {
-        refusal_ = "The fit on the log-log plot is not available yet.";
-        writeResults();
-        return;
-    }
     const std::optional<Model> start = tableModel();
     if (!start) {
         writeResults();
@@ -752,12 +800,14 @@ void ModelAnalysis::onImprove() {
 
 FitOptions ModelAnalysis::currentFitOptions(const ModelKind& kind) const {
     FitOptions options;
+    options.target = fitTarget->currentText() == QLatin1String(kLogLogTarget) ? FitTarget::LogLog
+                                                                              : FitTarget::History;
     for (const std::string& name : rowNames(kind)) {
-        if (free_.count(name) != 0) {
+        // Pressure changes do not depend on pi: the log-log target leaves it as it is.
+        if (free_.count(name) != 0 && !(name == "pi" && options.target == FitTarget::LogLog)) {
             options.free.push_back(name);
         }
     }
-    options.target = FitTarget::History;
     options.windowStart = boxHours(windowStart);
     options.windowEnd = boxHours(windowEnd);
     options.excluded.assign(excluded_.begin(), excluded_.end());
@@ -917,8 +967,8 @@ void ModelAnalysis::onAccept() {
     record_.perm = model_->p.k;
     record_.skinFactor = model_->p.skin;
     record_.Cs = model_->p.C;
-    acceptedPick_ = modelPickOf(*model_, currentFitOptions(model_->kind), FitTarget::History,
-                                fit_ ? &*fit_ : nullptr);
+    const FitOptions options = currentFitOptions(model_->kind);
+    acceptedPick_ = modelPickOf(*model_, options, options.target, fit_ ? &*fit_ : nullptr);
     if (!fit_ && restoredFit_ && acceptedPick_) {
         acceptedPick_->fit = restoredFit_;  // the model put back by Open, accepted again
     }
@@ -969,6 +1019,9 @@ void ModelAnalysis::writeResults() {
     if (!note_.empty()) {
         out.push_back(note_);
     }
+    if (!startNote_.empty() && !fit_) {
+        out.push_back(startNote_);
+    }
     if (!refusal_.empty()) {
         out.push_back(refusal_);
     }
@@ -989,9 +1042,12 @@ void ModelAnalysis::writeResults() {
             }
             out.push_back(line);
         }
-        out.push_back("RMS residual =" + shortNumber(f.rms) +
-                      (isGasPseudopressure(record_.fluidCode) ? " (1E6 psi2/cp)" : " psi") +
-                      " over " + std::to_string(f.points) + " points");
+        const std::string unit = fitTarget->currentText() == QLatin1String(kLogLogTarget)
+                                     ? " log cycles"
+                                 : isGasPseudopressure(record_.fluidCode) ? " m(p) units"
+                                                                          : " psi";
+        out.push_back("RMS residual =" + shortNumber(f.rms) + unit + " over " +
+                      std::to_string(f.points) + " points");
         out.push_back("Fit as saved: " + f.stop + (f.converged ? "" : " (not converged)"));
     } else if (fit_) {
         const FitResult& f = *fit_;
@@ -1027,9 +1083,8 @@ void ModelAnalysis::writeResults() {
                           f.freeNames[pair.second] + " =" + formatPicture(worst, "0.000") +
                           ": the two are not separately determined.");
         }
-        out.push_back("RMS residual =" + shortNumber(f.rms) +
-                      (isGasPseudopressure(record_.fluidCode) ? " (1E6 psi2/cp)" : " psi") +
-                      " over " + std::to_string(f.points) + " points");
+        out.push_back("RMS residual =" + shortNumber(f.rms) + " " + f.rmsUnit + " over " +
+                      std::to_string(f.points) + " points");
         std::string stop =
             "Iterations = " + std::to_string(f.iterations) + ", " + fitStopName(f.stop);
         if (f.stop == FitStop::AtBound && !f.boundParameter.empty()) {

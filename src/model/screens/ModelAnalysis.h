@@ -95,6 +95,10 @@ class ModelAnalysis : public QMainWindow, public Screen {
     void onKindChanged();
     void onCellChanged(int row, int column);
     void onGenerate();
+    void onEstimate();
+    // The parameters not named in `given` read off the log-log plot; the refusal goes to the
+    // results.
+    bool estimateFromPlot(const std::vector<std::string>& given);
     void onImprove();
     void onCancel();
     void onAccept();
@@ -145,6 +149,7 @@ class ModelAnalysis : public QMainWindow, public Screen {
     std::uint32_t acceptedCase_ = 0;
     std::optional<ModelFitSummary> restoredFit_;  // the fit of a model put back by Open
     std::string note_;
+    std::string startNote_;  // what the start read off the plot
     bool filling_ = false;
 
     QComboBox* wellKind = nullptr;
@@ -155,6 +160,7 @@ class ModelAnalysis : public QMainWindow, public Screen {
     QLineEdit* windowEnd = nullptr;
     QCheckBox* excludePoints = nullptr;
     QTableWidget* parameters = nullptr;
+    QPushButton* estimateButton = nullptr;
     QPushButton* generateButton = nullptr;
     QPushButton* improveButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -240,6 +240,35 @@ TEST_F(ModelAnalysisTest, ImproveFromAPoorStartReachesTheTrueValuesWithTheirInte
     EXPECT_TRUE(child<QWidget>(screen, "generate")->isEnabled());
 }
 
+TEST_F(ModelAnalysisTest, ImproveOnTheLogLogPlotReachesTheTrueValuesToo) {
+    modelCase(record, 40);
+    openScreen();
+    poorStart();
+    selectEntry(screen, "fitTarget", "Log-Log");
+    click(screen, "improve");
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit() && screen->lastFit()->converged) << allLines();
+    EXPECT_NEAR(value("k"), kTrueK, 0.02 * kTrueK);
+    EXPECT_NEAR(value("skin"), kTrueSkin, 0.1);
+    EXPECT_NEAR(value("C"), kTrueC, 0.03 * kTrueC);
+    EXPECT_TRUE(saysSomething("log cycles")) << allLines();
+    EXPECT_TRUE(interval("pi").isEmpty()) << "pressure changes say nothing of pi";
+}
+
+TEST_F(ModelAnalysisTest, StartFromPlotReadsTheFreeParametersAndKeepsTheFixedOnes) {
+    modelCase(record, 40);
+    openScreen();
+    poorStart();
+    setValue("C", 0.02);
+    setFree("C", false);
+    click(screen, "estimate");
+    EXPECT_NEAR(value("k"), kTrueK, 0.3 * kTrueK) << allLines();
+    EXPECT_NEAR(value("skin"), kTrueSkin, 2) << allLines();
+    EXPECT_DOUBLE_EQ(value("C"), 0.02);
+    EXPECT_TRUE(screen->model().has_value()) << "the start is drawn";
+    EXPECT_FALSE(screen->resultLines().empty());
+}
+
 TEST_F(ModelAnalysisTest, AWindowWithoutStorageSaysSkinAndStorageAreNotSeparated) {
     modelCase(record, 40);
     openScreen();
