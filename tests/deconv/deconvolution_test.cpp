@@ -136,18 +136,22 @@ TEST(Deconvolution, GivesTheModelsConstantRateDerivativeOutToTheTotalTestTime) {
         double sigma;
         bool fitPi;
         double tolerance;
+        bool injection = false;
     };
     const Row rows[] = {
         {"clean, pi known", 0, false, 0.02},
         {"clean, pi fitted", 0, true, 0.02},
         {"0.05 psi noise, pi known", 0.05, false, 0.05},
         {"0.05 psi noise, pi fitted", 0.05, true, 0.05},
+        // The pressure rises, and the response is the same.
+        {"injection, clean, pi fitted", 0, true, 0.02, true},
     };
-    const CaseRecord base = multirateCase(40);
+    CaseRecord base = multirateCase(40);
     const Truth truth = truthAt(base, kHistory[3].q);
     const double eos = endOfStorage(base);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        base.injection = row.injection ? 1 : 0;
         DeconvolutionOptions o;
         o.fitPi = row.fitPi;
         const auto d = deconvolve(withPressures(base, row.sigma), o);
