@@ -701,8 +701,57 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             return !cancelled;
         };
     }
-    auto first = fitOnce(r, start, one);
+    // A boundary acts late: from a poor start the search may bend the well's parameters to it
+    // and lose its way. The well's parameters are matched first with the distances held; the
+    // fit of all starts from there.
+    auto staged = [&](const Model& from) -> Result<FitResult> {
+        static const std::vector<std::string> distances = {"L",  "L1", "L2", "re",
+                                                           "xe", "ye", "xw", "yw"};
+        auto isDistance = [&](const std::string& n) {
+            return std::find(distances.begin(), distances.end(), n) != distances.end();
+        };
+        FitOptions well = one;
+        well.free.clear();
+        for (const std::string& n : one.free) {
+            if (!isDistance(n)) {
+                well.free.push_back(n);
+            }
+        }
+        const bool held = well.free.size() < one.free.size();
+        const bool wellFree = std::any_of(well.free.begin(), well.free.end(), [](auto& n) {
+            return n == "k" || n == "skin" || n == "C";
+        });
+        if (!held || !wellFree) {
+            return fitOnce(r, from, one);
+        }
+        auto first = fitOnce(r, from, well);
+        if (!first) {
+            return fitOnce(r, from, one);
+        }
+        if (cancelled) {
+            // Stopped before the distances moved: they are free, not fitted.
+            for (FittedParameter& q : first.value().parameters) {
+                if (isDistance(q.name) &&
+                    std::find(one.free.begin(), one.free.end(), q.name) != one.free.end()) {
+                    q.free = true;
+                    q.low.reset();
+                    q.high.reset();
+                }
+            }
+            return first;
+        }
+        auto all = fitOnce(r, first.value().model, one);
+        if (all) {
+            all.value().evaluations += first.value().evaluations;
+        }
+        return all;
+    };
+    auto first = staged(start);
     if (!first || options.starts <= 1 || cancelled) {
+        if (first) {
+            first.value().seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - clock0).count();
+        }
         return first;
     }
     FitResult best = std::move(first).value();
@@ -751,7 +800,7 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
         if (!model) {
             continue;
         }
-        auto fit = fitOnce(r, model.value(), one);
+        auto fit = staged(model.value());
         if (!fit) {
             continue;
         }

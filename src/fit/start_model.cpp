@@ -303,7 +303,7 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
                             " to " + hours(data[window.second].t));
         }
     }
-    if (!vertical && !has("fc")) {
+    if (kind.well == WellKind::FiniteConductivity && !has("fc")) {
         // A conductivity of 30 k xf: a fracture that conducts well, yet not without limit.
         p.fc = 30 * p.k * p.xf;
         notes.push_back("fc 30 k xf");
