@@ -87,7 +87,16 @@ void PainterCanvas::describeAxis(Axis axis, const AxisTransform& transform) {
         }
     }
     axes_[i].transform = transform;
+    axes_[i].scale = userScale();
     declared_[i] = true;
+}
+
+bool PainterCanvas::zoomable() const {
+    return hasAxes() && axes_[0].scale == userScale() && axes_[1].scale == userScale();
+}
+
+QPointF PainterCanvas::viewAt(QPointF pixel) const {
+    return {toUser(pixel, axes_[0].scale).x(), toUser(pixel, axes_[1].scale).y()};
 }
 
 void PainterCanvas::nameAxis(Axis axis, std::string_view name, std::string_view unit) {
@@ -185,10 +194,16 @@ QPointF PainterCanvas::toPixel(double x, double y) const {
 }
 
 QPointF PainterCanvas::toUser(QPointF pixel) const {
-    const double left = scaled_ ? left_ : 0;
-    const double top = scaled_ ? top_ : 0;
-    return QPointF(left + pixel.x() * scaleWidth() / size_.width(),
-                   top + pixel.y() * scaleHeight() / size_.height());
+    return toUser(pixel, userScale());
+}
+
+QPointF PainterCanvas::toUser(QPointF pixel, const UserScale& s) const {
+    const double left = s.scaled ? s.left : 0;
+    const double top = s.scaled ? s.top : 0;
+    const double width = s.scaled ? s.width : size_.width();
+    const double height = s.scaled ? s.height : size_.height();
+    return QPointF(left + pixel.x() * width / size_.width(),
+                   top + pixel.y() * height / size_.height());
 }
 
 void PainterCanvas::record(Operation op) {

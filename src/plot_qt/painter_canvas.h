@@ -24,9 +24,21 @@ struct ImageNotes {
     std::vector<std::string> results;
 };
 
-// An axis of the plot as declared by its ticks and named by the plot.
+// The user scale of a surface: what setScale() was given, or none (user units are pixels).
+struct UserScale {
+    bool scaled = false;
+    double left = 0;
+    double top = 0;
+    double width = 1;
+    double height = 1;
+    friend bool operator==(const UserScale&, const UserScale&) = default;
+};
+
+// An axis of the plot as declared by its ticks, in the user scale it was drawn in (a plot of two
+// panels draws each in a scale of its own), and named by the plot.
 struct AxisReading {
     AxisTransform transform;
+    UserScale scale;
     std::string name;
     std::string unit;
 };
@@ -81,8 +93,14 @@ class PainterCanvas : public Canvas {
     bool gridShown() const override { return grid_; }
     void setGridShown(bool on) { grid_ = on; }
 
-    // Both axes declared since the last clear(): the pointer can be read off and the plot zoomed.
+    // Both axes declared since the last clear(): the pointer can be read off.
     bool hasAxes() const { return declared_[0] && declared_[1]; }
+    // Both declared in the scale now set as well, so that a zoom of the frame is one of both axes.
+    bool zoomable() const;
+    // The plot coordinates under a pixel along each axis, each in the scale of its axis, before
+    // (view) and after undoing the zoom.
+    QPointF viewAt(QPointF pixel) const;
+    QPointF plotAt(QPointF pixel) const { return fromView(viewAt(pixel)); }
     const AxisReading& axisReading(Axis axis) const { return axes_[axis == Axis::X ? 0 : 1]; }
     const std::vector<LegendEntry>& legend() const { return legend_; }
 
@@ -113,6 +131,8 @@ class PainterCanvas : public Canvas {
 
     QPointF toPixel(double x, double y) const;
     QPointF toUser(QPointF pixel) const;
+    QPointF toUser(QPointF pixel, const UserScale& scale) const;
+    UserScale userScale() const { return {scaled_, left_, top_, scaleW_, scaleH_}; }
 
     // Paints the drawing since the last clear() on a white ground, in surface pixels; false,
     // painting nothing, when it was too long to keep.

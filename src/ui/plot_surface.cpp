@@ -302,10 +302,11 @@ void PlotSurface::zoomToBand(QPointF from, QPointF to) {
 }
 
 QString PlotSurface::readoutAt(QPointF pixel) const {
-    if (!zoomable()) {
+    ensureImage();
+    if (!canvas_.hasAxes()) {
         return {};
     }
-    const QPointF view = toUser(pixel);
+    const QPointF view = canvas_.viewAt(pixel);
     if (!(view.x() >= 0 && view.x() <= kFrameWidth && view.y() >= 0 && view.y() <= kFrameHeight)) {
         return {};
     }
@@ -336,7 +337,7 @@ void PlotSurface::setGridSetting(bool on) {
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* surface = qobject_cast<PlotSurface*>(w)) {
             surface->canvas_.setGridShown(on);
-            if (surface->zoomable()) {
+            if (surface->canvas_.hasAxes()) {
                 emit surface->resized();
             }
         }
@@ -467,7 +468,8 @@ void PlotSurface::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* reset = nullptr;
     QAction* grid = nullptr;
-    if (zoomable()) {
+    if (canvas_.hasAxes()) {
+        // A plot of two panels in scales of their own reads off but does not zoom.
         reset = menu.addAction(QStringLiteral("Reset Zoom"));
         reset->setEnabled(zoom().has_value());
         grid = menu.addAction(QStringLiteral("Show Grid"));

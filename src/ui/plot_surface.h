@@ -102,7 +102,7 @@ class PlotSurface : public QWidget, public Canvas {
     // Zoom: the part of the plot frame shown (plot units of the whole frame), none for all of it.
     // A new zoom asks the owner to redraw (resized()); a zoom stays across a resize and a redraw
     // of the same axes and goes when the plot is drawn with other axes (another case).
-    bool zoomable() const { return canvas_.hasAxes(); }
+    bool zoomable() const { return canvas_.zoomable(); }
     std::optional<FrameWindow> zoom() const { return canvas_.zoomWindow(); }
     void setZoom(std::optional<FrameWindow> window);
     void resetZoom() { setZoom(std::nullopt); }

@@ -303,6 +303,27 @@ TEST(PlotZoom, ReadoutGivesThePlotsUnitsAtThePointer) {
     }
 }
 
+// A plot of two panels, each in a scale of its own (a time axis under a pressure panel that takes
+// the upper part of the surface), reads each axis in its own scale and does not zoom.
+TEST(PlotZoom, TwoPanelPlotReadsInItsPanelsAndDoesNotZoom) {
+    PlotSurface s;
+    s.resize(260, 160);
+    s.clear();
+    // Whole surface: 130 x 80 units from (-20, 70). The panel: y 0..60 over surface y 30..70.
+    s.setScale(-20, 70, 130, -80);
+    drawStepTicks(s, Axis::X, 0, 50, 2);  // 0..50 h over x 0..100
+    s.setScale(-20, 60, 130, -120);
+    drawStepTicks(s, Axis::Y, 3000, 600, 0.1);  // 3000..3600 psia over panel y 0..60
+    s.setScale(-20, 70, 130, -80);
+    s.nameAxis(Axis::X, "t", "h");
+    s.nameAxis(Axis::Y, "p", "psia");
+    EXPECT_FALSE(s.zoomable());
+    // 10 h: surface x 20, pixel 80. 3300 psia: panel y 30, surface y 50, pixel 40.
+    EXPECT_EQ(s.readoutAt(QPointF(80, 40)).toStdString(), "t = 10 h   p = 3300 psia");
+    s.zoomAbout(QPointF(80, 40), 0.5);
+    EXPECT_FALSE(s.zoom().has_value());
+}
+
 // The wheel keeps the point under the pointer where it is; a band dragged with the middle button
 // or with Ctrl and the left one shows its part of the frame and picks nothing; Reset Zoom shows
 // the whole plot.
