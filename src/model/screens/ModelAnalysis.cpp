@@ -595,6 +595,9 @@ void ModelAnalysis::forgetResultsOfOtherCase() {
 }
 
 void ModelAnalysis::startFrom(const ModelEstimate& e) {
+    if (job_ != nullptr && record_.caseChanges == shownCase_) {
+        return;  // a fit of this case runs: the screen only comes to the front
+    }
     if (record_.caseChanges != shownCase_) {
         forgetResultsOfOtherCase();
     }

@@ -225,6 +225,11 @@ TEST_F(ModelAnalysisTest, ImproveFromAPoorStartReachesTheTrueValuesWithTheirInte
     click(screen, "improve");
     EXPECT_FALSE(child<QWidget>(screen, "generate")->isEnabled());
     EXPECT_TRUE(child<QWidget>(screen, "cancel")->isEnabled());
+    // Opened again from another screen meanwhile: the fit goes on.
+    ModelEstimate other;
+    other.k = 1;
+    screen->startFrom(other);
+    EXPECT_TRUE(screen->fitRunning());
     ASSERT_TRUE(waitForFit());
     ASSERT_TRUE(screen->lastFit().has_value()) << allLines();
     EXPECT_TRUE(screen->lastFit()->converged) << allLines();
