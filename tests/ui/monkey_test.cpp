@@ -161,7 +161,8 @@ class Monkey {
     // it; after each fill every entry of every list and every button and menu entry of the
     // screen.
     // With only the plots and tables (boxesToo false), just the test data screen is swept.
-    void sweep(const QString& caseFile, bool boxesToo) {
+    // `only` limits the sweep to those screens (all when empty).
+    void sweep(const QString& caseFile, bool boxesToo, const QStringList& only = {}) {
         step_ = 0;
         services_.answer = [caseFile] { return caseFile; };
         QWidget* input = screens_.open(QStringLiteral("inp"));
@@ -179,7 +180,8 @@ class Monkey {
         // Each box alone with the first three; all boxes at once with every one.
         static const QStringList edges{"0", "-5", "1e30", "-1e30", "1e-300", ""};
         for (const QString& name : kSweepOrder) {
-            if (!boxesToo && name != QLatin1String("inpsho")) {
+            if ((!boxesToo && name != QLatin1String("inpsho")) ||
+                (!only.isEmpty() && !only.contains(name))) {
                 continue;
             }
             QWidget* w = openForSweep(name);
@@ -750,9 +752,9 @@ class Monkey {
     int step_ = 0;
 };
 
-// ./test.sh runs a seeded sample of the sweep's cases and a shorter monkey; ./reliability.sh
-// sets KX_MONKEY_FULL and runs all of both. KX_MONKEY_SEED picks another sample and another
-// monkey, to replay a fault that needs a different path to show.
+// ./test.sh runs a seeded sample of the sweep's (case, screen) pairs and a shorter monkey;
+// ./reliability.sh sets KX_MONKEY_FULL and runs all of both. KX_MONKEY_SEED picks another sample
+// and another monkey, to replay a fault that needs a different path to show.
 bool fullRun() {
     return qEnvironmentVariableIsSet("KX_MONKEY_FULL");
 }
@@ -801,22 +803,44 @@ TEST(MonkeyTest, EdgeValuesInEveryBoxOnEveryCaseKeepTextAndRecordFinite) {
         out.write(text);
         cases.append(out.fileName());
     }
+    // The degenerate drawdowns only matter to the plot and the tables.
+    auto boxesToo = [](const QString& file) {
+        return !file.contains(QLatin1String("one_rate_1")) &&
+               !file.contains(QLatin1String("one_rate_2"));
+    };
+    // Every (case, screen) of the sweep, or a seeded sample of them.
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QString& file : cases) {
+        for (const QString& name : kSweepOrder) {
+            if (boxesToo(file) || name == QLatin1String("inpsho")) {
+                pairs.emplace_back(file, name);
+            }
+        }
+    }
     if (!fullRun()) {
-        constexpr qsizetype kSampled = 2;
+        constexpr std::size_t kSampled = 6;
         std::mt19937 rng(monkeySeed());
-        std::shuffle(cases.begin(), cases.end(), rng);
-        cases.resize(kSampled);
+        std::shuffle(pairs.begin(), pairs.end(), rng);
+        pairs.resize(kSampled);
     }
     for (const QString& file : cases) {
+        QStringList only;
+        for (const auto& [f, name] : pairs) {
+            if (f == file) {
+                only.append(name);
+            }
+        }
+        if (only.isEmpty()) {
+            continue;
+        }
         SCOPED_TRACE("case " + (file.isEmpty() ? std::string("(empty)") : file.toStdString()) +
-                     ", seed " + std::to_string(monkeySeed()));
+                     ", screens " + only.join(' ').toStdString() + ", seed " +
+                     std::to_string(monkeySeed()));
         CaseRecord record;
         MonkeyServices services;
         Screens screens(record, services);
         Monkey monkey(screens, services, record, dir.path(), 1);
-        // The degenerate drawdowns only matter to the plot and the tables.
-        monkey.sweep(file, !file.contains(QLatin1String("one_rate_1")) &&
-                               !file.contains(QLatin1String("one_rate_2")));
+        monkey.sweep(file, boxesToo(file), only);
         for (const std::string& fault : monkey.faults()) {
             ADD_FAILURE() << fault;
         }
