@@ -129,12 +129,14 @@ const Command kCommands[] = {
      1},
     {"plot",
      plotCommand,
-     "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition]",
+     "plot CASE --loglog|--semilog|--cartesian OUT.png|OUT.svg [--spacing L] [--superposition] "
+     "[--window T1 T2]",
      {{"--loglog", 0},
       {"--semilog", 0},
       {"--cartesian", 0},
       {"--spacing", 1},
-      {"--superposition", 0}},
+      {"--superposition", 0},
+      {"--window", 2}},
      2},
 };
 

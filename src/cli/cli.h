@@ -1,7 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // korvanix-cli: the analyses of the screens as commands, over the same core. Exit status 0 on
@@ -19,7 +21,10 @@ struct CaseRecord;
 // Draws the chosen plot of the prepared record through `draw` onto an image and writes it
 // (plot_command.cpp, the only part that needs Qt Gui). Returns the exit status.
 enum class PlotKind { LogLog, Semilog, Cartesian };
-int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err);
+// With a window (hours) the semilog plot carries the line fitted to it, its marks and its results,
+// as the screen's "Fit Line to Window" draws and writes them.
+int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err,
+                   std::optional<std::pair<double, double>> window = std::nullopt);
 
 struct Interpretation;
 

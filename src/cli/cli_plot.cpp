@@ -1,6 +1,8 @@
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "case/case_record.h"
 #include "cli/cli.h"
@@ -31,9 +33,17 @@ int plotCommand(const Parsed& p, std::ostream& /*out*/, std::ostream& err) {
     if (!endsWith(".png") && !endsWith(".svg")) {
         throw UsageError{"the image must be a .png or .svg file: " + image};
     }
+    std::optional<std::pair<double, double>> window;
+    if (p.has("--window")) {
+        if (kind != PlotKind::Semilog) {
+            throw UsageError{"--window is a window of the semilog plot: add --semilog"};
+        }
+        window = {number("--window", p.values("--window")[0]),
+                  number("--window", p.values("--window")[1])};
+    }
     CaseRecord r = openCase(p.files.front(), err);
     prepare(r, p);
-    return writePlotImage(r, kind, image, err);
+    return writePlotImage(r, kind, image, err, window);
 }
 
 }  // namespace cli

@@ -13,7 +13,12 @@
 #include "cli/offscreen.h"
 #include "plot_qt/painter_canvas.h"
 #include "review/cartesian_plot.h"
+#include "semilog/analysis_picks.h"
+#include "semilog/semilog_geometry.h"
+#include "semilog/semilog_marks.h"
 #include "semilog/semilog_plot.h"
+#include "semilog/semilog_results.h"
+#include "semilog/semilog_window.h"
 #include "semilog/storage_plot.h"
 
 namespace {
@@ -50,10 +55,15 @@ std::unique_ptr<QGuiApplication> offscreenApplication() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err) {
+int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::ostream& err,
+                   std::optional<std::pair<double, double>> window) {
     const std::unique_ptr<QGuiApplication> app = offscreenApplication();
 
     PainterCanvas canvas(QSize(kImageWidth, kImageHeight));
+    // The image stands alone: the case's title above, the legend and any results below, as the
+    // screen saves it.
+    ImageNotes notes;
+    notes.title = r.title;
     bool usable = false;
     switch (kind) {
         case PlotKind::LogLog: {
@@ -66,6 +76,36 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
             SemilogPlot plot;
             plot.redraw(canvas, r);
             usable = plot.usable();
+            if (usable && window) {
+                const auto fit = semilogWindowLine(r, window->first, window->second);
+                if (!fit) {
+                    err << fit.error() << "\n";
+                    return kExitRefused;
+                }
+                // Drawn in the units of the plot shown, as the screen draws the fitted line: the
+                // window's marks first, then the line and the marks of its analysis.
+                const SemilogScale& shown = plot.scale();
+                for (const double t : {window->first, window->second}) {
+                    if (const auto x = semilogPlotX(r, shown, t)) {
+                        plot.overlays().addMarker(canvas, {*x, 3, 57, kFitWindowColour, "", 0, 0},
+                                                  PlotOverlays::Tag::FitWindow);
+                    }
+                }
+                const SemilogLine& line = fit.value().line;
+                auto onPlot = [&](PlotPoint p) {
+                    return PlotPoint{shown.xOf(line.scale.timeValueOf(p.x)),
+                                     shown.yOf(line.scale.ordinateOf(p.y))};
+                };
+                PlotPoint start = onPlot(line.start);
+                PlotPoint end = onPlot(line.end);
+                plot.addDataLine(canvas, start, end);
+                const SemilogResults results = semilogAnalysis(r, line, FractureLines{});
+                markSemilogResults(plot, canvas, r, results, start, end);
+                notes.results = results.lines;
+                for (const std::string& s : windowFitLines(fit.value())) {
+                    notes.results.push_back(s);
+                }
+            }
             break;
         }
         case PlotKind::Cartesian: {
@@ -79,9 +119,6 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
         err << kTooFewDistinctPoints << "\n";
         return kExitRefused;
     }
-    // The image stands alone: the case's title above, the legend below, as the screen saves it.
-    ImageNotes notes;
-    notes.title = r.title;
     if (!canvas.save(QString::fromStdString(path), notes)) {
         err << "The image could not be written.\n" << path << "\n";
         return kExitRefused;

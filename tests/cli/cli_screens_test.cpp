@@ -592,6 +592,64 @@ TEST_F(CliScreensTest, PlotImagesHaveTheScreensPixels) {
     }
 }
 
+// A line fitted to a window: the screen's saved semilog plot, line, marks, p* and results below
+// it, is the command's image to the pixel, and both write the screen's result lines.
+TEST_F(CliScreensTest, PlotOfAFittedWindowIsTheScreensSavedImage) {
+    QWidget* input = screens.open("inp");
+    services.queueFileName(exampleFile("oil_buildup.case"));
+    trigger(input, "mnuOpen");
+    clickListEntry(input, "List1", "Semilog Analysis");
+    auto* w = screens.find<zn1>();
+    ASSERT_NE(w, nullptr);
+    auto* semi = child<PlotSurface>(w, "semi");
+    semi->resize(780, 480);
+    selectEntry(w, "semipk", "Redraw");
+    selectEntry(w, "semipk", "Fit Line to Window");
+    for (const double hours : {10.0, 72.0}) {
+        const auto x = semilogPlotX(record, w->semilogPlot().scale(), hours);
+        ASSERT_TRUE(x);
+        emit semi->mouseDown(*x, 30);
+    }
+    ASSERT_FALSE(w->resultLines().empty());
+    const std::string scratch = testing::TempDir() + "kx_cli_window_" + std::to_string(::getpid());
+    const QString screenPng = QString::fromStdString(scratch + "_screen.png");
+    ASSERT_TRUE(semi->saveImage(screenPng));
+    const QString screenSvg = QString::fromStdString(scratch + "_screen.svg");
+    ASSERT_TRUE(semi->saveImage(screenSvg));
+    for (const char* kind : {".png", ".svg"}) {
+        const std::string out = scratch + "_command" + kind;
+        const CliRun run = runCli({"plot", sourceFile("examples/oil_buildup.case"), out,
+                                   "--semilog", "--window", "10", "72"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    QImage fromScreen;
+    QImage fromCommand;
+    ASSERT_TRUE(fromScreen.load(screenPng));
+    ASSERT_TRUE(fromCommand.load(QString::fromStdString(scratch + "_command.png")));
+    ASSERT_EQ(fromScreen.size(), fromCommand.size());
+    EXPECT_TRUE(fromScreen.convertToFormat(QImage::Format_RGB32) ==
+                fromCommand.convertToFormat(QImage::Format_RGB32));
+    const std::vector<std::string> texts = svgTexts(scratch + "_command.svg");
+    EXPECT_EQ(svgTexts(screenSvg.toStdString()), texts);
+    for (const std::string& line : w->resultLines()) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "p*"), texts.end());
+}
+
+// --window belongs to the semilog plot, and a window without points says why.
+TEST_F(CliScreensTest, PlotWindowIsRefusedWhereItHasNoLine) {
+    const std::string out =
+        testing::TempDir() + "kx_cli_window_refused_" + std::to_string(::getpid()) + ".png";
+    const CliRun loglog = runCli(
+        {"plot", sourceFile("examples/oil_buildup.case"), out, "--loglog", "--window", "10", "72"});
+    EXPECT_EQ(loglog.status, 2);  // a usage error
+    const CliRun empty = runCli({"plot", sourceFile("examples/oil_buildup.case"), out, "--semilog",
+                                 "--window", "1000", "2000"});
+    EXPECT_EQ(empty.status, 1);  // refused
+    EXPECT_FALSE(empty.err.empty());
+}
+
 // A file the input screen refuses is refused with the screen's message.
 TEST_F(CliScreensTest, RefusedCaseFileSaysWhatTheInputScreenSays) {
     const std::string path = testing::TempDir() + "kx_cli_broken.case";
