@@ -725,8 +725,13 @@ Result<FitResult> fitModel(const CaseRecord& r, const Model& start, const FitOpt
             return fitOnce(r, from, one);
         }
         auto first = fitOnce(r, from, well);
-        if (!first) {
-            return fitOnce(r, from, one);
+        // A first match that went astray (or to a bound) is no better a start.
+        if (!first || (!first.value().converged && !cancelled)) {
+            auto all = fitOnce(r, from, one);
+            if (all && first) {
+                all.value().evaluations += first.value().evaluations;
+            }
+            return all;
         }
         if (cancelled) {
             // Stopped before the distances moved: they are free, not fitted.
