@@ -43,9 +43,9 @@ CaseRecord oilBuildup() {
 
 }  // namespace
 
-// Generate on the model screen at 1366 x 768: the model's response at the 500 points, its
-// results, the three plots and the results area drawn again. Argument: the well (0 vertical,
-// 1 uniform-flux fracture).
+// Generate on the model screen at 1366 x 768: the model's response at the 500 points, the three
+// plots and the results area drawn again. Arguments: the well (0 vertical, 1 uniform-flux
+// fracture), and 1 to wait for the model's own results as well.
 static void BM_Generate500Points(benchmark::State& state) {
     CaseRecord r = oilBuildup();
     ScriptedServices services;
@@ -57,8 +57,13 @@ static void BM_Generate500Points(benchmark::State& state) {
     well->setCurrentIndex(static_cast<int>(state.range(0)));
     emit well->activated(well->currentIndex());
     auto* generate = screen->findChild<QPushButton*>(QStringLiteral("generate"));
+    // Argument 2 of 1: also until the model's own results (computed off the GUI thread) show.
+    const bool withResults = state.range(1) != 0;
     for (auto _ : state) {
         generate->click();
+        while (withResults && screen->busy()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
         benchmark::DoNotOptimize(screen->model());
     }
     if (!screen->model()) {
@@ -67,7 +72,12 @@ static void BM_Generate500Points(benchmark::State& state) {
     screen->hide();
 }
 // Run with --benchmark_repetitions=5 for the median.
-BENCHMARK(BM_Generate500Points)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate500Points)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
