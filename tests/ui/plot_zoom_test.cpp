@@ -179,6 +179,23 @@ const PickRow kPicks[] = {
                          w->fractureLines().linSlope, w->fractureLines().linIntercept},
                         {}};
      }},
+    {"quarter-slope window and bilinear-flow line",
+     [](ScreensRun& run) {
+         auto* w =
+             qobject_cast<zn1*>(run.open("fractured_drawdown.case", "Semilog Analysis", "zn1"));
+         selectEntry(w, "storpk", "Quarter Slope");
+         run.press(plotOf(w, "Stor"), {storagePoint(w, 0.05, 30)});
+         clickListEntry(w, "qtrpk", "Select Quarter Slope");
+         run.press(plotOf(w, "Stor"), {storagePoint(w, 0.05, 30), storagePoint(w, 2, 30)});
+         const FlowPlot& plot = w->bilinearFlowPlot();
+         EXPECT_TRUE(plot.usable());
+         run.press(plotOf(w, "qtrslp"),
+                   {flowPoint(plot, std::pow(0.1, 0.25)), flowPoint(plot, std::pow(1.5, 0.25))});
+         return Outcome{w->resultLines(),
+                        {w->storagePicks().tBilStart, w->storagePicks().tBilEnd,
+                         w->fractureLines().bilSlope, w->fractureLines().bilDpEnd},
+                        {}};
+     }},
     {"type-curve shift and match point",
      [](ScreensRun& run) {
          QWidget* input = run.screens.open("inp");
