@@ -620,6 +620,16 @@ void ModelAnalysis::startFrom(const ModelEstimate& e) {
             given.emplace_back(name);
         }
     }
+    // The drainage radius and area are the case's (setDefaults) where it has them.
+    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    if (positive(record_.reCart) || positive(record_.re)) {
+        given.emplace_back("re");
+    }
+    if (positive(record_.area)) {
+        for (const char* name : {"xe", "ye", "xw", "yw"}) {
+            given.emplace_back(name);
+        }
+    }
     if (e.well) {
         selectKind(wellKind, kWellChoices, *e.well);
     }

@@ -398,12 +398,14 @@ TEST_F(ModelAnalysisTest, OpenedFromTheOtherScreensWithTheirResults) {
     record.perm = 25;
     record.skinFactor = 1.5;
     record.Cs = 0.003;
+    record.reCart = 1234;  // the drainage radius of the Cartesian plot
     clickListEntry(input, "List1", "Model Analysis");
     screen = screens.find<ModelAnalysis>();
     ASSERT_NE(screen, nullptr);
     EXPECT_DOUBLE_EQ(screen->parameterValues().k, 25);
     EXPECT_DOUBLE_EQ(screen->parameterValues().skin, 1.5);
     EXPECT_DOUBLE_EQ(screen->parameterValues().C, 0.003);
+    EXPECT_DOUBLE_EQ(screen->parameterValues().re, 1234);
     EXPECT_TRUE(screen->model().has_value());
 
     zn1* semilog = screens.open<zn1>();
