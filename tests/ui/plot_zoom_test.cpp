@@ -536,6 +536,14 @@ TEST(PlotZoom, ScreenshotPlotsOfTheExamples) {
     run.press(plotOf(w, "Stor"), {storagePoint(w, 0.006, 12)});
     selectEntry(w, "storpk", "End of Storage");
     run.press(plotOf(w, "Stor"), {storagePoint(w, 0.08, 180)});
+    {
+        PlotSurface* semi = plotOf(w, "semi");
+        const QPointF at = semi->pixelOf(60, 30);
+        QMouseEvent move(QEvent::MouseMove, at, semi->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(semi, &move);
+        saveScreenshot(w, "zn1_semilog_readout");
+    }
     PlotSurface* stor = plotOf(w, "Stor");
     stor->resize(780, 480);
     QApplication::processEvents();
