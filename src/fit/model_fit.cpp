@@ -591,12 +591,19 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
         result.stop = FitStop::Failed;
         result.note = summary.message;
     }
-    if (result.stop == FitStop::Converged) {
+    // A parameter that creeps towards its end may spend every iteration on it: that end, not
+    // the limit, is why the fit stopped.
+    if (result.stop == FitStop::Converged || result.stop == FitStop::IterationLimit) {
         for (int j = 0; j < ms; ++j) {
             const auto J = static_cast<std::size_t>(j);
             const double x = project && j >= piIndex ? u[J + 1] : u[J];
             const double tol = 1e-6 * (1 + std::abs(x));
-            if (x - lowU[J] < tol || highU[J] - x < tol) {
+            // The skin's map never reaches its ends: within 0.01 of one is at it.
+            const Slot& s = search.slots[J];
+            const double value = fromSearch(s, x);
+            const bool skinAtEnd = s.transform == Transform::Skin &&
+                                   (value - kSkinLow < 0.01 || kSkinHigh - value < 0.01);
+            if (x - lowU[J] < tol || highU[J] - x < tol || skinAtEnd) {
                 result.stop = FitStop::AtBound;
                 result.boundParameter = search.slots[J].name;
                 break;

@@ -515,6 +515,26 @@ TEST(ModelFit, TheWindowAndExcludedPointsChooseThePointsAndACancelStopsUnconverg
     EXPECT_FALSE(parameter(cancelled.value(), "k").low);
 }
 
+// A skin at the end of its range is reported as the bound it ran into, without intervals; the
+// skin's map only comes near its end, never onto it.
+TEST(ModelFit, ASkinDrivenToItsEndStopsAtABound) {
+    ModelParameters p = homogeneous();
+    p.skin = -8;
+    CaseRecord r = buildupCase(24);
+    fillWithModel(r, modelOf({}, p));
+    ModelParameters start = p;
+    start.skin = 0;
+    FitOptions o;
+    o.free = {"k", "skin", "C"};
+    o.maxIterations = 30;
+    const auto fit = fitModel(r, modelOf({}, start), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    EXPECT_EQ(fit.value().stop, FitStop::AtBound) << fitStopName(fit.value().stop);
+    EXPECT_EQ(fit.value().boundParameter, "skin");
+    EXPECT_FALSE(fit.value().converged);
+    EXPECT_FALSE(parameter(fit.value(), "skin").low);
+}
+
 TEST(ModelFit, AFreeInitialPressureIsFoundBesideThePermeability) {
     ModelParameters p = homogeneous();
     p.pi = 3100;
