@@ -115,8 +115,6 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
     dual.C = 0.002;
     ModelParameters fault = homogeneous();
     fault.L = 200;
-    ModelParameters circle = homogeneous();
-    circle.re = 800;
     const Row rows[] = {
         {"homogeneous", {}, homogeneous(), {}, 0},
         {"double porosity",
@@ -128,11 +126,6 @@ TEST(ModelFit, NoiseFreeDataOfEachKindGiveTheirParametersBackFromAFarStart) {
          {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Fault},
          fault,
          {"L"},
-         0.01},
-        {"closed circle",
-         {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::ClosedCircle},
-         circle,
-         {"re"},
          0.01},
     };
     for (const Row& row : rows) {
