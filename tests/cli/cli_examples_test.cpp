@@ -1,6 +1,7 @@
 // The example cases give what examples/README.md says of them, with the commands written there.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -60,11 +61,11 @@ std::vector<std::vector<std::string>> semilogCommands(const std::vector<std::str
     return commands;
 }
 
-// A folder of the running test to run the README's commands in, as from the top of the source
-// tree.
+// A folder of the running test (named by process too: other runs share the temporary folder) to
+// run the README's commands in, as from the top of the source tree.
 std::string treeWithExamples() {
     const fs::path dir = fs::path(testing::TempDir()) /
-                         (std::string("kx_cli_examples_") +
+                         (std::string("kx_cli_examples_") + std::to_string(::getpid()) + "_" +
                           testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
