@@ -115,6 +115,11 @@ std::pair<std::size_t, std::size_t> flattestWindow(const std::vector<Point>& p) 
             after / nAfter < mean - 0.02) {
             continue;
         }
+        // Nor is the bottom of a double porosity's dip, where it rises on both sides.
+        if (nBefore > 0 && nAfter > 0 && before / nBefore > mean + 0.02 &&
+            after / nAfter > mean + 0.02) {
+            continue;
+        }
         if (std::abs(slope) < 0.05 && scatter < 0.02) {
             return {a, b};
         }
