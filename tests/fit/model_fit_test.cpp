@@ -173,6 +173,7 @@ struct KindRow {
     ModelKind kind;
     ModelParameters truth;
     std::vector<std::string> extra;
+    int starts = 1;
 };
 
 void fitsBack(const KindRow& row, int points) {
@@ -188,6 +189,7 @@ void fitsBack(const KindRow& row, int points) {
         o.free.push_back(e);
         setParameter(start, e, valueOf(row.truth, e) * 1.3);
     }
+    o.starts = row.starts;
     const auto fit = fitModel(r, modelOf(row.kind, start), o);
     ASSERT_TRUE(fit.ok()) << row.what << ": " << fit.error();
     const FitResult& f = fit.value();
@@ -233,10 +235,11 @@ TEST(ModelFit, FracturesAndTheClosedCircleGiveTheirParametersBack) {
 }
 
 // Not run by default (--gtest_also_run_disabled_tests runs them): the rectangle's response costs
-// about 2 ms at 16 points and its fit some 900 of them; the channel's pressure is not smooth in
-// L1 at the 0.1 psi level (its fit stops near 7 % off), and the finite-conductivity fracture
-// costs 14 ms a response and ends at the skin's bound. The well's place in the rectangle is
-// given: one well's record cannot tell it from its mirror images.
+// about 2 ms at 16 points and its fit some 900 of them; the finite-conductivity fracture costs
+// 14 ms a response, and from one start its skin runs to the end of its range: five starts find
+// it (70 s). The channel's pressure is not smooth in L1 at the 0.1 psi level: its fit stops 2 %
+// off. The well's place in the rectangle is given: one well's record cannot tell it from its
+// mirror images.
 TEST(ModelFit, DISABLED_TheCostlyKindsGiveTheirParametersBack) {
     ModelParameters finite = fractured();
     finite.fc = 5000;  // 1 in dimensionless conductivity: the bilinear flow shows
@@ -260,7 +263,8 @@ TEST(ModelFit, DISABLED_TheCostlyKindsGiveTheirParametersBack) {
         {"finite conductivity",
          {WellKind::FiniteConductivity, ReservoirKind::Homogeneous, BoundaryKind::Infinite},
          finite,
-         {"xf", "fc"}},
+         {"xf", "fc"},
+         5},
     };
     for (const KindRow& row : rows) {
         fitsBack(row, 16);
