@@ -100,10 +100,10 @@ void printFit(const FitResult& f, std::ostream& out) {
 
 // What `fit --help` adds to the usage line.
 const char* const kFitHelp =
-    "Fits the model to the case's test pressures by least squares, from the start values of\n"
-    "--set (the kinds and names of model), and prints each parameter with its 95 % confidence\n"
-    "interval, the correlation of the free parameters, the RMS residual (psi, or m(p) units),\n"
-    "the points, iterations and seconds, and why the fit stopped.\n"
+    "Fits the model to the case's test pressures (or its log-log plot) by least squares, from\n"
+    "the start values of --set and the plot (the kinds and names of model), and prints each\n"
+    "parameter with its 95 % confidence interval, the correlation of the free parameters, the\n"
+    "RMS residual in its unit, the points, iterations and seconds, and why the fit stopped.\n"
     "  --set        start values; every parameter not set starts where the log-log plot puts\n"
     "               it: C from the unit slope, k and skin from the flattest stretch of the\n"
     "               derivative, omega and lambda from its dip, distances from where it leaves\n"
