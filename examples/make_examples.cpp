@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "case/case_file.h"
+#include "case/flow_constants.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 
@@ -117,7 +118,9 @@ struct Reservoir {
     double S;
     double C;  // bbl/psi
 
-    double tD(double hours) const { return 0.0002637 * k * hours / (phi * mu * ct * rw * rw); }
+    double tD(double hours) const {
+        return flow::kTimeFactor * k * hours / (phi * mu * ct * rw * rw);
+    }
     double CD() const { return 0.8936 * C / (phi * ct * h * rw * rw); }
     double pD(double hours) const { return hours > 0 ? wellPressureD(tD(hours), CD(), S) : 0; }
 };
@@ -172,7 +175,7 @@ CaseRecord oilBuildup(const Reservoir& res, double pi) {
     r.nRate = 1;
     r.qOil[1] = 500;
     r.tRate[1] = 72;
-    const double unit = 141.2 * 500 * r.Bo * r.muo / (res.k * res.h);
+    const double unit = flow::kLiquidDarcy * 500 * r.Bo * r.muo / (res.k * res.h);
     const double tp = 72;
     r.pInit = roundTo(pi - unit * res.pD(tp), 0.1);
     const double pwf = pi - unit * res.pD(tp);
@@ -213,7 +216,7 @@ CaseRecord threeRateDrawdown(const Reservoir& res, double pi) {
         double dp = 0;
         double previous = 0;
         for (int j = 0; j < 3 && start[j] < t; ++j) {
-            dp += (rates[j] - previous) * 141.2 * r.Bo * r.muo / (res.k * res.h) *
+            dp += (rates[j] - previous) * flow::kLiquidDarcy * r.Bo * r.muo / (res.k * res.h) *
                   res.pD(t - start[j]);
             previous = rates[j];
         }
@@ -308,10 +311,10 @@ CaseRecord fracturedDrawdown() {
     r.tRate[1] = 240;
     const double k = 10;
     const double xf = 200;
-    const double unit = 141.2 * 400 * r.Bo * r.muo / (k * r.h);
+    const double unit = flow::kLiquidDarcy * 400 * r.Bo * r.muo / (k * r.h);
     int n = 0;
     for (double t : logTimes(0.002, 240, 8)) {
-        const double tD = 0.0002637 * k * t / (r.phi * r.muo * r.ct * xf * xf);
+        const double tD = flow::kTimeFactor * k * t / (r.phi * r.muo * r.ct * xf * xf);
         const double pD = std::sqrt(M_PI * tD) * std::erf(1 / (2 * std::sqrt(tD))) -
                           0.5 * std::expint(-1 / (4 * tD));
         ++n;
@@ -331,7 +334,7 @@ bool gaugeFile(const std::string& folder, const Reservoir& res, double pi) {
         return false;
     }
     std::fprintf(f, "Elapsed time (hr),Pressure (psia)\r\n");
-    const double unit = 141.2 * 500 * 1.25 * 1.2 / (res.k * res.h);
+    const double unit = flow::kLiquidDarcy * 500 * 1.25 * 1.2 / (res.k * res.h);
     const double tp = 72;
     const double pwf = pi - unit * res.pD(tp);
     unsigned noise = 12345;

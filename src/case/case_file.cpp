@@ -18,6 +18,7 @@
 
 #include "case/fluid_rules.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 
 namespace {
@@ -117,7 +118,7 @@ std::string caseFileText(const CaseRecord& r) {
     if (isGasPseudopressure(r.fluidCode)) {
         record(out, {fileNumber(r.gasGravity), fileNumber(r.Tres)});
     }
-    const int nRate = std::clamp<int>(r.nRate, 0, kMaxRates);
+    const int nRate = rateCount(r);
     std::string props[] = {flag(nRate),
                            fileNumber(r.muo),
                            fileNumber(r.Bo),
@@ -145,7 +146,7 @@ std::string caseFileText(const CaseRecord& r) {
             record(out, {fileNumber(r.qOil[j]), fileNumber(duration)});
         }
     }
-    const int nTest = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int nTest = testPointCount(r);
     for (int i = 1; i <= nTest; ++i) {
         double t = r.testMinutes == 1 ? r.tTest[i] * units::kMinutesPerHour : r.tTest[i];
         record(out, {fileNumber(t), fileNumber(r.pTest[i])});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -30,3 +31,9 @@ std::string formatPicture(double value, std::string_view picture);
 // no zero before the point below 1, exponent form only where needed. A value that rounds below
 // kSmallestNumber is written as 0, so what is written is what numericValue reads.
 std::string numberText(double value);
+
+// A value a quantity can stand on (a time, a rate, a permeability): above zero and finite, so
+// neither NaN nor infinity passes.
+inline bool positiveFinite(double x) {
+    return std::isfinite(x) && x > 0;
+}

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "case/case_record.h"
+#include "case/record_counts.h"
 #include "cli/cli.h"
 #include "cli/cli_command.h"
 
@@ -14,7 +15,7 @@ int prepareCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     out << "time,dp,derivative,semilog_x,semilog_y,loglog_valid,semilog_valid\n";
     // The derivative points are the valid log-log points that got one, in slot order.
     int k = 1;
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     for (int i = 1; i <= n; ++i) {
         const bool ll = r.llValid[i] != 0;
         const bool semi = r.semiValid[i] != 0;

@@ -7,14 +7,12 @@
 #include <limits>
 #include <utility>
 
+#include "case/numbers.h"
+#include "case/record_counts.h"
 #include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
-
-bool positiveFinite(double x) {
-    return std::isfinite(x) && x > 0;
-}
 
 // The history as deconvolution sees it: rate steps (rates divided by the reference rate) and the
 // points with their times from the start of the first period.
@@ -40,7 +38,7 @@ Result<Setup> setupOf(const CaseRecord& r, const std::optional<double>& referenc
     Setup s;
     s.shutIn = r.shutIn == 1;
     s.direction = r.injection == 1 ? -1.0 : 1.0;
-    const int nr = std::clamp<int>(r.nRate, 0, kMaxRates);
+    const int nr = rateCount(r);
     std::vector<double> rates;
     s.periodStart.push_back(0);
     s.periodEnd.push_back(0);
@@ -104,7 +102,7 @@ Result<Setup> setupOf(const CaseRecord& r, const std::optional<double>& referenc
         pseudopressureTransform(m);
     }
     const double origin = s.shutIn ? s.periodStart.back() : 0;
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     for (int i = 1; i <= n; ++i) {
         const double t = r.tTest[i] + origin;
         const double p = pseudo ? m.mpTest[i] : r.pTest[i];
@@ -408,7 +406,7 @@ int deconvolutionPeriods(const CaseRecord& r) {
     if (s) {
         return s.value().periods;
     }
-    const int nr = std::clamp<int>(r.nRate, 0, kMaxRates);
+    const int nr = rateCount(r);
     return nr + (r.shutIn == 1 && nr > 0 ? 1 : 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "case/numbers.h"
 #include "case/units.h"
 
 namespace {
@@ -24,10 +25,6 @@ constexpr double kBgFactor = 5.035;         // RVB/MCF per (deg R / psia)
 constexpr double kDensityFactor = 0.00752;  // g/cc from M / Bg
 // lb/lb-mol, apparent weight per unit gravity; the PVT screen's correlations take 28.9.
 constexpr double kAirMolecularWeight = 28.8;
-
-bool positiveFinite(double x) {
-    return std::isfinite(x) && x > 0;
-}
 
 struct HallYarborough {
     double A, B, C, D, E, F2, Ppr;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "case/numbers.h"
+#include "case/record_counts.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
@@ -25,17 +27,6 @@ const double kLn10 = std::log(10.0);
 
 double log10Of(double x) {
     return std::log(x) / kLn10;
-}
-
-bool positiveFinite(double x) {
-    return std::isfinite(x) && x > 0;
-}
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
-int rateCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nRate, 0, kMaxRates);
 }
 
 bool pseudopressure(const CaseRecord& r) {
@@ -84,7 +75,7 @@ void setLogLog(CaseRecord& r, int i, double tEq, double dp) {
 }
 
 void singleRate(CaseRecord& r) {
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     for (int i = 1; i <= n; ++i) {
         if (!analysable(r)) {
             clearLogLog(r, i);
@@ -104,7 +95,7 @@ void singleRate(CaseRecord& r) {
 // Superposition equivalent time of a flowing test with several rates. Returns false when an
 // equivalent time falls below kMinEquivalentTime (or is not finite): the caller falls back.
 bool multirate(CaseRecord& r) {
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     const int nr = rateCount(r);
     const auto& q = r.qOil;
     for (int i = 1; i <= n; ++i) {
@@ -174,7 +165,7 @@ bool multirate(CaseRecord& r) {
 
 // The derivative of the record's valid log-log points, in slot order.
 void derivative(CaseRecord& r) {
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     std::vector<int> slot;
     std::vector<double> t;
     std::vector<double> dp;
@@ -197,7 +188,7 @@ void derivative(CaseRecord& r) {
 }
 
 void semilogValues(CaseRecord& r) {
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     const int nr = rateCount(r);
     const auto& q = r.qOil;
     for (int i = 1; i <= n; ++i) {
@@ -281,7 +272,7 @@ void semilogValues(CaseRecord& r) {
 }
 
 void widenExtents(CaseRecord& r) {
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         const double p = r.pTest[i];
         if (std::isfinite(p)) {
             r.pMax = std::max(r.pMax, p);

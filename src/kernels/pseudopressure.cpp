@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "case/record_counts.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 
@@ -25,7 +26,7 @@ double integrand(const CaseRecord& r, double p) {
 }  // namespace
 
 void pseudopressureTransform(CaseRecord& r) {
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     TestArray pressure{};
     pressure[0] = r.pInit;
     for (int i = 1; i <= n; ++i) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "kernels/plot_data.h"
 #include "plot/axes.h"
 #include "plot/framed_canvas.h"
@@ -12,10 +13,6 @@
 #include "semilog/storage_plot.h"
 
 namespace {
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
 
 double plottedValue(const CaseRecord& r, int i) {
     return isGasPseudopressure(r.fluidCode) ? r.mpTest[i] : r.pTest[i];
@@ -86,7 +83,7 @@ struct RateStep {
 
 std::vector<RateStep> rateSteps(const CaseRecord& r) {
     std::vector<RateStep> steps;
-    const int n = std::clamp<int>(r.nRate, 0, kMaxRates);
+    const int n = rateCount(r);
     double start = 0;
     for (int j = 1; j <= n; ++j) {
         const double end = start + std::max(0.0, r.tRate[j]);
@@ -115,7 +112,7 @@ double historyTime(const CaseRecord& r, double t) {
 ModelCurves modelCurves(const ModelResponse& response) {
     ModelCurves c;
     const CaseRecord& p = response.prepared;
-    const int n = pointCount(p);
+    const int n = testPointCount(p);
     // The log-log arrays are in time order: sorted in the multirate method, in entry order
     // (ascending times) otherwise.
     for (int s = 1; s <= n; ++s) {
@@ -124,7 +121,7 @@ ModelCurves modelCurves(const ModelResponse& response) {
             c.pressure.y.push_back(p.logDp[s]);
         }
     }
-    const int nDer = std::clamp<int>(p.nDer, 0, kMaxTestPoints);
+    const int nDer = derivativeCount(p);
     for (int s = 1; s <= nDer; ++s) {
         c.derivative.x.push_back(p.logTDer[s]);
         c.derivative.y.push_back(p.logDer[s]);
@@ -147,7 +144,7 @@ ModelCurves modelCurves(const ModelResponse& response) {
 
 PointSlots pointSlots(const CaseRecord& r) {
     PointSlots out;
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     out.loglog.assign(n, 0);
     out.semilog.assign(n, 0);
     const bool sorted = r.llRateNormalised == 1;
@@ -225,7 +222,7 @@ HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
     writeAt(canvas, 30, 69, "Pressure History");
 
     // Time runs from the start of the first rate period to the last test point.
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     double tMax = historyEnd(r);
     double pLo = std::numeric_limits<double>::infinity();
     double pHi = -pLo;
@@ -370,7 +367,7 @@ HistoryScale drawModelHistory(Canvas& canvas, const ModelPlotInput& in) {
 std::optional<PlotPoint> testPointOnPlot(ModelPlot plot, const ModelPlotInput& in,
                                          const ModelPlotScales& scales, int i) {
     const CaseRecord& r = *in.data;
-    if (i < 1 || i > pointCount(r)) {
+    if (i < 1 || i > testPointCount(r)) {
         return std::nullopt;
     }
     const auto at = static_cast<std::size_t>(i - 1);
@@ -419,7 +416,7 @@ std::optional<int> testPointNear(ModelPlot plot, const ModelPlotInput& in,
                                  const ModelPlotScales& scales, PlotPoint at, double tolerance) {
     std::optional<int> best;
     double bestDistance = tolerance;
-    for (int i = 1; i <= pointCount(*in.data); ++i) {
+    for (int i = 1; i <= testPointCount(*in.data); ++i) {
         if (auto p = testPointOnPlot(plot, in, scales, i)) {
             const double d = std::hypot(p->x - at.x, p->y - at.y);
             if (d <= bestDistance) {

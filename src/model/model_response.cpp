@@ -9,25 +9,15 @@
 #include <string>
 #include <utility>
 
+#include "case/flow_constants.h"
+#include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 #include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
-
-// Darcy's law in oilfield units (Earlougher 1977): tD = 0.0002637 k t / (phi mu ct rw^2) with t
-// in hours, pD = k h dp / (141.2 q B mu), CD = 0.8936 C / (phi ct h rw^2).
-constexpr double kTimeFactor = 0.0002637;
-constexpr double kLiquidDarcy = 141.2;
-constexpr double kStorageFactor = 0.8936;
-// Real gas in m(p) (Al-Hussainy, Ramey and Crawford 1966): pD = k h dm / (1422 q T), q MCF/day,
-// T deg R, m in psi^2/cp.
-constexpr double kGasDarcy = 1422;
-
-bool positiveFinite(double x) {
-    return std::isfinite(x) && x > 0;
-}
 
 // A rate step: from `start` hours on, the rate differs from the one before by dq.
 struct RateStep {
@@ -42,7 +32,7 @@ struct History {
 
 Result<History> rateHistory(const CaseRecord& r) {
     History h;
-    const int nr = std::clamp<int>(r.nRate, 0, kMaxRates);
+    const int nr = rateCount(r);
     double previous = 0;
     double start = 0;
     if (nr > 0) {
@@ -155,15 +145,12 @@ void findSlots(ModelResponse& out) {
     }
 }
 
-// 948 phi mu ct / k, h per ft^2 (Lee 1982).
-constexpr double kInvestigationFactor = 948;
-
 ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g) {
     ModelResults out;
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     if (n > 0 && r.tTest[n] > 0) {
         out.radiusOfInvestigation =
-            std::sqrt(m.p.k * r.tTest[n] / (kInvestigationFactor * r.phi * r.muo * r.ct));
+            std::sqrt(m.p.k * r.tTest[n] / (flow::kInvestigationFactor * r.phi * r.muo * r.ct));
     }
     const InversionChoice talbot{InversionMethod::Talbot};
     const ModelInverter with(g.dimensionless, talbot);
@@ -281,9 +268,9 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
         }
     }
     g.radius = r.rw * std::exp(-std::min(m.p.skin, 0.0));
-    g.tDPerHour = kTimeFactor * m.p.k / (r.phi * r.muo * r.ct * g.radius * g.radius);
+    g.tDPerHour = flow::kTimeFactor * m.p.k / (r.phi * r.muo * r.ct * g.radius * g.radius);
     g.dimensionless.kind = m.kind;
-    g.dimensionless.CD = kStorageFactor * m.p.C / (r.phi * r.ct * r.h * g.radius * g.radius);
+    g.dimensionless.CD = flow::kStorageFactor * m.p.C / (r.phi * r.ct * r.h * g.radius * g.radius);
     g.dimensionless.skin = std::max(m.p.skin, 0.0);
     // Image wells stand for the boundaries as line sources: each boundary at least this many
     // working radii from the well.
@@ -332,9 +319,9 @@ Result<ModelGroups> modelGroups(const CaseRecord& r, const Model& m) {
         // lambda is defined on rw; on the working radius it scales with the radius squared.
         d.lambda = m.p.lambda * (unit / r.rw) * (unit / r.rw);
     }
-    g.unitPerRate = g.pseudopressure ? kGasDarcy * (r.Tres + units::kRankineOffset) /
+    g.unitPerRate = g.pseudopressure ? flow::kGasDarcy * (r.Tres + units::kRankineOffset) /
                                            (m.p.k * r.h) / units::kPseudopressureUnit
-                                     : kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);
+                                     : flow::kLiquidDarcy * r.Bo * r.muo / (m.p.k * r.h);
     if (!positiveFinite(g.tDPerHour) || !std::isfinite(g.dimensionless.CD) ||
         !positiveFinite(g.unitPerRate)) {
         return Result<ModelGroups>::failure("The model's groups are out of range for this case.");
@@ -361,7 +348,7 @@ Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
         return Result<ModelResponse>::failure(
             "The model needs the initial pressure: set pi, or the case's pressure at the start.");
     }
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
 
     // Slot 0 is the start of the test. Every elapsed time since a rate step, once: the
     // inversions are shared by all steps and points.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "fit/model_pick.h"
 #include "kernels/plot_data.h"
 #include "model/model_response.h"
@@ -298,10 +299,9 @@ std::vector<std::string> modelPage(CaseRecord& r, const ModelPick& pick, Painter
             last = p;
         }
     };
-    const int n = std::clamp<int>(m.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(m);
     polyline(m.logTeq.data(), m.logDp.data(), m.llValid.data(), n, kModelPressure);
-    polyline(m.logTDer.data(), m.logDer.data(), nullptr, std::clamp<int>(m.nDer, 0, kMaxTestPoints),
-             kModelDerivative);
+    polyline(m.logTDer.data(), m.logDer.data(), nullptr, derivativeCount(m), kModelDerivative);
     framed.setDrawWidth(1);
     c.setPenColour(kModelPressure);
     c.setTextPosition(-23, 15);

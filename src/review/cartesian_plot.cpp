@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 #include "plot/axes.h"
 #include "plot/framed_canvas.h"
 
 namespace {
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
 
 std::string noRadius(std::string_view why) {
     return "No drainage radius: " + std::string(why);
@@ -43,7 +40,7 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
 // the radius depends on the pressure only through the gas viscosity, which changes slowly.
 std::optional<double> pressureAtPseudopressure(const CaseRecord& r, double m) {
     std::vector<std::pair<double, double>> pairs;  // (m, p)
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         const double p = r.pTest[i];
         const double mp = r.mpTest[i];
         if (std::isfinite(p) && std::isfinite(mp) && p > 0 && mp > 0) {
@@ -163,7 +160,7 @@ void CartesianPlot::redraw(Canvas& canvas, CaseRecord& r) {
 
     // The range starts from the first point rather than from fixed guesses, so values of any
     // size set it.
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     double tMax = 0;
     double vMin = 0;
     double vMax = 0;
@@ -261,7 +258,7 @@ void CartesianPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
     if (!usable()) {
         return;
     }
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     const TestArray& values = isGasPseudopressure(r.fluidCode) ? r.mpTest : r.pTest;
     const std::span<const double> ts(r.tTest.data() + 1, static_cast<std::size_t>(n));
     const std::span<const double> vs(values.data() + 1, static_cast<std::size_t>(n));

@@ -8,22 +8,15 @@
 #include "case/case_file.h"
 #include "case/numbers.h"
 #include "case/rate_history.h"
+#include "case/record_counts.h"
 #include "kernels/pseudopressure.h"
 
 namespace {
 
-int testCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
-
-int rateCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nRate, 0, kMaxRates);
-}
-
 int dataCount(const CaseRecord& r, ReviewTable table) {
     switch (table) {
         case ReviewTable::TestPoints:
-            return testCount(r);
+            return testPointCount(r);
         case ReviewTable::Rates:
             return rateCount(r);
         case ReviewTable::GasWater:
@@ -262,7 +255,7 @@ GridContent testPointGrid(const CaseRecord& r) {
         g.cells[0].push_back("m(p)*1E6");
         g.cells[1].push_back("psi*psi/cp");
     }
-    for (int i = 1; i <= testCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         std::vector<std::string> row{timeCellText(r.tTest[i], "###.##"),
                                      formatPicture(r.pTest[i], "#####.#")};
         if (mp) {
@@ -406,7 +399,7 @@ void TestDataEditor::cancel() {
 
 bool TestDataEditor::selectedTestRow(const CaseRecord& r) const {
     return activeTable_ == ReviewTable::TestPoints && editRow_ >= kHeaderRows &&
-           editRow_ <= testCount(r) + 1;
+           editRow_ <= testPointCount(r) + 1;
 }
 
 TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
@@ -419,7 +412,7 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
         if (!selectedTestRow(r)) {
             return out;
         }
-        const int n = testCount(r);
+        const int n = testPointCount(r);
         // m(p) moves with its point: the values stay exactly those of their pressures.
         for (int i = editRow_; i <= n; ++i) {
             r.tTest[i - 1] = r.tTest[i];
@@ -438,7 +431,7 @@ TestDataEditor::KeyResult TestDataEditor::key(CaseRecord& r, int keyCode) {
         if (!selectedTestRow(r)) {
             return out;
         }
-        const int n = testCount(r);
+        const int n = testPointCount(r);
         if (n >= kMaxTestPoints) {
             out.refusal = kMaxTestPointsMessage;
             return out;
@@ -469,7 +462,7 @@ TestDataEditor::KeyResult TestDataEditor::paste(CaseRecord& r, std::string_view 
         return out;
     }
     const PastedRows& rows = parsed.value();
-    const int n = testCount(r);
+    const int n = testPointCount(r);
     const int count = static_cast<int>(rows.t.size());
     const TestPoints before = pointsOf(r);
     TestPoints next = before;

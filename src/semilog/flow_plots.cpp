@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "case/record_counts.h"
 #include "plot/framed_canvas.h"
 
 namespace {
@@ -23,10 +24,6 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.text(s);
 }
 
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
-
 double rootOfTime(FlowRegime regime, double t) {
     return regime == FlowRegime::Linear ? std::sqrt(t) : std::sqrt(std::sqrt(t));
 }
@@ -40,7 +37,7 @@ WindowPoints windowPoints(const CaseRecord& r, FlowRegime regime, double tStart,
     }
     const bool pseudopressure = isGasPseudopressure(r.fluidCode);
     const double start = pseudopressure ? r.mpInit : r.pInit;
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         const double t = r.tTest[i];
         if (!(t > tStart && t < tEnd) || !(t > 0) || !std::isfinite(t)) {
             continue;

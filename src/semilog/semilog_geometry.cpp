@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "case/flow_constants.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 
@@ -14,8 +16,6 @@ constexpr double kFrameWidth = 100;
 constexpr double kFrameHeight = 60;
 // A rate period adds a superposition term only to times later than its start by this (hours).
 constexpr double kMinSuperpositionDelay = 0.00001;
-// Radius of investigation in oilfield units: sqrt(k t / (948 phi mu ct)), 1 / sqrt(948) = 0.032.
-constexpr double kInvestigationFactor = 0.032;
 
 const double kLn10 = std::log(10.0);
 
@@ -23,23 +23,11 @@ double log10Of(double x) {
     return std::log(x) / kLn10;
 }
 
-bool positiveFinite(double x) {
-    return std::isfinite(x) && x > 0;
-}
-
 std::optional<double> finiteValue(double x) {
     if (!std::isfinite(x)) {
         return std::nullopt;
     }
     return x;
-}
-
-int rateCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nRate, 0, kMaxRates);
-}
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
 }
 
 bool superposition(const CaseRecord& r) {
@@ -88,7 +76,7 @@ std::optional<double> flowingSuperposition(const CaseRecord& r, double dt) {
 std::optional<double> searchTestPoints(const CaseRecord& r, double X) {
     const bool falling = shutIn(r);
     std::optional<double> previous;
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         const std::optional<double> f = semilogTimeValue(r, r.tTest[i]);
         if (previous && f) {
             const double a = *previous;
@@ -306,8 +294,8 @@ InvestigationRadius radiusOfInvestigation(const CaseRecord& r, double dt) {
         }
     }
     const double t = positiveFinite(dt) ? dt : 0.0;
-    const double radius =
-        kInvestigationFactor * std::sqrt(std::max(r.perm, 0.0) * t / (r.phi * r.muo * r.ct));
+    const double radius = flow::kInvestigationRootFactor *
+                          std::sqrt(std::max(r.perm, 0.0) * t / (r.phi * r.muo * r.ct));
     if (!std::isfinite(radius)) {
         return {std::nullopt, "No radius of investigation at that time."};
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "plot/axes.h"
 
 namespace {
@@ -13,10 +14,6 @@ namespace {
 void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.setTextPosition(x, y);
     canvas.text(s);
-}
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
 }
 
 bool superposition(const CaseRecord& r) {
@@ -30,7 +27,7 @@ bool distinctPoints(const CaseRecord& r) {
     double y = 0;
     bool xDiffers = false;
     bool yDiffers = false;
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         if (!r.semiValid[i]) {
             continue;
         }
@@ -221,7 +218,7 @@ void SemilogPlot::replotPoints(Canvas& canvas, const CaseRecord& r) const {
         return;
     }
     canvas.setDrawWidth(2);
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         if (r.semiValid[i]) {
             canvas.point(scale_.xOf(r.xSemi[i]), scale_.yOf(r.ySemi[i]), colours::kBlue);
         }

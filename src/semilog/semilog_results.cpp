@@ -5,30 +5,23 @@
 #include <initializer_list>
 #include <utility>
 
+#include "case/flow_constants.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 #include "kernels/gas.h"
 
 namespace {
 
-// Radial flow in oilfield units: the semilog slope is 162.6 q B mu / (k h) psi per cycle, and
-// 1637 q T / (k h) psi^2/cp per cycle for gas in m(p) (q MCF/day, T deg R).
-constexpr double kSemilogFactor = 162.6;
-constexpr double kGasSemilogFactor = 1637;
-// The pressure units of Darcy flow, 141.2 q B mu / (k h) psi and 1422 q T / (k h) psi^2/cp: their
-// ratio turns q B mu of a liquid relation into q T of its m(p) form.
-constexpr double kLiquidDarcy = 141.2;
-constexpr double kGasDarcy = 1422;
+// The constants of radial flow are in case/flow_constants.h; the ratio of its two Darcy units,
+// 1422 / 141.2, turns q B mu of a liquid relation into q T of its m(p) form.
 using units::kPseudopressureUnit;
 using units::kRankineOffset;
 
-// Linear flow of an infinite-conductivity fracture, 4.064 / sqrt(162.6) once k is taken from the
-// semilog slope; bilinear flow (Cinco-Ley and Samaniego), its end, and the fracture skin 1/141.2.
-constexpr double kLinearFlowFactor = 0.3187;
-constexpr double kBilinearFlowFactor = 44.1;
+// The fracture conductivity from the end of bilinear flow (Cinco-Ley and Samaniego), and the
+// least conductivity whose half-length the linear-flow line gives.
 constexpr double kFcdFactor = 194.9;
 constexpr double kMinFcdForHalfLength = 3;
-constexpr double kFractureSkinFactor = 0.00708;
 
 // The semilog correction of a fracture in a closed square by the half-length ratio xf / xe.
 constexpr double kFirstFactor = 0.6;
@@ -38,26 +31,17 @@ constexpr double kFactorExponent = -1.3845;
 constexpr double kFactorRatioBreak = 0.62;
 constexpr double kLongFractureFactor = 0.3186;
 
-constexpr double kSkinFactor = 1.151;  // ln 10 / 2
-constexpr double kSkinConstant = 3.23;
-constexpr double kSkinDrop = 0.87;  // 2 x 0.434: skin pressure drop 0.87 m s
-constexpr double kLog10e = 0.434;
-
 // Beginning and end of the semilog straight line of a buildup: 18.9 phi ct re^2 / lambda hours,
 // and twenty times that.
 constexpr double kLineStartFactor = 18.9;
 constexpr double kLineEndRatio = 20;
 constexpr Rgb kLineMarkerColour{255, 0, 0};
 
-// Dimensionless time on the drainage area, 0.000264 lambda t / (phi ct A), and the time to
-// pseudo-steady state at tDA 0.1 (3792 = 1 / 0.000264).
-constexpr double kAreaTimeFactor = 0.000264;
-constexpr double kPssTimeFactor = 3792;
+// Dimensionless time on the drainage area, 0.000264 lambda t / (phi ct A); pseudo-steady state
+// starts at tDA 0.1.
 constexpr double kPssAreaTime = 0.1;
-// Dietz: the circle's shape factor, and log10(4 / 1.781) of the pseudo-steady-state drawdown.
+// Dietz: the circle's shape factor.
 constexpr double kCircleShapeFactor = 31.62;
-constexpr double kDietzSkin = 0.868;
-constexpr double kDietzConstant = 0.351;
 
 // The MBH dimensionless pressure of a centred well in a square, as fits in L = log10(tDA).
 double mbhBuildup(double tDA, double L) {
@@ -83,10 +67,6 @@ double mbhFalloff(double tDA, double L) {
 constexpr int kTableRows = 50;
 constexpr double kTableStep = 50;  // psi
 
-bool positive(double v) {
-    return std::isfinite(v) && v > 0;
-}
-
 struct Input {
     double value;
     const char* name;
@@ -95,7 +75,7 @@ struct Input {
 // The first input that is not a positive number, said plainly ("net pay is 0").
 std::optional<std::string> unusable(std::initializer_list<Input> inputs) {
     for (const Input& in : inputs) {
-        if (positive(in.value)) {
+        if (positiveFinite(in.value)) {
             continue;
         }
         if (std::isfinite(in.value) && in.value < 0) {
@@ -104,13 +84,6 @@ std::optional<std::string> unusable(std::initializer_list<Input> inputs) {
         return std::string(in.name) + " is 0";
     }
     return std::nullopt;
-}
-
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
-int lastRate(const CaseRecord& r) {
-    return std::clamp<int>(r.nRate, 0, kMaxRates);
 }
 
 // A computed value: the value, or why there is none.
@@ -217,7 +190,7 @@ Analysis::FlowTerms Analysis::flowTerms() const {
             {{q, "rate"}, {r_.Tres, "reservoir temperature"}, {r_.muo, "gas viscosity"}})) {
         return {0, 1, *why};
     }
-    return {kGasDarcy / kLiquidDarcy * q * T / r_.muo, kPseudopressureUnit, {}};
+    return {flow::kGasDarcy / flow::kLiquidDarcy * q * T / r_.muo, kPseudopressureUnit, {}};
 }
 
 SemilogResults Analysis::run() {
@@ -226,15 +199,15 @@ SemilogResults Analysis::run() {
                            ? lineSlope(line_.start, line_.end, scale.xScale, scale.yScale)
                            : std::nullopt;
     // xe: half the side of the square of the drainage area, or the Cartesian drainage radius.
-    out_.xe = positive(r_.area) ? 0.5 * std::sqrt(r_.area) : 0;
-    if (positive(r_.reCart)) {
+    out_.xe = positiveFinite(r_.area) ? 0.5 * std::sqrt(r_.area) : 0;
+    if (positiveFinite(r_.reCart)) {
         out_.xe = r_.reCart;
     }
     if (!slope || *slope == 0) {
         explain("Semilog Line", !scale.usable() ? "the plot has no scale"
                                 : !slope        ? "vertical, no slope; pick it again"
                                                 : "flat, no slope; pick it again");
-        if (positive(r_.reCart)) {
+        if (positiveFinite(r_.reCart)) {
             write("Drainage radius", r_.reCart, "####.", " ft.");
         }
         return out_;
@@ -249,7 +222,7 @@ SemilogResults Analysis::run() {
     permeabilities();
     mobility();
     bilinearFlow();
-    if (positive(r_.reCart)) {
+    if (positiveFinite(r_.reCart)) {
         write("Drainage radius", r_.reCart, "####.", " ft.");
     }
     permeabilityLines();
@@ -295,7 +268,7 @@ void Analysis::linearFlow() {
     }
     const double u = terms.unit;
     auto xfOf = [&](double F) {
-        return kLinearFlowFactor / (fr_.linSlope * u) *
+        return flow::kLinearFlowFactor / (fr_.linSlope * u) *
                std::sqrt(m_ * u * terms.qB / (r_.phi * r_.ct * r_.h * F));
     };
     double F = 1;
@@ -331,14 +304,14 @@ void Analysis::linearFlow() {
 }
 
 void Analysis::permeabilities() {
-    const int n = lastRate(r_);
+    const int n = rateCount(r_);
     // 162.6 q mu B F / (m h), or why not.
     auto phase = [&](double q, double mu, double B, const char* muName,
                      const char* bName) -> Value {
         if (auto why = unusable({{mu, muName}, {B, bName}})) {
             return Value::none(*why);
         }
-        return Value::of(kSemilogFactor * std::abs(q) * mu * B * F_ / (m_ * r_.h));
+        return Value::of(flow::kSemilogFactor * std::abs(q) * mu * B * F_ / (m_ * r_.h));
     };
     if (auto why = unusable({{r_.h, "net pay"}})) {
         perm_ = Value::none(*why);
@@ -349,8 +322,8 @@ void Analysis::permeabilities() {
         if (auto w = unusable({{std::abs(r_.qLast), "rate"}, {r_.Tres, "reservoir temperature"}})) {
             perm_ = Value::none(*w);
         } else {
-            perm_ = Value::of(kGasSemilogFactor * std::abs(r_.qLast) * (r_.Tres + kRankineOffset) *
-                              F_ / (m_ * r_.h) / kPseudopressureUnit);
+            perm_ = Value::of(flow::kGasSemilogFactor * std::abs(r_.qLast) *
+                              (r_.Tres + kRankineOffset) * F_ / (m_ * r_.h) / kPseudopressureUnit);
         }
     } else if (isSinglePhase(code)) {
         perm_ = r_.qLast == 0
@@ -411,7 +384,7 @@ void Analysis::mobility() {
     if (kg_ && *kg_ > 0) {
         lam += *kg_ / r_.mug;
     }
-    lam_ = positive(lam) ? Value::of(lam) : Value::none("no permeability");
+    lam_ = positiveFinite(lam) ? Value::of(lam) : Value::none("no permeability");
 }
 
 void Analysis::bilinearFlow() {
@@ -438,7 +411,7 @@ void Analysis::bilinearFlow() {
     const double lam = *lam_;
     // The published relation dp = 44.1 q B mu / (h sqrt(kf w) (phi mu ct k)^0.25) t^0.25 with
     // lambda = k / mu.
-    const double root = kBilinearFlowFactor * terms.qB /
+    const double root = flow::kBilinearFlowFactor * terms.qB /
                         (fr_.bilSlope * u * r_.h * std::pow(r_.phi * r_.ct * lam, 0.25));
     const Value kfw = Value::of(r_.muo * root * root);
     write("Fracture Capacity", kfw, "####.", " md-ft.");
@@ -478,13 +451,13 @@ void Analysis::permeabilityLines() {
 }
 
 void Analysis::lineMarkers() {
-    if (!shutIn() || injection() || !positive(r_.re) || !lam_ || !positive(r_.phi) ||
-        !positive(r_.ct)) {
+    if (!shutIn() || injection() || !positiveFinite(r_.re) || !lam_ || !positiveFinite(r_.phi) ||
+        !positiveFinite(r_.ct)) {
         return;
     }
     const double ta = kLineStartFactor * r_.phi * r_.ct * r_.re * r_.re / *lam_;
     auto plotX = [&](double dt) -> std::optional<double> {
-        return positive(dt) ? semilogPlotX(r_, line_.scale, dt) : std::nullopt;
+        return positiveFinite(dt) ? semilogPlotX(r_, line_.scale, dt) : std::nullopt;
     };
     out_.startMarkerX = plotX(ta);
     out_.endMarkerX = plotX(kLineEndRatio * ta);
@@ -519,7 +492,7 @@ void Analysis::skin() {
         why = unusable(
             {{r_.phi, "porosity"}, {r_.ct, "total compressibility"}, {r_.rw, "wellbore radius"}});
     }
-    if (!why && shutIn() && !positive(r_.tp)) {
+    if (!why && shutIn() && !positiveFinite(r_.tp)) {
         why = "producing time is 0";
     }
     if (!why && (shutIn() || singleRateFlowing()) && !dp1_) {
@@ -533,11 +506,12 @@ void Analysis::skin() {
     const double D = std::log10(*lam_ / (r_.phi * r_.ct * r_.rw * r_.rw));
     double s = 0;
     if (!shutIn() && !singleRateFlowing()) {
-        s = kSkinFactor * (p0_ / m_ - D + kSkinConstant);
+        s = flow::kSkinFactor * (p0_ / m_ - D + flow::kSkinConstant);
     } else if (!shutIn()) {
-        s = kSkinFactor * (*dp1_ * F_ / m_ - D + kSkinConstant);
+        s = flow::kSkinFactor * (*dp1_ * F_ / m_ - D + flow::kSkinConstant);
     } else {
-        s = kSkinFactor * (*dp1_ * F_ / m_ - D + kSkinConstant + std::log10((r_.tp + 1) / r_.tp));
+        s = flow::kSkinFactor *
+            (*dp1_ * F_ / m_ - D + flow::kSkinConstant + std::log10((r_.tp + 1) / r_.tp));
     }
     skin_ = Value::of(s);
     write(label, skin_, "##.##", "");
@@ -557,7 +531,7 @@ void Analysis::fractureSkin() {
         return;
     }
     const FlowTerms terms = flowTerms();
-    write(label, *skin_ - kFractureSkinFactor * *lam_ * r_.h * dpi_ * terms.unit / terms.qB,
+    write(label, *skin_ - flow::kFractureSkinFactor * *lam_ * r_.h * dpi_ * terms.unit / terms.qB,
           "##.##", "");
 }
 
@@ -578,7 +552,7 @@ void Analysis::efficiency(const Value& drop) {
     } else if (*drop == 0) {
         explain(label, "no pressure drop (average equals start pressure)");
     } else {
-        const Value e = Value::of((*drop - kSkinDrop * m_ * *skin_) / *drop);
+        const Value e = Value::of((*drop - flow::kSkinDrop * m_ * *skin_) / *drop);
         out_.flowEfficiency = e.v;
         write(label, e ? Value::of(100 * *e) : e, "###.##", "%");
     }
@@ -586,7 +560,7 @@ void Analysis::efficiency(const Value& drop) {
 
 void Analysis::shutInAverages() {
     const double start = startLevel();
-    if (!positive(r_.re)) {
+    if (!positiveFinite(r_.re)) {
         if (!injection()) {
             efficiency(Value::of(p0_ - start));
         }
@@ -606,11 +580,11 @@ void Analysis::shutInAverages() {
     if (why) {
         explain(mbhLabel, *why);
     } else {
-        const double tDA = kAreaTimeFactor * *lam_ * r_.tp / (r_.phi * r_.ct * r_.area);
+        const double tDA = flow::kRoundedTimeFactor * *lam_ * r_.tp / (r_.phi * r_.ct * r_.area);
         const double L = std::log10(tDA);
         // In the analysed unit: psia, or m(p) for gas.
-        const double mbar = injection() ? p0_ + kLog10e * m_ * mbhFalloff(tDA, L)
-                                        : p0_ - kLog10e * m_ * mbhBuildup(tDA, L);
+        const double mbar = injection() ? p0_ + flow::kLog10e * m_ * mbhFalloff(tDA, L)
+                                        : p0_ - flow::kLog10e * m_ * mbhBuildup(tDA, L);
         const Value pbar = gas() ? toPressure(mbar) : Value::of(mbar);
         write(mbhLabel, pbar, "####.", "");
         if (pbar) {
@@ -618,8 +592,9 @@ void Analysis::shutInAverages() {
         }
         drop = Value::of(injection() ? start - mbar : mbar - start);
     }
-    if (!injection() && lam_ && positive(r_.phi) && positive(r_.ct) && positive(r_.area)) {
-        const double tPss = kPssTimeFactor * r_.phi * r_.ct * r_.area * kPssAreaTime / *lam_;
+    if (!injection() && lam_ && positiveFinite(r_.phi) && positiveFinite(r_.ct) &&
+        positiveFinite(r_.area)) {
+        const double tPss = flow::kPssTimeFactor * r_.phi * r_.ct * r_.area * kPssAreaTime / *lam_;
         if (r_.tp > tPss) {
             const char* label = "Dietz Avg. Pressure";
             if (auto w = unusable({{r_.rw, "wellbore radius"}})) {
@@ -629,7 +604,7 @@ void Analysis::shutInAverages() {
             } else {
                 const double level =
                     start + m_ * (std::log10(r_.area / (kCircleShapeFactor * r_.rw * r_.rw)) +
-                                  kDietzSkin * *skin_ + kDietzConstant);
+                                  flow::kDietzSkin * *skin_ + flow::kDietzConstant);
                 const Value pdz = gas() ? toPressure(level) : Value::of(level);
                 write(label, pdz, "####.", "");
                 out_.dietzPressure = pdz.v;
@@ -642,7 +617,7 @@ void Analysis::shutInAverages() {
 void Analysis::flowingEfficiency() {
     const double start = startLevel();
     double pw = r_.pPss;
-    const int n = pointCount(r_);
+    const int n = testPointCount(r_);
     if (pw == 0 && n > 0) {
         pw = gas() ? r_.mpTest[n] : r_.pTest[n];
     }
@@ -680,7 +655,7 @@ void Analysis::lineValues() {
     }
     if (skin_) {
         // Per unit rate on a rate-normalised plot: at the last rate.
-        const double drop = kSkinDrop * m_ * *skin_ * (perRate ? std::abs(r_.qLast) : 1.0);
+        const double drop = flow::kSkinDrop * m_ * *skin_ * (perRate ? std::abs(r_.qLast) : 1.0);
         out_.skinDrop = drop;
         write("Skin Pressure Drop", drop, gas() ? "####.###" : "####.",
               gas() ? " (1E6 psi2/cp)." : " psi.");
@@ -722,9 +697,9 @@ std::vector<Marker> semilogResultMarkers(const SemilogResults& results) {
 }
 
 std::optional<double> pressureFromPseudopressure(const CaseRecord& r, double m) {
-    const int n = pointCount(r);
+    const int n = testPointCount(r);
     // The gas must be described, as for the pseudopressure transform itself.
-    if (n < 1 || !std::isfinite(m) || !positive(r.gasGravity) || !positive(r.Tres)) {
+    if (n < 1 || !std::isfinite(m) || !positiveFinite(r.gasGravity) || !positiveFinite(r.Tres)) {
         return std::nullopt;
     }
     // p / (mu z) at a pressure, the integrand of m(p) = 2 integral p / (mu z) dp.
@@ -732,11 +707,11 @@ std::optional<double> pressureFromPseudopressure(const CaseRecord& r, double m) 
         const double z = gasZFactor(r, p);
         const GasBgMu g = gasBgViscosity(r, p, z);
         const double w = p / (g.mu * z);
-        return positive(w) ? std::optional<double>(w) : std::nullopt;
+        return positiveFinite(w) ? std::optional<double>(w) : std::nullopt;
     };
     double p = r.pTest[n];
     double mp = r.mpTest[n];
-    if (!positive(p) || !std::isfinite(mp)) {
+    if (!positiveFinite(p) || !std::isfinite(mp)) {
         return std::nullopt;
     }
     auto w = integrand(p);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "semilog/flow_plots.h"
 #include "semilog/semilog_geometry.h"
 #include "semilog/semilog_plot.h"
@@ -56,7 +57,7 @@ Result<WindowLine> semilogWindowLine(const CaseRecord& r, double t1, double t2) 
     }
 
     // Least squares in data units, centred on the means for accuracy.
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     int count = 0;
     double sx = 0;
     double sy = 0;

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "case/record_counts.h"
 #include "plot/axes.h"
 
 namespace {
@@ -14,14 +15,10 @@ void writeAt(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.text(s);
 }
 
-int pointCount(const CaseRecord& r) {
-    return std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-}
-
 // At least two valid points at different times: otherwise the x range, and the scale, is zero.
 bool distinctTimes(const CaseRecord& r) {
     std::optional<double> first;
-    for (int i = 1; i <= pointCount(r); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         if (!r.llValid[i]) {
             continue;
         }
@@ -84,12 +81,12 @@ void StoragePlot::redraw(Canvas& canvas, CaseRecord& r) {
         const AxisTransform x{scale_.xMin, scale_.scale, true};
         const AxisTransform y{scale_.yMin, scale_.scale, true};
         canvas.setDrawWidth(2);
-        for (int i = 1; i <= pointCount(r); ++i) {
+        for (int i = 1; i <= testPointCount(r); ++i) {
             if (r.llValid[i]) {
                 canvas.point(x.toPlot(r.logTeq[i]), y.toPlot(r.logDp[i]), colours::kBlue);
             }
         }
-        const auto nDer = static_cast<std::size_t>(std::clamp<int>(r.nDer, 0, kMaxTestPoints));
+        const auto nDer = static_cast<std::size_t>(derivativeCount(r));
         plotSeries(canvas, x, y, std::span<const double>(r.logTDer.data() + 1, nDer),
                    std::span<const double>(r.logDer.data() + 1, nDer), colours::kRed);
     } else {

@@ -5,32 +5,18 @@
 #include <cmath>
 #include <utility>
 
+#include "case/flow_constants.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/units.h"
 
 namespace {
 
-// Radial Darcy flow in oilfield units: pD = k h dp / (141.2 q B mu).
-constexpr double kDarcy = 141.2;
-// The same for gas in pseudopressure: pD = k h dm / (1422 q T), T in deg R, m(p) in psi^2/cp.
-constexpr double kGasDarcy = 1422;
 using units::kPseudopressureUnit;
 using units::kRankineOffset;
-// tD / CD = 0.0002637 k h t / (0.8936 mu C): C from a time match.
-constexpr double kStorageFromTimeMatch = 0.000295;
-// CD = 0.8936 C / (phi ct h rw^2), 0.8936 = 5.615 / (2 pi); its inverse rounded to 1.119.
-constexpr double kDimensionlessStorage = 0.8936;
-constexpr double kInverseDimensionlessStorage = 1.119;
-constexpr double kAutoDimensionlessStorage = 0.894;
-// tDxf = 0.0002637 k t / (phi mu ct xf^2), rounded.
-constexpr double kFractureTimeGroup = 0.000264;
 
 std::string line(const char* label, double value, const char* picture, const char* unit = "") {
     return std::string(label) + formatPicture(value, picture) + unit;
-}
-
-bool positive(double v) {
-    return std::isfinite(v) && v > 0;
 }
 
 // The first input of the list that is not positive, as a result line.
@@ -44,10 +30,6 @@ std::optional<std::string> firstMissing(const char* what,
     return std::nullopt;
 }
 
-int rateSlot(const CaseRecord& r) {
-    return std::clamp<int>(r.nRate, 0, kMaxRates);
-}
-
 // 0.5 ln(cde2s phi ct h rw^2 1.119 / C), or the line that says why not.
 Result<double> skinFromGroup(const CaseRecord& r, double cde2s, double matchC) {
     if (auto m = firstMissing("skin factor", {{r.phi, "the porosity"},
@@ -58,8 +40,8 @@ Result<double> skinFromGroup(const CaseRecord& r, double cde2s, double matchC) {
         return Result<double>::failure(*m);
     }
     const double arg =
-        cde2s * kInverseDimensionlessStorage * r.phi * r.ct * r.h * r.rw * r.rw / matchC;
-    if (!positive(arg)) {
+        cde2s * flow::kInverseStorageFactor * r.phi * r.ct * r.h * r.rw * r.rw / matchC;
+    if (!positiveFinite(arg)) {
         return Result<double>::failure("No skin factor: CDe2s is not above zero.");
     }
     const double s = 0.5 * std::log(arg);
@@ -107,8 +89,8 @@ Result<double> dimensionlessStorage(const CaseRecord& r, double matchC) {
                                                         {matchC, "the storage coefficient"}})) {
         return Result<double>::failure(*m);
     }
-    const double cd = kDimensionlessStorage * matchC / (r.rw * r.rw * r.h * r.ct * r.phi);
-    if (!positive(cd)) {
+    const double cd = flow::kStorageFactor * matchC / (r.rw * r.rw * r.h * r.ct * r.phi);
+    if (!positiveFinite(cd)) {
         return Result<double>::failure("No dimensionless storage: the match is out of range.");
     }
     return Result<double>::success(cd);
@@ -266,9 +248,9 @@ Result<double> expectedCDe2s(const CaseRecord& r) {
     if (!std::isfinite(r.skinFactor)) {
         return Result<double>::failure("No automatic selection: the skin factor is missing.");
     }
-    const double v = std::exp(2 * r.skinFactor) * kAutoDimensionlessStorage * r.Cs /
+    const double v = std::exp(2 * r.skinFactor) * flow::kRoundedStorageFactor * r.Cs /
                      (r.phi * r.ct * r.h * r.rw * r.rw);
-    if (!positive(v)) {
+    if (!positiveFinite(v)) {
         return Result<double>::failure("No automatic selection: CDe2s is out of range.");
     }
     return Result<double>::success(v);
@@ -280,7 +262,7 @@ Result<double> caseXeXf(const CaseRecord& r) {
         return Result<double>::failure(*m);
     }
     const double v = r.xe / r.xf;
-    if (!positive(v)) {
+    if (!positiveFinite(v)) {
         return Result<double>::failure("No automatic selection: xe/xf is out of range.");
     }
     return Result<double>::success(v);
@@ -312,7 +294,7 @@ std::string selectedCurveLine(CurveFamily family, int selCurve, const char* cde2
 }
 
 std::optional<std::string> missingInput(const char* what, double value, const char* name) {
-    if (positive(value)) {
+    if (positiveFinite(value)) {
         return std::nullopt;
     }
     const char* why = std::isfinite(value) && value < 0 ? " is below zero." : " is missing.";
@@ -323,62 +305,62 @@ Result<MatchMobility> matchMobility(const CaseRecord& r, double R) {
     using F = FluidCode;
     const F code = r.fluidCode;
     const bool normalised = r.llRateNormalised == 1;
-    const int n = rateSlot(r);
+    const int n = rateCount(r);
     const char* what = "permeability";
     auto fail = [](std::string s) { return Result<MatchMobility>::failure(std::move(s)); };
     if (auto m = missingInput(what, r.h, "the net pay")) {
         return fail(*m);
     }
-    if (!positive(R)) {
+    if (!positiveFinite(R)) {
         return fail("No permeability: the match point is out of range.");
     }
     MatchMobility out;
     // Oil, or the single fluid held in qOil, Bo, muo; gas and water together have no oil.
     if (code != F::GasWater) {
         const double q = normalised ? 1.0 : std::abs(r.qLast);
-        if (!normalised && !positive(q)) {
+        if (!normalised && !positiveFinite(q)) {
             return fail("No permeability: the rate is missing.");
         }
         if (auto m = missingInput(what, r.muo, "the viscosity")) {
             return fail(*m);
         }
         if (code == F::GasPseudopressure) {
-            if (!positive(r.Tres + kRankineOffset)) {
+            if (!positiveFinite(r.Tres + kRankineOffset)) {
                 return fail("No permeability: the reservoir temperature is below absolute zero.");
             }
-            out.k = kGasDarcy * q * (r.Tres + kRankineOffset) / r.h * R / kPseudopressureUnit;
+            out.k = flow::kGasDarcy * q * (r.Tres + kRankineOffset) / r.h * R / kPseudopressureUnit;
         } else {
             if (auto m = missingInput(what, r.Bo, "the formation volume factor")) {
                 return fail(*m);
             }
-            out.k = kDarcy * q * r.muo * r.Bo / r.h * R;
+            out.k = flow::kLiquidDarcy * q * r.muo * r.Bo / r.h * R;
         }
         out.total = out.k / r.muo;
     }
     if (code == F::OilWater || code == F::GasWater || code == F::OilGasWater) {
         const double qw = std::abs(r.qWater[static_cast<std::size_t>(n)]);
-        if (positive(qw)) {
+        if (positiveFinite(qw)) {
             if (auto m = firstMissing("water permeability",
                                       {{r.Bw, "the water FVF"}, {r.muw, "the water viscosity"}})) {
                 return fail(*m);
             }
-            out.kw = kDarcy * (normalised ? 1.0 : qw) * r.Bw * r.muw / r.h * R;
+            out.kw = flow::kLiquidDarcy * (normalised ? 1.0 : qw) * r.Bw * r.muw / r.h * R;
             out.total += out.kw / r.muw;
         }
     }
     if (code == F::OilGas || code == F::GasWater || code == F::OilGasWater) {
         const double qgf = std::max(
             0.0, r.qGas[static_cast<std::size_t>(n)] - r.Rs * r.qOil[static_cast<std::size_t>(n)]);
-        if (positive(qgf)) {
+        if (positiveFinite(qgf)) {
             if (auto m = firstMissing("gas permeability",
                                       {{r.Bg, "the gas FVF"}, {r.mug, "the gas viscosity"}})) {
                 return fail(*m);
             }
-            out.kg = kDarcy * (normalised ? 1.0 : qgf) * r.Bg * r.mug / r.h * R;
+            out.kg = flow::kLiquidDarcy * (normalised ? 1.0 : qgf) * r.Bg * r.mug / r.h * R;
             out.total += out.kg / r.mug;
         }
     }
-    if (!positive(out.total) || !std::isfinite(out.k) || !std::isfinite(out.kw) ||
+    if (!positiveFinite(out.total) || !std::isfinite(out.k) || !std::isfinite(out.kw) ||
         !std::isfinite(out.kg)) {
         return fail("No permeability: no phase flows at the last rate.");
     }
@@ -394,7 +376,8 @@ MatchResults matchPointResults(const CaseRecord& r, CurveFamily family, int selC
     }
     const char* label = family == CurveFamily::DualPorosity ? "CDe2s(frac) =" : "CDe2s =";
     out.lines.push_back(selectedCurveLine(family, selCurve, label));
-    if (!positive(at.timeGroup) || !positive(at.pD) || !positive(at.te) || !positive(at.dp)) {
+    if (!positiveFinite(at.timeGroup) || !positiveFinite(at.pD) || !positiveFinite(at.te) ||
+        !positiveFinite(at.dp)) {
         out.lines.push_back("No results: the match point is out of range.");
         return out;
     }
@@ -418,8 +401,8 @@ MatchResults matchPointResults(const CaseRecord& r, CurveFamily family, int selC
         out.lines.push_back(line("Wtr Permeability =", m.kw, "###.##", " md."));
     }
 
-    const double matchC = kStorageFromTimeMatch * r.h * m.total * at.te / at.timeGroup;
-    if (!positive(matchC)) {
+    const double matchC = flow::kStorageFromTimeMatch * r.h * m.total * at.te / at.timeGroup;
+    if (!positiveFinite(matchC)) {
         out.lines.push_back("No storage coefficient: the match is out of range.");
         return out;
     }
@@ -445,8 +428,8 @@ MatchResults matchPointResults(const CaseRecord& r, CurveFamily family, int selC
             return out;
         }
         const double xf =
-            std::sqrt(kFractureTimeGroup * m.total * at.te / (at.timeGroup * r.phi * r.ct));
-        if (!positive(xf)) {
+            std::sqrt(flow::kRoundedTimeFactor * m.total * at.te / (at.timeGroup * r.phi * r.ct));
+        if (!positiveFinite(xf)) {
             out.lines.push_back("No fracture half length: the match is out of range.");
             return out;
         }
@@ -532,7 +515,7 @@ Route2Result dualPorosityRoute2(const CaseRecord& r, double matchC, double selCD
     if (!out.skin) {
         return out;
     }
-    if (!positive(selCDe2s)) {
+    if (!positiveFinite(selCDe2s)) {
         out.lines.push_back("No omega: select the fissure-system curve first.");
         return out;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "kernels/plot_data.h"
 #include "plot/axes.h"
 #include "plot/framed_canvas.h"
@@ -68,8 +69,8 @@ std::uint64_t logLogFingerprint(const CaseRecord& r) {
             h = (h ^ bytes[i]) * 1099511628211ull;
         }
     };
-    const auto n = static_cast<std::size_t>(std::clamp<int>(r.nTest, 0, kMaxTestPoints));
-    const auto nDer = static_cast<std::size_t>(std::clamp<int>(r.nDer, 0, kMaxTestPoints));
+    const auto n = static_cast<std::size_t>(testPointCount(r));
+    const auto nDer = static_cast<std::size_t>(derivativeCount(r));
     mix(&n, sizeof n);
     mix(&nDer, sizeof nDer);
     mix(&r.llXMin, sizeof r.llXMin);
@@ -255,8 +256,8 @@ void TypeCurvePlot::drawTestData(Canvas& canvas, const CaseRecord& r, Rgb pressu
     };
     drawnData_ = logLogFingerprint(r);
     std::vector<Dot> dots;
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
-    const int nDer = std::clamp<int>(r.nDer, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
+    const int nDer = derivativeCount(r);
     dots.reserve(static_cast<std::size_t>(n + nDer));
     const PlotTransform& t = transform_;
     auto add = [&](double logT, double logV, Rgb colour) {

@@ -23,6 +23,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "case/screens/inp.h"
 #include "fit/model_pick.h"
 #include "fit/start_model.h"
@@ -249,17 +250,16 @@ struct ModelAnalysis::ResultsJob {
 
 ModelEstimate estimateFromCase(const CaseRecord& r) {
     ModelEstimate e;
-    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
-    if (positive(r.perm)) {
+    if (positiveFinite(r.perm)) {
         e.k = r.perm;
         if (std::isfinite(r.skinFactor)) {
             e.skin = r.skinFactor;
         }
     }
-    if (positive(r.Cs)) {
+    if (positiveFinite(r.Cs)) {
         e.C = r.Cs;
     }
-    if (positive(r.xf)) {
+    if (positiveFinite(r.xf)) {
         e.xf = r.xf;
     }
     return e;
@@ -459,21 +459,20 @@ ModelKind ModelAnalysis::modelKind() const {
 
 void ModelAnalysis::setDefaults() {
     const CaseRecord& r = record_;
-    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
     ModelParameters p;
-    p.k = positive(r.perm) ? r.perm : 10;
-    p.skin = positive(r.perm) && std::isfinite(r.skinFactor) ? r.skinFactor : 0;
-    p.C = positive(r.Cs) ? r.Cs : 0.01;
+    p.k = positiveFinite(r.perm) ? r.perm : 10;
+    p.skin = positiveFinite(r.perm) && std::isfinite(r.skinFactor) ? r.skinFactor : 0;
+    p.C = positiveFinite(r.Cs) ? r.Cs : 0.01;
     p.omega = 0.1;
     p.lambda = 1e-6;
-    p.xf = positive(r.xf) ? r.xf : 100;
+    p.xf = positiveFinite(r.xf) ? r.xf : 100;
     p.fc = 1000;
     p.L = 500;
     p.L1 = p.L2 = 500;
     // The drainage area of the case, where it has one.
-    const double re = positive(r.reCart) ? r.reCart : positive(r.re) ? r.re : 1500;
+    const double re = positiveFinite(r.reCart) ? r.reCart : positiveFinite(r.re) ? r.re : 1500;
     p.re = re;
-    const double side = positive(r.area) ? std::sqrt(r.area) : 2 * re;
+    const double side = positiveFinite(r.area) ? std::sqrt(r.area) : 2 * re;
     p.xe = p.ye = side;
     p.xw = p.yw = side / 2;
     values_ = p;
@@ -731,8 +730,7 @@ void ModelAnalysis::onGenerate() {
 }
 
 bool ModelAnalysis::generate(const Model& m) {
-    if (slots_.loglog.size() !=
-        static_cast<std::size_t>(std::clamp<int>(record_.nTest, 0, kMaxTestPoints))) {
+    if (slots_.loglog.size() != static_cast<std::size_t>(testPointCount(record_))) {
         slots_ = pointSlots(record_);
     }
     const Result<ModelResponse> response = modelResponse(record_, m);
@@ -758,7 +756,7 @@ bool ModelAnalysis::generate(const Model& m) {
     int n = 0;
     const CaseRecord& r = record_;
     const std::vector<double>& p = response.value().pressure;
-    for (int i = 1; i <= std::clamp<int>(r.nTest, 0, kMaxTestPoints); ++i) {
+    for (int i = 1; i <= testPointCount(r); ++i) {
         const double t = r.tTest[i];
         if (excluded_.count(i) != 0 || (from && t < *from) || (to && t > *to) ||
             static_cast<std::size_t>(i) > p.size()) {
@@ -1016,8 +1014,7 @@ void ModelAnalysis::onPlotDown(ModelPlot plot, double x, double y) {
 }
 
 void ModelAnalysis::drawPlots() {
-    if (slots_.loglog.size() !=
-        static_cast<std::size_t>(std::clamp<int>(record_.nTest, 0, kMaxTestPoints))) {
+    if (slots_.loglog.size() != static_cast<std::size_t>(testPointCount(record_))) {
         slots_ = pointSlots(record_);
     }
     const ModelPlotInput in{&record_, &slots_, &excluded_, curves_ ? &*curves_ : nullptr};

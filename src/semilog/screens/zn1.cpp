@@ -16,6 +16,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "case/record_counts.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
 #include "typecurve/screens/zn2.h"
@@ -613,7 +614,7 @@ std::uint64_t zn1::plotDataFingerprint() const {
           static_cast<int>(r.shutIn), static_cast<int>(r.fluidCode)}) {
         h = mixValue(h, v);
     }
-    const auto n = static_cast<std::size_t>(std::clamp<int>(r.nTest, 0, kMaxTestPoints)) + 1;
+    const auto n = static_cast<std::size_t>(testPointCount(r)) + 1;
     for (const TestArray* a : {&r.logTeq, &r.logDp, &r.xSemi, &r.ySemi}) {
         h = mix(h, a->data(), n * sizeof(double));
     }
