@@ -100,7 +100,7 @@ int writePlotImage(CaseRecord& r, PlotKind kind, const std::string& path, std::o
                 PlotPoint end = onPlot(line.end);
                 plot.addDataLine(canvas, start, end);
                 const SemilogResults results = semilogAnalysis(r, line, FractureLines{});
-                markSemilogResults(plot, canvas, r, results, start, end);
+                markSemilogResults({canvas, plot}, r, results, start, end);
                 notes.results = results.lines;
                 for (const std::string& s : windowFitLines(fit.value())) {
                     notes.results.push_back(s);

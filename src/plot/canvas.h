@@ -101,3 +101,11 @@ class Canvas {
     // Whether the axes draw grid lines at their labelled ticks.
     virtual bool gridShown() const { return false; }
 };
+
+// A plot and the canvas it is drawn on. What a press or a result adds to a plot is drawn on its
+// canvas and kept in the plot, so the two travel together.
+template <class Plot>
+struct OnCanvas {
+    Canvas& canvas;
+    Plot& plot;
+};

@@ -73,7 +73,8 @@ SemilogPages semilogPages(CaseRecord& r, const Interpretation& in) {
         const LogLogScale& ll = storage.scale();
         const PlotPoint at{(std::log10(p.x) - ll.xMin) * ll.scale,
                            (std::log10(p.y) - ll.yMin) * ll.scale};
-        return pressStorage(*pages.storage, c, storage, plot, r, picks, option, visible, list, at);
+        return pressStorage({{*pages.storage, storage}, {c, plot}}, r, picks, option, visible, list,
+                            at);
     };
     const auto flowLine = [&](FlowPlot& flow, PainterCanvas& canvas, const DataLine& line) {
         if (!flow.usable()) {
@@ -163,7 +164,7 @@ SemilogPages semilogPages(CaseRecord& r, const Interpretation& in) {
         if (line) {
             const SemilogResults results = semilogAnalysis(r, *line, fracture);
             storeSemilogResults(r, results);
-            markSemilogResults(plot, c, r, results, start, end);
+            markSemilogResults({c, plot}, r, results, start, end);
             pages.lines = results.lines;
             pages.lines.insert(pages.lines.end(), extra.begin(), extra.end());
         }

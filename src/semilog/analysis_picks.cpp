@@ -17,55 +17,59 @@ std::optional<double> semilogXOfClick(const StorageClick& click, std::string& wh
     return click.semiX;
 }
 
-void addSemilogMarker(Canvas& semi, SemilogPlot& semilog, std::optional<double> xs, double yLow,
+void addSemilogMarker(const OnCanvas<SemilogPlot>& semilog, std::optional<double> xs, double yLow,
                       double yHigh, Rgb colour, std::string_view text, double textY) {
     if (xs) {
-        semilog.overlays().addMarker(semi, {*xs, yLow, yHigh, colour, text, 12, textY});
+        semilog.plot.overlays().addMarker(semilog.canvas,
+                                          {*xs, yLow, yHigh, colour, text, 12, textY});
     }
 }
 
-void guide(Canvas& stor, StoragePlot& storage, PlotPoint at, double rise) {
-    storage.overlays().addLine(stor, at, {at.x + 20, at.y + rise}, stor.penColour());
+void guide(const OnCanvas<StoragePlot>& storage, PlotPoint at, double rise) {
+    storage.plot.overlays().addLine(storage.canvas, at, {at.x + 20, at.y + rise},
+                                    storage.canvas.penColour());
 }
 
 // A window tick on the storage plot: (x, y - 3)-(x, y + 3), with an optional text at (x - 15,
 // y + 5).
-void windowTick(Canvas& stor, StoragePlot& storage, PlotPoint at, Rgb colour,
+void windowTick(const OnCanvas<StoragePlot>& storage, PlotPoint at, Rgb colour,
                 std::string_view text = {}) {
-    storage.overlays().addMarker(stor, {at.x, at.y - 3, at.y + 3, colour, text, 15, at.y + 5});
+    storage.plot.overlays().addMarker(storage.canvas,
+                                      {at.x, at.y - 3, at.y + 3, colour, text, 15, at.y + 5});
 }
 
-void marker(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& semilog,
-            const CaseRecord& r, const StorageClick& click, PlotPoint at, bool endOfStorage,
-            std::string& why) {
+void marker(const AnalysisPlots& plots, const CaseRecord& r, const StorageClick& click,
+            PlotPoint at, bool endOfStorage, std::string& why) {
     const bool shutIn = r.shutIn == 1;
     if (endOfStorage) {
-        storage.overlays().addMarker(
-            stor, {at.x, at.y - 8, at.y + 6, kStorageMarkerColour, "<-- Storage", 15, at.y + 11});
-        addSemilogMarker(semi, semilog, semilogXOfClick(click, why), 15, 39, kStorageMarkerColour,
+        plots.storage.plot.overlays().addMarker(
+            plots.storage.canvas,
+            {at.x, at.y - 8, at.y + 6, kStorageMarkerColour, "<-- Storage", 15, at.y + 11});
+        addSemilogMarker(plots.semilog, semilogXOfClick(click, why), 15, 39, kStorageMarkerColour,
                          shutIn ? "Storage -->" : "<-- Storage", 44);
         return;
     }
-    storage.overlays().addMarker(
-        stor, {at.x, at.y - 8, at.y + 6, kTransientStartColour, "Transient -->", 10, at.y - 8});
+    plots.storage.plot.overlays().addMarker(
+        plots.storage.canvas,
+        {at.x, at.y - 8, at.y + 6, kTransientStartColour, "Transient -->", 10, at.y - 8});
     if (const auto xs = semilogXOfClick(click, why)) {
         // The Horner and buildup superposition axes run backwards in time.
-        semilog.overlays().addMarker(semi, {*xs, 15, 39, kTransientStartColour,
-                                            shutIn ? "<-- Transient" : "Transient -->", 14, 16});
+        plots.semilog.plot.overlays().addMarker(
+            plots.semilog.canvas, {*xs, 15, 39, kTransientStartColour,
+                                   shutIn ? "<-- Transient" : "Transient -->", 14, 16});
     }
 }
 
 // Start or end of a flow-regime window. Returns true when the window is complete.
-bool windowPick(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& semilog,
-                const CaseRecord& r, const StorageClick& click, PlotPoint at, bool linear,
-                StoragePicks& picks, std::string& why) {
+bool windowPick(const AnalysisPlots& plots, const CaseRecord& r, const StorageClick& click,
+                PlotPoint at, bool linear, StoragePicks& picks, std::string& why) {
     int& phase = linear ? picks.halfPickPhase : picks.quarterPickPhase;
     double& start = linear ? picks.tLinStart : picks.tBilStart;
     double& end = linear ? picks.tLinEnd : picks.tBilEnd;
     const Rgb colour = linear ? kLinearWindowColour : kBilinearWindowColour;
     const char* endText = linear ? "End Linear" : "End Bilinear";
     if (phase == 0) {
-        windowTick(stor, storage, at, colour);
+        windowTick(plots.storage, at, colour);
         if (!click.dt) {
             why = click.why;  // the pick waits for a start it can use
             return false;
@@ -74,7 +78,7 @@ bool windowPick(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& s
         phase = 1;
         return false;
     }
-    windowTick(stor, storage, at, colour, endText);
+    windowTick(plots.storage, at, colour, endText);
     if (!click.dt) {
         why = click.why;  // the pick waits for an end it can use
         return false;
@@ -87,19 +91,19 @@ bool windowPick(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& s
     }
     const auto xs = semilogXOfClick(click, why);
     if (linear) {
-        addSemilogMarker(semi, semilog, xs, 20, 35, colour, endText, 40);
+        addSemilogMarker(plots.semilog, xs, 20, 35, colour, endText, 40);
         // One log cycle on from the end of the window, taken as an equivalent time like a click.
-        const LogLogScale& ll = storage.scale();
+        const LogLogScale& ll = plots.storage.plot.scale();
         const auto xc = storageXOfEquivalent(ll, 10 * end);
         const StorageClick cycle =
-            xc ? storageClickToData(r, ll, semilog.scale(), {*xc, 0}) : StorageClick{};
+            xc ? storageClickToData(r, ll, plots.semilog.plot.scale(), {*xc, 0}) : StorageClick{};
         if (cycle.semiX) {
-            addSemilogMarker(semi, semilog, cycle.semiX, 20, 35, colour, "1 cycle", 40);
+            addSemilogMarker(plots.semilog, cycle.semiX, 20, 35, colour, "1 cycle", 40);
         } else if (why.empty()) {
             why = cycle.dt ? cycle.why : kNoCyclePosition;
         }
     } else {
-        addSemilogMarker(semi, semilog, xs, 10, 20, colour, endText, 25);
+        addSemilogMarker(plots.semilog, xs, 10, 20, colour, endText, 25);
     }
     return true;
 }
@@ -143,37 +147,37 @@ SemilogOption semilogOption(std::string_view text) {
     return SemilogOption::None;
 }
 
-StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& semilog,
-                          CaseRecord& r, StoragePicks& picks, StorageOption option,
-                          WindowList visible, std::string_view listText, PlotPoint at) {
+StoragePress pressStorage(const AnalysisPlots& plots, CaseRecord& r, StoragePicks& picks,
+                          StorageOption option, WindowList visible, std::string_view listText,
+                          PlotPoint at) {
     StoragePress result;
-    if (!storage.usable()) {
+    if (!plots.storage.plot.usable()) {
         if (r.tcPick == 1) {
             result.storagePoint = true;
             result.why = "No storage coefficient: the storage plot has too few distinct points.";
         }
         return result;
     }
-    const StorageClick click = storageClickToData(r, storage.scale(), semilog.scale(), at);
+    const StorageClick click =
+        storageClickToData(r, plots.storage.plot.scale(), plots.semilog.plot.scale(), at);
     const bool selects = listText.substr(0, 3) == "Sel";
     switch (visible) {
         case WindowList::None:
             switch (option) {
                 case StorageOption::UnitSlope:
-                    guide(stor, storage, at, 20);
+                    guide(plots.storage, at, 20);
                     break;
                 case StorageOption::HalfSlope:
-                    guide(stor, storage, at, 10);
+                    guide(plots.storage, at, 10);
                     result.showList = WindowList::Half;
                     break;
                 case StorageOption::QuarterSlope:
-                    guide(stor, storage, at, 5);
+                    guide(plots.storage, at, 5);
                     result.showList = WindowList::Quarter;
                     break;
                 case StorageOption::EndOfStorage:
                 case StorageOption::StartOfTransient:
-                    marker(stor, semi, storage, semilog, r, click, at,
-                           option == StorageOption::EndOfStorage, result.why);
+                    marker(plots, r, click, at, option == StorageOption::EndOfStorage, result.why);
                     break;
                 case StorageOption::Redraw:
                 case StorageOption::None:
@@ -184,8 +188,7 @@ StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, Semi
         case WindowList::Quarter:
             if (selects) {
                 const bool linear = visible == WindowList::Half;
-                const bool done = windowPick(stor, semi, storage, semilog, r, click, at, linear,
-                                             picks, result.why);
+                const bool done = windowPick(plots, r, click, at, linear, picks, result.why);
                 result.hidePrompt = done;
                 result.linearWindow = done && linear;
                 result.bilinearWindow = done && !linear;
@@ -209,35 +212,38 @@ StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, Semi
     return result;
 }
 
-SemilogPress pressSemilog(Canvas& semi, SemilogPlot& semilog, const CaseRecord& r,
+SemilogPress pressSemilog(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r,
                           SemilogOption option, PlotPoint at) {
     SemilogPress result;
-    if (!semilog.usable()) {
+    if (!semilog.plot.usable()) {
         return result;
     }
     if (option == SemilogOption::StraightLine) {
-        result.line = semilog.pressLine(semi, at);
+        result.line = semilog.plot.pressLine(semilog.canvas, at);
         return result;
     }
     if (option == SemilogOption::FitWindow) {
-        if (!semilog.windowStart()) {
+        if (!semilog.plot.windowStart()) {
             // A new window: the marks of the last one go.
-            semilog.overlays().erase(semi, PlotOverlays::Tag::FitWindow, colours::kWhite);
-            semilog.replotPoints(semi, r);
+            semilog.plot.overlays().erase(semilog.canvas, PlotOverlays::Tag::FitWindow,
+                                          colours::kWhite);
+            semilog.plot.replotPoints(semilog.canvas, r);
         }
-        semilog.overlays().addMarker(semi, {at.x, 3, 57, kFitWindowColour, "", 0, 0},
-                                     PlotOverlays::Tag::FitWindow);
-        result.window = semilog.pressWindow(at.x);
+        semilog.plot.overlays().addMarker(semilog.canvas, {at.x, 3, 57, kFitWindowColour, "", 0, 0},
+                                          PlotOverlays::Tag::FitWindow);
+        result.window = semilog.plot.pressWindow(at.x);
         return result;
     }
     if (option != SemilogOption::EndOfTransient) {
         return result;
     }
-    semilog.overlays().erase(semi, PlotOverlays::Tag::CartesianTransient, kTransientEraseColour);
+    semilog.plot.overlays().erase(semilog.canvas, PlotOverlays::Tag::CartesianTransient,
+                                  kTransientEraseColour);
     const bool shutIn = r.shutIn == 1;
-    semilog.overlays().addMarker(semi, {at.x, at.y - 4, at.y + 4, kTransientMarkerColour,
-                                        shutIn ? "Transient -->" : "<-- Transient", 14, at.y - 6});
-    const std::optional<double> dt = semilogXToTime(r, semilog.scale(), at.x);
+    semilog.plot.overlays().addMarker(semilog.canvas,
+                                      {at.x, at.y - 4, at.y + 4, kTransientMarkerColour,
+                                       shutIn ? "Transient -->" : "<-- Transient", 14, at.y - 6});
+    const std::optional<double> dt = semilogXToTime(r, semilog.plot.scale(), at.x);
     if (!dt) {
         result.why = "That position has no elapsed time on this plot; the radius shows none.";
     }
@@ -248,15 +254,17 @@ SemilogPress pressSemilog(Canvas& semi, SemilogPlot& semilog, const CaseRecord& 
     return result;
 }
 
-void showCartesianTransient(Canvas& semi, SemilogPlot& semilog, const CaseRecord& r) {
-    const auto m = cartesianTransientMarker(r, semilog.scale());
-    const auto shown = semilog.overlays().markerX(PlotOverlays::Tag::CartesianTransient);
+void showCartesianTransient(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r) {
+    const auto m = cartesianTransientMarker(r, semilog.plot.scale());
+    const auto shown = semilog.plot.overlays().markerX(PlotOverlays::Tag::CartesianTransient);
     if (shown && m && *shown == m->x) {
         return;
     }
     // A transient picked anew on the Cartesian plot replaces the one shown.
-    semilog.overlays().erase(semi, PlotOverlays::Tag::CartesianTransient, kTransientEraseColour);
+    semilog.plot.overlays().erase(semilog.canvas, PlotOverlays::Tag::CartesianTransient,
+                                  kTransientEraseColour);
     if (m) {
-        semilog.overlays().addMarker(semi, *m, PlotOverlays::Tag::CartesianTransient);
+        semilog.plot.overlays().addMarker(semilog.canvas, *m,
+                                          PlotOverlays::Tag::CartesianTransient);
     }
 }

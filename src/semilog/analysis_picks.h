@@ -64,13 +64,20 @@ struct StoragePress {
     std::string why;                         // for the prompt line when something was left out
 };
 
+// The two plots a press on the storage plot draws on: its own, and the semilog plot its markers
+// are projected onto.
+struct AnalysisPlots {
+    OnCanvas<StoragePlot> storage;
+    OnCanvas<SemilogPlot> semilog;
+};
+
 // A press at `at` on the storage plot. `visible` is the window list on the screen and listText
 // the text of its chosen entry; the storage options act only while no list is shown, and a press
 // that a shown list ignores says so. With tcPick = 1 the press also gives Cs. Without a usable
 // storage scale nothing is drawn.
-StoragePress pressStorage(Canvas& stor, Canvas& semi, StoragePlot& storage, SemilogPlot& semilog,
-                          CaseRecord& r, StoragePicks& picks, StorageOption option,
-                          WindowList visible, std::string_view listText, PlotPoint at);
+StoragePress pressStorage(const AnalysisPlots& plots, CaseRecord& r, StoragePicks& picks,
+                          StorageOption option, WindowList visible, std::string_view listText,
+                          PlotPoint at);
 
 inline constexpr Rgb kFitWindowColour{0, 0, 160};
 
@@ -83,9 +90,9 @@ struct SemilogPress {
 };
 
 // A press at `at` on the semilog plot with the option chosen in semipk.
-SemilogPress pressSemilog(Canvas& semi, SemilogPlot& semilog, const CaseRecord& r,
+SemilogPress pressSemilog(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r,
                           SemilogOption option, PlotPoint at);
 
 // Draws the end of the transient picked on the Cartesian plot, when it applies and is not on the
 // plot yet.
-void showCartesianTransient(Canvas& semi, SemilogPlot& semilog, const CaseRecord& r);
+void showCartesianTransient(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r);

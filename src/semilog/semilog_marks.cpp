@@ -9,8 +9,10 @@ constexpr Rgb kPStarColour{255, 0, 0};
 
 }  // namespace
 
-void markSemilogResults(SemilogPlot& plot, Canvas& canvas, const CaseRecord& r,
+void markSemilogResults(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r,
                         const SemilogResults& results, PlotPoint& start, PlotPoint& end) {
+    SemilogPlot& plot = semilog.plot;
+    Canvas& canvas = semilog.canvas;
     PlotOverlays& overlays = plot.overlays();
     if (overlays.markerX(PlotOverlays::Tag::SemilogResult)) {
         overlays.erase(canvas, PlotOverlays::Tag::SemilogResult, colours::kWhite);

@@ -10,5 +10,5 @@
 // them: the results' markers (end of transient, radius) and the line drawn on to infinite shut-in
 // where p* is marked. The y range first takes in p*; the line's ends (plot units) move with it.
 // Marks of an earlier analysis are taken off first.
-void markSemilogResults(SemilogPlot& plot, Canvas& canvas, const CaseRecord& r,
+void markSemilogResults(const OnCanvas<SemilogPlot>& semilog, const CaseRecord& r,
                         const SemilogResults& results, PlotPoint& start, PlotPoint& end);

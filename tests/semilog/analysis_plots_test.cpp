@@ -248,8 +248,8 @@ TEST(SemilogPlot, DegenerateDataSayWhy) {
         EXPECT_FALSE(plot.usable()) << points;
         EXPECT_TRUE(findText(c, kTooFewDistinctPoints)) << points;
         EXPECT_TRUE(allFinite(c));
-        SemilogPress press = pressSemilog(c, plot, r, SemilogOption::StraightLine, {10, 10});
-        press = pressSemilog(c, plot, r, SemilogOption::StraightLine, {50, 30});
+        SemilogPress press = pressSemilog({c, plot}, r, SemilogOption::StraightLine, {10, 10});
+        press = pressSemilog({c, plot}, r, SemilogOption::StraightLine, {50, 30});
         EXPECT_FALSE(press.line) << "no line on a plot without a scale";
     }
 }
@@ -273,7 +273,7 @@ struct Plots {
     double xOf(double te) const { return *storageXOfEquivalent(storage.scale(), te); }
     StoragePress press(StorageOption option, double te, WindowList list = WindowList::None,
                        const char* entry = "") {
-        return pressStorage(stor, semi, storage, semilog, r, picks, option, list, entry,
+        return pressStorage({{stor, storage}, {semi, semilog}}, r, picks, option, list, entry,
                             {xOf(te), 30});
     }
 };
@@ -407,9 +407,10 @@ TEST(AnalysisPicks, StoragePointGivesCsOnlyWhenAsked) {
     EXPECT_FALSE(press.openTypeCurves);
     EXPECT_EQ(p.r.Cs, 0);
     p.r.tcPick = 1;
-    press = pressStorage(
-        p.stor, p.semi, p.storage, p.semilog, p.r, p.picks, StorageOption::None, WindowList::None,
-        "", {p.xOf(p.r.tEq[1]), p.storage.scale().scale * (p.r.logDp[1] - p.r.llYMin)});
+    press =
+        pressStorage({{p.stor, p.storage}, {p.semi, p.semilog}}, p.r, p.picks, StorageOption::None,
+                     WindowList::None, "",
+                     {p.xOf(p.r.tEq[1]), p.storage.scale().scale * (p.r.logDp[1] - p.r.llYMin)});
     EXPECT_TRUE(press.openTypeCurves);
     EXPECT_TRUE(press.storagePoint);
     EXPECT_NEAR(p.r.Cs, 0.005, 1e-9);
@@ -422,8 +423,8 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
     r.tEndTrans = 5;
     r.perm = 10;
     Plots p(r);
-    showCartesianTransient(p.semi, p.semilog, p.r);
-    showCartesianTransient(p.semi, p.semilog, p.r);  // a second activation draws it once
+    showCartesianTransient({p.semi, p.semilog}, p.r);
+    showCartesianTransient({p.semi, p.semilog}, p.r);  // a second activation draws it once
     ASSERT_EQ(p.semi.lines().size(), 1u);
     const double xt = p.semi.lines()[0].x1;
     EXPECT_NEAR(xt, p.semilog.scale().xOf(std::log10(5.0)), 1e-9);
@@ -431,7 +432,7 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
 
     const double x100 = *semilogPlotX(p.r, p.semilog.scale(), 100);
     const SemilogPress press =
-        pressSemilog(p.semi, p.semilog, p.r, SemilogOption::EndOfTransient, {x100, 30});
+        pressSemilog({p.semi, p.semilog}, p.r, SemilogOption::EndOfTransient, {x100, 30});
     const auto lines = p.semi.lines();
     // 100 h lies beyond the frame's right end (x = 106.7): the old marker is wiped, the new one's
     // segment is cut away with the frame and its note moved inside.
@@ -447,7 +448,7 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
     CaseRecord multirate = p.r;
     multirate.nRate = 2;
     const SemilogPress noTime =
-        pressSemilog(p.semi, p.semilog, multirate, SemilogOption::EndOfTransient, {x100, 30});
+        pressSemilog({p.semi, p.semilog}, multirate, SemilogOption::EndOfTransient, {x100, 30});
     EXPECT_EQ(noTime.resultLine, "Radius Investigated = ft.");
     EXPECT_FALSE(noTime.why.empty());
 
@@ -468,12 +469,13 @@ TEST(AnalysisPicks, EndOfTransientTakesTheCartesianMarkerAndGivesTheRadius) {
 
 TEST(AnalysisPicks, StraightLineSurvivesRefitAndItsFirstEndARedraw) {
     Plots p(semilogcase::oilBuildup(100));
-    EXPECT_FALSE(pressSemilog(p.semi, p.semilog, p.r, SemilogOption::StraightLine, {10, 40}).line);
+    EXPECT_FALSE(
+        pressSemilog({p.semi, p.semilog}, p.r, SemilogOption::StraightLine, {10, 40}).line);
     p.semilog.redraw(p.semi, p.r);
     EXPECT_EQ(p.semilog.band().phase(), 1) << "the first end waits across a redraw";
     EXPECT_TRUE(p.semilog.move(p.semi, p.r, {50, 30}));
     const SemilogPress done =
-        pressSemilog(p.semi, p.semilog, p.r, SemilogOption::StraightLine, {80, 20});
+        pressSemilog({p.semi, p.semilog}, p.r, SemilogOption::StraightLine, {80, 20});
     ASSERT_TRUE(done.line);
     EXPECT_EQ(done.line->first, (PlotPoint{10, 40}));
     EXPECT_EQ(done.line->second, (PlotPoint{80, 20}));

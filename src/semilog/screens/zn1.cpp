@@ -330,7 +330,7 @@ void zn1::activate() {
 
     setShown({Label2, Command1, Label4, windowPrompt}, false);
     Label3->setText(QString::fromStdString(record_.title));
-    showCartesianTransient(*semi, semilogPlot_, record_);
+    showCartesianTransient({*semi, semilogPlot_}, record_);
     Command3->setEnabled(record_.perm > 0);
 }
 
@@ -458,9 +458,8 @@ void zn1::onStorDown(double x, double y) {
         list != nullptr && list->currentItem() != nullptr ? list->currentItem()->text() : QString();
     const StorageOption option = storageOption(storpk->currentText().toStdString());
     const StoragePicks before = picks_;
-    const StoragePress press =
-        pressStorage(*Stor, *semi, storagePlot_, semilogPlot_, record_, picks_, option, visible,
-                     listText.toStdString(), {x, y});
+    const StoragePress press = pressStorage(analysisPlots(), record_, picks_, option, visible,
+                                            listText.toStdString(), {x, y});
     // What stands of the click, for the interpretation file.
     if (storagePlot_.usable()) {
         const DataPoint at = storageData({x, y});
@@ -515,7 +514,7 @@ void zn1::onStorDown(double x, double y) {
 
 void zn1::onSemiDown(double x, double y) {
     const SemilogPress press = pressSemilog(
-        *semi, semilogPlot_, record_, semilogOption(semipk->currentText().toStdString()), {x, y});
+        {*semi, semilogPlot_}, record_, semilogOption(semipk->currentText().toStdString()), {x, y});
     showPickNote(press.why);
     if (press.resultLine) {
         addResultLine(*press.resultLine);

@@ -142,6 +142,8 @@ class zn1 : public QMainWindow, public Screen {
     void refitFlowPlots();
     DataPoint storageData(PlotPoint at) const;
     PlotPoint storagePosition(const DataPoint& p) const;
+    // The storage and semilog plots with the surfaces they are drawn on.
+    AnalysisPlots analysisPlots();
     // A press on the storage plot without its lists: what onStorDown does for a click there,
     // the type-curve screen not opened.
     StoragePress replayStorage(StorageOption option, WindowList visible, const char* listText,

@@ -48,7 +48,7 @@ void zn1::runSemilogAnalysis(const SemilogLine& line, const std::vector<std::str
     resultLines_.insert(resultLines_.end(), extra.begin(), extra.end());
     storageLineCount_ = 0;
     showStorageLines();
-    markSemilogResults(semilogPlot_, *semi, record_, results, semiLineStart_, semiLineEnd_);
+    markSemilogResults({*semi, semilogPlot_}, record_, results, semiLineStart_, semiLineEnd_);
     // Type-curve matching starts from this analysis's permeability, not from an older one.
     Command1->setVisible(results.typeCurveMatching);
     Command3->setEnabled(record_.perm > 0);
@@ -180,6 +180,10 @@ DataPoint zn1::storageData(PlotPoint at) const {
     return {std::pow(10.0, s.xMin + at.x / s.scale), std::pow(10.0, s.yMin + at.y / s.scale)};
 }
 
+AnalysisPlots zn1::analysisPlots() {
+    return {{*Stor, storagePlot_}, {*semi, semilogPlot_}};
+}
+
 PlotPoint zn1::storagePosition(const DataPoint& p) const {
     const LogLogScale& s = storagePlot_.scale();
     return {(std::log10(p.x) - s.xMin) * s.scale, (std::log10(p.y) - s.yMin) * s.scale};
@@ -207,8 +211,8 @@ std::optional<DataLine> zn1::flowLine(FlowRegime regime) const {
 
 StoragePress zn1::replayStorage(StorageOption option, WindowList visible, const char* listText,
                                 const DataPoint& at) {
-    return pressStorage(*Stor, *semi, storagePlot_, semilogPlot_, record_, picks_, option, visible,
-                        listText, storagePosition(at));
+    return pressStorage(analysisPlots(), record_, picks_, option, visible, listText,
+                        storagePosition(at));
 }
 
 void zn1::replayFlowLine(FlowPlot& plot, PlotSurface& surface, const DataLine& line) {
