@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "case/record_counts.h"
 #include "fit/plot_points.h"
 #include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
@@ -405,7 +406,7 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
         slots = loglogSlots(plotted);
         der = derivativeBySlot(plotted);
     }
-    const int nTest = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int nTest = testPointCount(r);
     for (int i = 1; i <= nTest; ++i) {
         const double t = r.tTest[i];
         if (out[static_cast<std::size_t>(i)] || (options.windowStart && t < *options.windowStart) ||

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "case/record_counts.h"
 #include "kernels/plot_data.h"
 
 std::vector<double> derivativeBySlot(const CaseRecord& r) {
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     std::vector<int> slot;
     std::vector<double> t, dp;
     for (int i = 1; i <= n; ++i) {
@@ -23,7 +24,7 @@ std::vector<double> derivativeBySlot(const CaseRecord& r) {
 }
 
 std::vector<int> loglogSlots(const CaseRecord& r) {
-    const int n = std::clamp<int>(r.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(r);
     std::vector<int> out(static_cast<std::size_t>(n), 0);
     std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
     CaseRecord one = r;
