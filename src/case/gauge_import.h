@@ -22,6 +22,14 @@
 // time is a number (hours or minutes) or a date-time: ISO 8601 ("2024-03-01T12:00:05", or a
 // blank instead of the "T") or day first ("01/03/2024 12:00:05"), read as seconds on the file's
 // clock. Every pass reads the file in fixed-size blocks, so memory does not grow with the file.
+//
+// The parts behind this header: gauge_numbers (items, plain decimals, decimal commas),
+// gauge_clock (dates, times of day, the origin's text), gauge_layout (header, byte order mark,
+// clock and decimal mark of a file), gauge_reader.h (the block walk and the pair reader the passes
+// run) with gauge_scan.cpp (the counting pass), gauge_thinning.cpp (every s-th pair, log time, the
+// case's points) and gauge_texts.cpp (the dialog's counts and columns). Their tests are
+// tests/case/gauge_{numbers,clock,layout,reader,thinning}_test.cpp, the texts' with the readings
+// they describe.
 
 enum class GaugeClock { Number, IsoDate, DayFirstDate };
 enum class GaugeThinning { LogTime, EveryStep };
