@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "case/case_record.h"
+#include "deconv/deconvolved_model.h"
+#include "fit/model_fit.h"
 #include "model/laplace_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
@@ -312,6 +315,83 @@ TEST(Deconvolution, TheLCurveTradesMisfitForSmoothnessAndACancelStops) {
     EXPECT_EQ(d.value().stop, DeconvolutionStop::Cancelled);
     EXPECT_FALSE(d.value().converged);
     EXPECT_EQ(deconvolutionStopName(d.value().stop), "cancelled");
+}
+
+// The deconvolved response as a drawdown: the line of the model the pressures were made with lies
+// on it, and a model fitted on its log-log plot finds that model.
+TEST(DeconvolvedModel, TheResponseIsADrawdownOnWhichTheTrueModelLies) {
+    const CaseRecord r = withPressures(multirateCase(40), 0);
+    const auto d = deconvolve(r, {});
+    ASSERT_TRUE(d.ok()) << d.error();
+    const auto drawdown = deconvolvedDrawdown(r, d.value());
+    ASSERT_TRUE(drawdown.ok()) << drawdown.error();
+    const CaseRecord& w = drawdown.value();
+    EXPECT_EQ(w.nRate, 1);
+    EXPECT_EQ(w.qOil[1], 400);
+    EXPECT_EQ(w.shutIn, 0);
+    EXPECT_EQ(w.nTest, static_cast<int>(d.value().time.size()));
+    EXPECT_NEAR(w.pInit - w.pTest[w.nTest], d.value().dp.back(), 1e-9);
+
+    const auto curve = constantRateCurve(w, truthModel());
+    ASSERT_TRUE(curve.ok()) << curve.error();
+    const Truth truth = truthAt(r, 400);
+    const ConstantRateCurve& c = curve.value();
+    EXPECT_NEAR(c.time.front(), w.tTest[1], 1e-9);
+    EXPECT_NEAR(c.time.back(), 180, 1e-9);
+    EXPECT_NEAR(c.derivative.back() / truth.derivative(180), 1, 1e-6);
+    EXPECT_NEAR(c.dp.back() / truth.dp(180), 1, 1e-6);
+
+    // Radial flow alone (before the boundaries show), from a start twice off in k.
+    ModelParameters p = truthModel().p;
+    p.pi.reset();
+    p.k *= 2;
+    const auto start = makeModel({}, p);
+    ASSERT_TRUE(start.ok()) << start.error();
+    FitOptions o;
+    o.target = FitTarget::LogLog;
+    o.free = {"k", "skin", "C"};
+    o.windowEnd = 15;
+    const auto fit = fitModel(w, start.value(), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    EXPECT_TRUE(fit.value().converged) << fitStopName(fit.value().stop);
+    EXPECT_NEAR(fit.value().model.p.k / 50, 1, 0.02);
+    EXPECT_NEAR(fit.value().model.p.skin, 3, 0.1);
+
+    // Nothing to match without a response, nor a response in m(p).
+    EXPECT_EQ(deconvolvedDrawdown(r, DeconvolutionResult{}).error(),
+              "Deconvolve first: there is no response to match a model to.");
+    CaseRecord gas = r;
+    gas.fluidCode = FluidCode::GasPseudopressure;
+    EXPECT_FALSE(deconvolvedDrawdown(gas, d.value()).ok());
+}
+
+// Not run by default (--gtest_also_run_disabled_tests runs it): the rectangle's fit costs some
+// 700 responses, about 7 s. From twice off in k and in both sides, the well kept at its place.
+TEST(DeconvolvedModel, DISABLED_AClosedRectangleFittedToTheResponseFindsTheTruth) {
+    const CaseRecord r = withPressures(multirateCase(40), 0);
+    const auto d = deconvolve(r, {});
+    ASSERT_TRUE(d.ok()) << d.error();
+    const auto drawdown = deconvolvedDrawdown(r, d.value());
+    ASSERT_TRUE(drawdown.ok()) << drawdown.error();
+    ModelParameters p = truthModel().p;
+    p.pi.reset();
+    p.k *= 2;
+    p.xe *= 2;
+    p.ye *= 2;
+    const auto start = makeModel(truthModel().kind, p);
+    ASSERT_TRUE(start.ok()) << start.error();
+    FitOptions o;
+    o.target = FitTarget::LogLog;
+    o.free = {"k", "skin", "C", "xe", "ye"};
+    const auto fit = fitModel(drawdown.value(), start.value(), o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    const FitResult& f = fit.value();
+    EXPECT_TRUE(f.converged) << fitStopName(f.stop);
+    std::printf("k %.4f md, xe %.1f ft, ye %.1f ft, RMS %.2g log cycles, %d responses\n",
+                f.model.p.k, f.model.p.xe, f.model.p.ye, f.rms, f.evaluations);
+    EXPECT_NEAR(f.model.p.k / 50, 1, 0.02);
+    EXPECT_NEAR(f.model.p.xe / 2500, 1, 0.05);
+    EXPECT_NEAR(f.model.p.ye / 2500, 1, 0.05);
 }
 
 }  // namespace
