@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +30,7 @@
 #include "fit/start_model.h"
 #include "kernels/plot_data.h"
 #include "model/model_response.h"
+#include "model/screens/model_table.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
@@ -36,142 +38,15 @@
 #include "ui/screen_widgets.h"
 #include "ui/screens.h"
 
+using namespace modeltable;
+
 namespace {
 
 constexpr double kResultMargin = 8;  // pixels between the results area's edge and its text
 constexpr int kLeftWidth = 380;      // the table and the controls beside the plots
 
-template <class K>
-struct Choice {
-    K kind;
-    const char* caption;
-};
-
-constexpr std::array<Choice<WellKind>, 4> kWellChoices = {{
-    {WellKind::Vertical, "Vertical Well"},
-    {WellKind::UniformFlux, "Uniform-Flux Fracture"},
-    {WellKind::InfiniteConductivity, "Infinite-Conductivity Fracture"},
-    {WellKind::FiniteConductivity, "Finite-Conductivity Fracture"},
-}};
-constexpr std::array<Choice<ReservoirKind>, 3> kReservoirChoices = {{
-    {ReservoirKind::Homogeneous, "Homogeneous"},
-    {ReservoirKind::DualPorosityPss, "Dual Porosity, Pseudo-Steady"},
-    {ReservoirKind::DualPorositySlab, "Dual Porosity, Transient Slabs"},
-}};
-constexpr std::array<Choice<BoundaryKind>, 7> kBoundaryChoices = {{
-    {BoundaryKind::Infinite, "Infinite"},
-    {BoundaryKind::Fault, "Sealing Fault"},
-    {BoundaryKind::ConstantPressureLine, "Constant-Pressure Line"},
-    {BoundaryKind::Channel, "Channel"},
-    {BoundaryKind::ClosedCircle, "Closed Circle"},
-    {BoundaryKind::ConstantPressureCircle, "Constant-Pressure Circle"},
-    {BoundaryKind::ClosedRectangle, "Closed Rectangle"},
-}};
-
 constexpr const char* kHistoryTarget = "Pressure History";
 constexpr const char* kLogLogTarget = "Log-Log";
-
-struct ParameterInfo {
-    std::string_view name;
-    const char* unit;
-    const char* tip;
-};
-
-constexpr ParameterInfo kParameterInfo[] = {
-    {"k", "md", "Permeability"},
-    {"skin", "", "Skin factor"},
-    {"C", "bbl/psi", "Wellbore storage coefficient"},
-    {"omega", "", "Storativity ratio"},
-    {"lambda", "", "Interporosity flow coefficient"},
-    {"xf", "ft", "Fracture half-length"},
-    {"fc", "md-ft", "Fracture conductivity"},
-    {"L", "ft", "Distance to the boundary"},
-    {"L1", "ft", "Distance to the first fault of the channel"},
-    {"L2", "ft", "Distance to the second fault of the channel"},
-    {"re", "ft", "Radius of the circle"},
-    {"xe", "ft", "Side of the rectangle along the fracture"},
-    {"ye", "ft", "Other side of the rectangle"},
-    {"xw", "ft", "Well from the rectangle's corner along xe"},
-    {"yw", "ft", "Well from the rectangle's corner along ye"},
-    {"pi", "psia", "Reservoir pressure before the first rate period; empty: the case's"},
-};
-
-const ParameterInfo& infoOf(std::string_view name) {
-    for (const ParameterInfo& p : kParameterInfo) {
-        if (p.name == name) {
-            return p;
-        }
-    }
-    return kParameterInfo[0];
-}
-
-// The table's rows: k, skin and C, the kind's own, pi last.
-std::vector<std::string> rowNames(const ModelKind& kind) {
-    const ParameterNames n = parameterNames(kind);
-    std::vector<std::string> out;
-    for (std::string_view s : {"k", "skin", "C"}) {
-        out.emplace_back(s);
-    }
-    for (std::string_view s : n.required) {
-        if (s != "k") {
-            out.emplace_back(s);
-        }
-    }
-    out.emplace_back("pi");
-    return out;
-}
-
-double valueOf(const ModelParameters& p, std::string_view name) {
-    const std::pair<std::string_view, double> values[] = {
-        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
-        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
-        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
-    };
-    for (const auto& [n, v] : values) {
-        if (n == name) {
-            return v;
-        }
-    }
-    return name == "pi" ? p.pi.value_or(0) : 0;
-}
-
-// Four significant digits (or `digits`); the exponent form for the very large and the very small. A
-// value that is not finite shows as a dash: NaN and infinity never reach the screen.
-std::string shortNumber(double v, int digits = 4) {
-    if (!std::isfinite(v)) {
-        return "-";
-    }
-    const double a = std::abs(v);
-    if (a == 0) {
-        return "0";
-    }
-    if (a >= 1e6 || a < 1e-3) {
-        return formatPicture(
-            v, "0." + std::string(static_cast<std::size_t>(digits - 1), '#') + "E-00");
-    }
-    const int decimals = std::clamp(digits - 1 - static_cast<int>(std::floor(std::log10(a))), 0, 9);
-    if (decimals == 0) {
-        return formatPicture(v, "0");
-    }
-    std::string s = formatPicture(v, "0." + std::string(static_cast<std::size_t>(decimals), '#'));
-    if (!s.empty() && s.back() == '.') {
-        s.pop_back();
-    }
-    return s;
-}
-
-// An interval with as many digits as tell its ends apart (up to seven).
-std::string intervalText(double low, double high) {
-    int digits = 4;
-    while (digits < 7 && shortNumber(low, digits) == shortNumber(high, digits)) {
-        ++digits;
-    }
-    return shortNumber(low, digits) + " to " + shortNumber(high, digits);
-}
-
-std::string unitSuffix(const char* unit) {
-    return *unit == '\0' ? std::string() : std::string(" ") + unit;
-}
 
 // Wraps a line at blanks so that it fits the width; a word longer than the width stays whole.
 std::vector<std::string> wrapLine(const Canvas& canvas, const std::string& line, double width) {
@@ -195,29 +70,6 @@ std::vector<std::string> wrapLine(const Canvas& canvas, const std::string& line,
     }
     out.push_back(current);
     return out;
-}
-
-template <class K, std::size_t N>
-void fillCombo(QComboBox* box, const std::array<Choice<K>, N>& choices) {
-    for (const auto& c : choices) {
-        box->addItem(QString::fromLatin1(c.caption));
-    }
-}
-
-template <class K, std::size_t N>
-void selectKind(QComboBox* box, const std::array<Choice<K>, N>& choices, K kind) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (choices[i].kind == kind) {
-            box->setCurrentIndex(static_cast<int>(i));
-        }
-    }
-}
-
-template <class K, std::size_t N>
-K kindOf(const QComboBox* box, const std::array<Choice<K>, N>& choices) {
-    const int i = box->currentIndex();
-    return i >= 0 && i < static_cast<int>(N) ? choices[static_cast<std::size_t>(i)].kind
-                                             : choices[0].kind;
 }
 
 std::optional<double> boxHours(const QLineEdit* box) {
@@ -331,19 +183,8 @@ void ModelAnalysis::buildControls() {
         QStringLiteral("Click a point on a plot to leave it out of the fit; click it again to "
                        "bring it back."));
 
-    parameters = new QTableWidget(0, 5, central);
+    parameters = makeParameterTable(central);
     parameters->setObjectName(QStringLiteral("parameters"));
-    parameters->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value"),
-                                           QStringLiteral("Unit"), QStringLiteral("Free"),
-                                           QStringLiteral("95 % Interval")});
-    parameters->verticalHeader()->hide();
-    parameters->horizontalHeader()->setStretchLastSection(true);
-    parameters->setColumnWidth(0, 58);
-    parameters->setColumnWidth(1, 80);
-    parameters->setColumnWidth(2, 52);
-    parameters->setColumnWidth(3, 36);
-    parameters->setWordWrap(false);
-    parameters->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(parameters, &QTableWidget::cellChanged, this, &ModelAnalysis::onCellChanged);
 
     auto makeButton = [&](const char* name, const char* caption, void (ModelAnalysis::*slot)()) {
@@ -483,49 +324,21 @@ void ModelAnalysis::setDefaults() {
 void ModelAnalysis::fillTable() {
     filling_ = true;
     const QSignalBlocker block(parameters);
-    const std::vector<std::string> names = rowNames(modelKind());
-    parameters->setRowCount(static_cast<int>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const std::string& name = names[i];
-        const ParameterInfo& info = infoOf(name);
-        auto* nameItem = new QTableWidgetItem(QString::fromStdString(name));
-        nameItem->setFlags(Qt::ItemIsEnabled);
-        nameItem->setToolTip(QString::fromLatin1(info.tip));
-        nameItem->setData(Qt::UserRole, QString::fromStdString(name));
-        parameters->setItem(row, 0, nameItem);
-        QString value;
-        if (name != "pi" || values_.pi) {
-            value = QString::fromStdString(shortNumber(valueOf(values_, name)));
-        }
-        auto* valueItem = new QTableWidgetItem(value);
-        valueItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        parameters->setItem(row, 1, valueItem);
-        auto* unitItem = new QTableWidgetItem(QString::fromLatin1(info.unit));
-        unitItem->setFlags(Qt::ItemIsEnabled);
-        parameters->setItem(row, 2, unitItem);
-        auto* freeItem = new QTableWidgetItem;
-        freeItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        freeItem->setCheckState(free_.count(name) != 0 ? Qt::Checked : Qt::Unchecked);
-        parameters->setItem(row, 3, freeItem);
-        QString interval;
-        if (fit_) {
-            for (const FittedParameter& f : fit_->parameters) {
-                if (f.name == name && f.free && f.low && f.high) {
-                    interval = QString::fromStdString(intervalText(*f.low, *f.high));
-                }
+    std::map<std::string, std::pair<double, double>> intervals;
+    if (fit_) {
+        for (const FittedParameter& f : fit_->parameters) {
+            if (f.free && f.low && f.high) {
+                intervals[f.name] = {*f.low, *f.high};
             }
         }
-        if (!fit_ && restoredFit_ && free_.count(name) != 0) {
-            if (auto it = restoredFit_->intervals.find(name); it != restoredFit_->intervals.end()) {
-                interval =
-                    QString::fromStdString(intervalText(it->second.first, it->second.second));
+    } else if (restoredFit_) {
+        for (const auto& [name, range] : restoredFit_->intervals) {
+            if (free_.count(name) != 0) {
+                intervals[name] = range;
             }
         }
-        auto* intervalItem = new QTableWidgetItem(interval);
-        intervalItem->setFlags(Qt::ItemIsEnabled);
-        parameters->setItem(row, 4, intervalItem);
     }
+    fillParameterTable(parameters, rowNames(modelKind()), values_, free_, intervals);
     filling_ = false;
 }
 
@@ -533,26 +346,7 @@ void ModelAnalysis::onCellChanged(int row, int column) {
     if (filling_) {
         return;
     }
-    QTableWidgetItem* nameItem = parameters->item(row, 0);
-    QTableWidgetItem* item = parameters->item(row, column);
-    if (nameItem == nullptr || item == nullptr) {
-        return;
-    }
-    const std::string name = nameItem->data(Qt::UserRole).toString().toStdString();
-    if (column == 1) {
-        const QString text = item->text().trimmed();
-        if (name == "pi" && text.isEmpty()) {
-            values_.pi.reset();
-        } else {
-            setParameter(values_, name, numericValue(text.toStdString()));
-        }
-    } else if (column == 3) {
-        if (item->checkState() == Qt::Checked) {
-            free_.insert(name);
-        } else {
-            free_.erase(name);
-        }
-    }
+    readParameterCell(parameters, row, column, values_, free_);
 }
 
 void ModelAnalysis::onKindChanged() {
@@ -1060,52 +854,8 @@ void ModelAnalysis::writeResults() {
                       std::to_string(f.points) + " points");
         out.push_back("Fit as saved: " + f.stop + (f.converged ? "" : " (not converged)"));
     } else if (fit_) {
-        const FitResult& f = *fit_;
-        for (const std::string& name : rowNames(f.model.kind)) {
-            for (const FittedParameter& p : f.parameters) {
-                if (p.name != name) {
-                    continue;
-                }
-                const char* unit = infoOf(name).unit;
-                std::string line = name + " =" + shortNumber(p.value) + unitSuffix(unit);
-                if (p.free && p.low && p.high) {
-                    line += "  (95 %: " + intervalText(*p.low, *p.high) + ")";
-                } else if (!p.free) {
-                    line += "  (fixed)";
-                }
-                out.push_back(line);
-            }
-        }
-        // The most correlated pair, when the two are not separately determined.
-        double worst = 0;
-        std::pair<std::size_t, std::size_t> pair{0, 0};
-        for (std::size_t a = 0; a < f.correlation.size(); ++a) {
-            for (std::size_t b = a + 1; b < f.correlation[a].size(); ++b) {
-                const double c = std::abs(f.correlation[a][b]);
-                if (std::isfinite(c) && c > worst) {
-                    worst = c;
-                    pair = {a, b};
-                }
-            }
-        }
-        if (worst > 0.95 && pair.second < f.freeNames.size()) {
-            out.push_back("Correlation of " + f.freeNames[pair.first] + " and " +
-                          f.freeNames[pair.second] + " =" + formatPicture(worst, "0.000") +
-                          ": the two are not separately determined.");
-        }
-        out.push_back("RMS residual =" + shortNumber(f.rms) + " " + f.rmsUnit + " over " +
-                      std::to_string(f.points) + " points");
-        std::string stop =
-            "Iterations = " + std::to_string(f.iterations) + ", " + fitStopName(f.stop);
-        if (f.stop == FitStop::AtBound && !f.boundParameter.empty()) {
-            stop += ": " + f.boundParameter;
-        }
-        if (!f.converged) {
-            stop += " (not converged)";
-        }
-        out.push_back(stop);
-        if (!f.note.empty()) {
-            out.push_back(f.note);
+        for (std::string& line : fitResultLines(*fit_, rowNames(fit_->model.kind))) {
+            out.push_back(std::move(line));
         }
     } else if (model_) {
         out.push_back("Model drawn with the table's values.");
