@@ -59,7 +59,7 @@ std::vector<double> logs(const std::vector<double>& v) {
 }  // namespace
 
 void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
-                             const PeriodResponse& period) {
+                             const PeriodResponse& period, const ConstantRateCurve* model) {
     canvas.clear();
     canvas.setScale(kLeft, kTop, kWidth, kHeight);
     writeAt(canvas, 20, 67, "Deconvolved Constant-Rate Response");
@@ -96,6 +96,20 @@ void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
     polyline(canvas, ax, ay, t, dp, colours::kBlue);
     polyline(canvas, ax, ay, t, der, colours::kRed);
     canvas.setDrawWidth(1);
+    if (model != nullptr) {
+        // A model far from the response stays inside the frame: what leaves it is not drawn.
+        auto inside = [](std::vector<double> v, double lo, double range) {
+            for (double& q : v) {
+                if (!(q >= lo && q <= lo + range)) {
+                    q = std::numeric_limits<double>::quiet_NaN();
+                }
+            }
+            return v;
+        };
+        const std::vector<double> mt = inside(logs(model->time), xlo, xRange);
+        polyline(canvas, ax, ay, mt, inside(logs(model->dp), ylo, yRange), colours::kBlack);
+        polyline(canvas, ax, ay, mt, inside(logs(model->derivative), ylo, yRange), colours::kBlack);
+    }
     writeAt(canvas, 40, -5, "Elapsed Time, hrs.");
     // Which is which.
     std::string legend;
@@ -105,6 +119,9 @@ void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
     if (!period.elapsed.empty()) {
         legend += (legend.empty() ? "" : "   ") + std::string("Points: period ") +
                   std::to_string(period.period);
+    }
+    if (model != nullptr) {
+        legend += "   Black: model";
     }
     writeAt(canvas, 3, 59, legend);
     drawYTitle(canvas, "Pressure Change and Derivative, psi");

@@ -9,15 +9,22 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "deconv/deconvolution_plot.h"
+#include "fit/start_model.h"
+#include "model/screens/model_table.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
@@ -47,15 +54,40 @@ QString number(double v) {
     return QString::fromStdString(formatPicture(v, "0.000"));
 }
 
+// Values to start from before a response gives better: the case's results where it has them.
+ModelParameters defaultValues(const CaseRecord& r) {
+    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    ModelParameters p;
+    p.k = positive(r.perm) ? r.perm : 10;
+    p.skin = positive(r.perm) && std::isfinite(r.skinFactor) ? r.skinFactor : 0;
+    p.C = positive(r.Cs) ? r.Cs : 0.01;
+    p.omega = 0.1;
+    p.lambda = 1e-6;
+    p.xf = positive(r.xf) ? r.xf : 100;
+    p.fc = 1000;
+    p.L = p.L1 = p.L2 = 500;
+    p.re = positive(r.re) ? r.re : 1500;
+    p.xe = p.ye = 2 * p.re;
+    p.xw = p.yw = p.re;
+    return p;
+}
+
+const std::set<std::string> kFreeByDefault = {"k", "skin", "C",  "omega", "lambda", "xf", "fc",
+                                              "L", "L1",   "L2", "re",    "xe",     "ye"};
+
 }  // namespace
 
 Deconvolution::Deconvolution(Screens& screens)
     : screens_(screens), record_(screens.record()), shownCase_(screens.record().caseChanges) {
     setObjectName(QStringLiteral("Deconvolution"));
     setWindowTitle(QStringLiteral("Deconvolution"));
+    values_ = defaultValues(record_);
+    free_ = kFreeByDefault;
     buildControls();
     Toolbar1 = addReturnPrintExit(this, menuBar(), {"dcReturn", "dcPrint", "dcExit"});
-    resize(1100, 700);
+    fillTable();
+    writeModelLines();
+    resize(1250, 900);
 }
 
 Deconvolution::~Deconvolution() {
@@ -99,6 +131,39 @@ void Deconvolution::buildControls() {
     resultLabel->setWordWrap(true);
     resultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    using namespace modeltable;
+    auto makeCombo = [&](const char* name) {
+        auto* box = new QComboBox(central);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QComboBox::activated, this, &Deconvolution::onKindChanged);
+        return box;
+    };
+    wellKind = makeCombo("wellKind");
+    fillCombo(wellKind, kWellChoices);
+    reservoirKind = makeCombo("reservoirKind");
+    fillCombo(reservoirKind, kReservoirChoices);
+    boundaryKind = makeCombo("boundaryKind");
+    fillCombo(boundaryKind, kBoundaryChoices);
+    parameters = makeParameterTable(central);
+    parameters->setObjectName(QStringLiteral("parameters"));
+    parameters->setMinimumHeight(215);
+    connect(parameters, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!filling_) {
+            readParameterCell(parameters, row, column, values_, free_);
+        }
+    });
+    generateButton = new QPushButton(QStringLiteral("Generate"), central);
+    generateButton->setObjectName(QStringLiteral("generateButton"));
+    generateButton->setToolTip(QStringLiteral("Draw the model with the table's values"));
+    improveButton = new QPushButton(QStringLiteral("Improve"), central);
+    improveButton->setObjectName(QStringLiteral("improveButton"));
+    improveButton->setToolTip(QStringLiteral(
+        "Fit the free parameters to the deconvolved pressure change and derivative"));
+    modelLabel = new QLabel(central);
+    modelLabel->setObjectName(QStringLiteral("modelLabel"));
+    modelLabel->setWordWrap(true);
+    modelLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     auto* controls = new QGridLayout;
     controls->addWidget(new QLabel(QStringLiteral("Periods in the misfit"), central), 0, 0);
     controls->addWidget(periodsBox, 0, 1);
@@ -115,7 +180,19 @@ void Deconvolution::buildControls() {
     controls->addWidget(checkButton, 6, 1);
     controls->addWidget(progressLine, 7, 0, 1, 2);
     controls->addWidget(resultLabel, 8, 0, 1, 2);
-    controls->setRowStretch(9, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Model of the response"), central), 9, 0, 1, 2);
+    controls->addWidget(new QLabel(QStringLiteral("Well"), central), 10, 0);
+    controls->addWidget(wellKind, 10, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Reservoir"), central), 11, 0);
+    controls->addWidget(reservoirKind, 11, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Boundary"), central), 12, 0);
+    controls->addWidget(boundaryKind, 12, 1);
+    controls->addWidget(parameters, 13, 0, 1, 2);
+    controls->addWidget(generateButton, 14, 0);
+    controls->addWidget(improveButton, 14, 1);
+    controls->addWidget(modelLabel, 15, 0, 1, 2);
+    controls->setRowStretch(13, 1);
+    controls->setRowStretch(15, 1);
 
     loglogPlot = new PlotSurface(central);
     loglogPlot->setObjectName(QStringLiteral("loglogPlot"));
@@ -128,7 +205,12 @@ void Deconvolution::buildControls() {
     plots->addWidget(new PlotBox(loglogPlot, central), 3);
     plots->addWidget(new PlotBox(historyPlot, central), 2);
     auto* body = new QHBoxLayout;
-    body->addLayout(controls, 0);
+    auto* controlBox = new QWidget(central);
+    controlBox->setObjectName(QStringLiteral("controls"));
+    controlBox->setLayout(controls);
+    controlBox->setFixedWidth(370);
+    controls->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(controlBox, 0);
     body->addLayout(plots, 1);
     auto* all = new QVBoxLayout(central);
     all->addWidget(Label1);
@@ -140,6 +222,8 @@ void Deconvolution::buildControls() {
     connect(checkButton, &QPushButton::clicked, this, &Deconvolution::onCheck);
     connect(cancelButton, &QPushButton::clicked, this, &Deconvolution::onCancel);
     connect(periodCombo, &QComboBox::activated, this, &Deconvolution::onPeriodShown);
+    connect(generateButton, &QPushButton::clicked, this, &Deconvolution::onGenerate);
+    connect(improveButton, &QPushButton::clicked, this, &Deconvolution::onImprove);
     connect(loglogPlot, &PlotSurface::resized, this, &Deconvolution::draw);
     connect(historyPlot, &PlotSurface::resized, this, &Deconvolution::draw);
 }
@@ -183,10 +267,19 @@ void Deconvolution::forget() {
     result_.reset();
     progressLine->clear();
     resultLabel->clear();
-    for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
-        b->setEnabled(true);
+    values_ = defaultValues(record_);
+    free_ = kFreeByDefault;
+    newResponse();
+    setBusy(false);
+}
+
+void Deconvolution::setBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{runButton, lcurveButton, checkButton,
+                                                      generateButton, improveButton, wellKind,
+                                                      reservoirKind, boundaryKind, parameters}) {
+        w->setEnabled(!busy);
     }
-    cancelButton->setEnabled(false);
+    cancelButton->setEnabled(busy);
 }
 
 void Deconvolution::stopWorker() {
@@ -239,10 +332,7 @@ void Deconvolution::startJob(DeconvolutionOptions o, Job job, const QString& sta
     work_ = new CaseRecord(record_);
     runCase_ = record_.caseChanges;
     const std::uint64_t run = run_;
-    for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
-        b->setEnabled(false);
-    }
-    cancelButton->setEnabled(true);
+    setBusy(true);
     progressLine->setText(starting);
     // Each iteration on the progress line; false once Cancel was pressed.
     o.progress = [this, run](int iteration, double) {
@@ -269,10 +359,7 @@ void Deconvolution::startJob(DeconvolutionOptions o, Job job, const QString& sta
                 if (worker_.joinable()) {
                     worker_.join();
                 }
-                for (QPushButton* b : {runButton, lcurveButton, checkButton}) {
-                    b->setEnabled(true);
-                }
-                cancelButton->setEnabled(false);
+                setBusy(false);
                 // A case opened meanwhile: what was found belongs to the one before.
                 if (record_.caseChanges != runCase_) {
                     progressLine->clear();
@@ -371,10 +458,12 @@ void Deconvolution::showResult(Result<DeconvolutionResult> r) {
         result_.reset();
         progressLine->setText(QString::fromStdString(r.error()));
         resultLabel->clear();
+        newResponse();
         draw();
         return;
     }
     result_ = std::move(r.value());
+    newResponse();
     const DeconvolutionResult& d = *result_;
     progressLine->setText(QStringLiteral("%1 after %2 iterations")
                               .arg(QString::fromStdString(deconvolutionStopName(d.stop)))
@@ -409,6 +498,192 @@ void Deconvolution::draw() {
         return;
     }
     const PeriodResponse period = periodResponse(record_, shown, result_->referenceRate);
-    drawDeconvolutionLogLog(*loglogPlot, *result_, period);
+    drawDeconvolutionLogLog(*loglogPlot, *result_, period, curve_ ? &*curve_ : nullptr);
     drawDeconvolutionHistory(*historyPlot, *result_);
+}
+
+ModelKind Deconvolution::modelKind() const {
+    using namespace modeltable;
+    return {kindOf(wellKind, kWellChoices), kindOf(reservoirKind, kReservoirChoices),
+            kindOf(boundaryKind, kBoundaryChoices)};
+}
+
+std::vector<std::string> Deconvolution::modelRows() const {
+    std::vector<std::string> rows = modeltable::rowNames(modelKind());
+    std::erase(rows, std::string("pi"));
+    return rows;
+}
+
+void Deconvolution::fillTable() {
+    filling_ = true;
+    const QSignalBlocker block(parameters);
+    std::map<std::string, std::pair<double, double>> intervals;
+    if (fit_) {
+        for (const FittedParameter& f : fit_->parameters) {
+            if (f.free && f.low && f.high) {
+                intervals[f.name] = {*f.low, *f.high};
+            }
+        }
+    }
+    modeltable::fillParameterTable(parameters, modelRows(), values_, free_, intervals);
+    filling_ = false;
+}
+
+void Deconvolution::newResponse() {
+    model_.reset();
+    curve_.reset();
+    fit_.reset();
+    modelRefusal_.clear();
+    drawdown_.reset();
+    drawdownRefusal_.clear();
+    if (result_) {
+        Result<CaseRecord> w = deconvolvedDrawdown(record_, *result_);
+        if (w) {
+            drawdown_ = std::move(w.value());
+            // Starting values read off the response; where it shows nothing the table's stay.
+            takeStart(startingModel(*drawdown_, modelKind(), values_));
+        } else {
+            drawdownRefusal_ = w.error();
+        }
+    }
+    fillTable();
+    writeModelLines();
+}
+
+void Deconvolution::takeStart(const Result<StartingModel>& start) {
+    if (!start) {
+        return;  // the table's values stay
+    }
+    values_ = start.value().model.p;
+    values_.pi.reset();
+}
+
+void Deconvolution::onKindChanged() {
+    // The model drawn was of the other kind; the new kind's own parameters are read off the
+    // response, the ones both kinds share stay as they are.
+    const std::vector<std::string> kept = [this] {
+        std::vector<std::string> names;
+        if (model_) {
+            for (const std::string& n : modeltable::rowNames(model_->kind)) {
+                names.push_back(n);
+            }
+        } else {
+            names = {"k", "skin", "C"};
+        }
+        return names;
+    }();
+    model_.reset();
+    curve_.reset();
+    fit_.reset();
+    modelRefusal_.clear();
+    if (drawdown_) {
+        takeStart(startingModel(*drawdown_, modelKind(), values_, kept));
+    }
+    fillTable();
+    writeModelLines();
+    draw();
+}
+
+void Deconvolution::onGenerate() {
+    if (running()) {
+        return;
+    }
+    fit_.reset();
+    modelRefusal_.clear();
+    model_.reset();
+    curve_.reset();
+    if (!drawdown_) {
+        modelRefusal_ = drawdownRefusal_.empty()
+                            ? "Deconvolve first: there is no response to match a model to."
+                            : drawdownRefusal_;
+    } else if (const Result<Model> m = makeModel(modelKind(), values_); !m) {
+        modelRefusal_ = m.error();
+    } else if (Result<ConstantRateCurve> c = constantRateCurve(*drawdown_, m.value()); !c) {
+        modelRefusal_ = c.error();
+    } else {
+        model_ = m.value();
+        curve_ = std::move(c.value());
+    }
+    fillTable();
+    writeModelLines();
+    draw();
+}
+
+void Deconvolution::onImprove() {
+    if (running()) {
+        return;
+    }
+    modelRefusal_.clear();
+    if (!drawdown_) {
+        onGenerate();  // says why there is nothing to fit
+        return;
+    }
+    const Result<Model> start = makeModel(modelKind(), values_);
+    if (!start) {
+        modelRefusal_ = start.error();
+        writeModelLines();
+        return;
+    }
+    FitOptions fit;
+    fit.target = FitTarget::LogLog;
+    for (const std::string& name : modelRows()) {
+        if (free_.count(name) != 0) {
+            fit.free.push_back(name);
+        }
+    }
+    startJob(
+        {},
+        [this, w = *drawdown_, m = start.value(), fit](
+            const CaseRecord&, const DeconvolutionOptions& o) mutable -> std::function<void()> {
+            fit.progress = o.progress;
+            auto result = std::make_shared<Result<FitResult>>(fitModel(w, m, fit));
+            return [this, result] { showFit(std::move(*result)); };
+        },
+        QStringLiteral("Improving..."));
+}
+
+void Deconvolution::showFit(Result<FitResult> r) {
+    progressLine->clear();
+    if (!r) {
+        modelRefusal_ = r.error();
+        writeModelLines();
+        return;
+    }
+    fit_ = std::move(r.value());
+    values_ = fit_->model.p;
+    values_.pi.reset();
+    model_ = fit_->model;
+    curve_.reset();
+    if (drawdown_) {
+        if (Result<ConstantRateCurve> c = constantRateCurve(*drawdown_, *model_); c) {
+            curve_ = std::move(c.value());
+        }
+    }
+    progressLine->setText(
+        QStringLiteral("Improve: %1").arg(QString::fromStdString(fitStopName(fit_->stop))));
+    fillTable();
+    writeModelLines();
+    draw();
+}
+
+void Deconvolution::writeModelLines() {
+    std::vector<std::string> lines;
+    if (!modelRefusal_.empty()) {
+        lines.push_back(modelRefusal_);
+    }
+    if (fit_) {
+        lines = modeltable::fitResultLines(*fit_, modelRows());
+        if (!modelRefusal_.empty()) {
+            lines.insert(lines.begin(), modelRefusal_);
+        }
+    } else if (model_) {
+        lines.push_back("Model drawn with the table's values.");
+    } else if (modelRefusal_.empty() && !drawdownRefusal_.empty()) {
+        lines.push_back(drawdownRefusal_);
+    }
+    QString text;
+    for (const std::string& line : lines) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(line);
+    }
+    modelLabel->setText(text);
 }

@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "deconv/deconvolution.h"
+#include "deconv/deconvolved_model.h"
+#include "fit/model_fit.h"
+#include "fit/start_model.h"
+#include "model/model.h"
 #include "ui/screen.h"
 
 class QCheckBox;
@@ -16,14 +23,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QToolBar;
 class PlotSurface;
 struct CaseRecord;
 class Screens;
 
 // The deconvolution screen: the constant-rate response of the whole test over the chosen
-// period's own data, and the rebuilt history. The search runs off the GUI thread on a copy of
-// the case; another case (or changed data) drops what it found.
+// period's own data, and the rebuilt history; a model drawn over the response and fitted to it.
+// The searches run off the GUI thread on copies; another case (or changed data) drops what they
+// found.
 class Deconvolution : public QMainWindow, public Screen {
     Q_OBJECT
 
@@ -38,6 +47,11 @@ class Deconvolution : public QMainWindow, public Screen {
     // The last finished deconvolution; none before the first or after the case changed.
     const std::optional<DeconvolutionResult>& result() const { return result_; }
     bool running() const { return worker_.joinable() && !finished_; }
+    // The model drawn over the response, its line and its last fit; none before Generate.
+    const std::optional<Model>& model() const { return model_; }
+    const std::optional<ConstantRateCurve>& modelCurve() const { return curve_; }
+    const std::optional<FitResult>& lastFit() const { return fit_; }
+    const ModelParameters& parameterValues() const { return values_; }
 
   public slots:
     void onReturn();
@@ -48,6 +62,8 @@ class Deconvolution : public QMainWindow, public Screen {
     void onCheck();
     void onCancel();
     void onPeriodShown();
+    void onGenerate();
+    void onImprove();
 
   private:
     void buildControls();
@@ -64,6 +80,19 @@ class Deconvolution : public QMainWindow, public Screen {
     void draw();
     void refreshPeriods();
     void stopWorker();
+    void setBusy(bool busy);
+    ModelKind modelKind() const;
+    // The table's rows: the kind's parameters (pi plays no part in a pressure change).
+    std::vector<std::string> modelRows() const;
+    void fillTable();
+    void onKindChanged();
+    // The response drawn anew (or gone): the model fitted to the one before goes, the table
+    // takes starting values read off the new one.
+    void newResponse();
+    // Starting values read off the response into the table; a refusal leaves it as it is.
+    void takeStart(const Result<StartingModel>& start);
+    void showFit(Result<FitResult> r);
+    void writeModelLines();
 
     Screens& screens_;
     CaseRecord& record_;
@@ -75,6 +104,16 @@ class Deconvolution : public QMainWindow, public Screen {
     std::atomic<bool> finished_{true};
     std::uint64_t run_ = 0;
     std::uint32_t runCase_ = 0;  // the record's caseChanges the running job started at
+
+    std::optional<CaseRecord> drawdown_;  // the response as a drawdown, for the model
+    std::string drawdownRefusal_;
+    ModelParameters values_;
+    std::set<std::string> free_;
+    std::optional<Model> model_;
+    std::optional<ConstantRateCurve> curve_;
+    std::optional<FitResult> fit_;
+    std::string modelRefusal_;
+    bool filling_ = false;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -89,6 +128,13 @@ class Deconvolution : public QMainWindow, public Screen {
     QPushButton* cancelButton = nullptr;
     QLabel* progressLine = nullptr;
     QLabel* resultLabel = nullptr;
+    QComboBox* wellKind = nullptr;
+    QComboBox* reservoirKind = nullptr;
+    QComboBox* boundaryKind = nullptr;
+    QTableWidget* parameters = nullptr;
+    QPushButton* generateButton = nullptr;
+    QPushButton* improveButton = nullptr;
+    QLabel* modelLabel = nullptr;
     PlotSurface* loglogPlot = nullptr;
     PlotSurface* historyPlot = nullptr;
     QToolBar* Toolbar1 = nullptr;

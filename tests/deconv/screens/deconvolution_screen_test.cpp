@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <string>
 
 #include "case/case_file.h"
@@ -146,6 +147,67 @@ TEST_F(DeconvolutionTest, WhatCannotBeDeconvolvedIsSaidOnTheProgressLine) {
     click(screen, "runButton");
     EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(),
               "The periods are numbers from 1, as 2,5.");
+}
+
+// Black pixels inside the frame's area: the model's lines (the frame, ticks and texts are the same
+// before and after).
+int blackPixels(const PlotSurface* surface) {
+    const QImage& image = surface->image();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() < 60 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(DeconvolutionTest, AModelIsDrawnOverTheResponseAndImprovedToIt) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    // Nothing to draw a model on before a response.
+    click(screen, "generateButton");
+    EXPECT_FALSE(screen->model());
+    EXPECT_EQ(child<QLabel>(screen, "modelLabel")->text(),
+              "Deconvolve first: there is no response to match a model to.");
+
+    runToEnd(screen);
+    selectEntry(screen, "boundaryKind", "Closed Rectangle");
+    auto* table = child<QTableWidget>(screen, "parameters");
+    ASSERT_EQ(table->item(0, 0)->text(), "k");
+    auto* plot = child<PlotSurface>(screen, "loglogPlot");
+    const int before = blackPixels(plot);
+    click(screen, "generateButton");
+    ASSERT_TRUE(screen->model());
+    EXPECT_EQ(screen->model()->kind.boundary, BoundaryKind::ClosedRectangle);
+    EXPECT_GT(blackPixels(plot), before + 100);
+    EXPECT_EQ(child<QLabel>(screen, "modelLabel")->text(), "Model drawn with the table's values.");
+
+    click(screen, "improveButton");
+    EXPECT_TRUE(screen->running());
+    EXPECT_TRUE(child<QPushButton>(screen, "cancelButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return screen->lastFit().has_value(); }, 60000));
+    const FitResult& f = *screen->lastFit();
+    EXPECT_TRUE(f.converged) << fitStopName(f.stop);
+    // The well's place held where the start put it: k and skin as they were made.
+    EXPECT_NEAR(f.model.p.k / 50, 1, 0.02);
+    EXPECT_NEAR(f.model.p.skin, 3, 0.1);
+    const QString text = child<QLabel>(screen, "modelLabel")->text();
+    EXPECT_NE(text.indexOf("log cycles"), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf("converged"), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf("k ="), -1) << text.toStdString();
+    EXPECT_EQ(text.indexOf("nan"), -1);
+    EXPECT_EQ(text.indexOf("inf"), -1);
+    saveScreenshot(screen, "deconvolution_model_improved");
+
+    // Another case: the model and its fit go with the response.
+    ++record.caseChanges;
+    screen->activate();
+    EXPECT_FALSE(screen->model());
+    EXPECT_FALSE(screen->lastFit());
+    EXPECT_EQ(child<QLabel>(screen, "modelLabel")->text(), "");
 }
 
 }  // namespace
