@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -146,7 +147,7 @@ void Deconvolution::buildControls() {
     fillCombo(boundaryKind, kBoundaryChoices);
     parameters = makeParameterTable(central);
     parameters->setObjectName(QStringLiteral("parameters"));
-    parameters->setMinimumHeight(215);
+    parameters->setMinimumHeight(120);
     connect(parameters, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!filling_) {
             readParameterCell(parameters, row, column, values_, free_);
@@ -164,35 +165,49 @@ void Deconvolution::buildControls() {
     modelLabel->setWordWrap(true);
     modelLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* controls = new QGridLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Periods in the misfit"), central), 0, 0);
+    // Two pages, the response and its model, so that the column fits a small screen; the
+    // progress line and Cancel serve both.
+    controlTabs = new QTabWidget(central);
+    controlTabs->setObjectName(QStringLiteral("controlTabs"));
+    auto* responsePage = new QWidget;
+    auto* controls = new QGridLayout(responsePage);
+    controls->addWidget(new QLabel(QStringLiteral("Periods in the misfit")), 0, 0);
     controls->addWidget(periodsBox, 0, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Weight, psi"), central), 1, 0);
+    controls->addWidget(new QLabel(QStringLiteral("Weight, psi")), 1, 0);
     controls->addWidget(weightBox, 1, 1);
     controls->addWidget(fitPiCheck, 2, 0, 1, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Period shown"), central), 3, 0);
+    controls->addWidget(new QLabel(QStringLiteral("Period shown")), 3, 0);
     controls->addWidget(periodCombo, 3, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Compare with"), central), 4, 0);
+    controls->addWidget(new QLabel(QStringLiteral("Compare with")), 4, 0);
     controls->addWidget(compareCombo, 4, 1);
     controls->addWidget(runButton, 5, 0);
-    controls->addWidget(cancelButton, 5, 1);
-    controls->addWidget(lcurveButton, 6, 0);
+    controls->addWidget(lcurveButton, 5, 1);
     controls->addWidget(checkButton, 6, 1);
-    controls->addWidget(progressLine, 7, 0, 1, 2);
-    controls->addWidget(resultLabel, 8, 0, 1, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Model of the response"), central), 9, 0, 1, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Well"), central), 10, 0);
-    controls->addWidget(wellKind, 10, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Reservoir"), central), 11, 0);
-    controls->addWidget(reservoirKind, 11, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Boundary"), central), 12, 0);
-    controls->addWidget(boundaryKind, 12, 1);
-    controls->addWidget(parameters, 13, 0, 1, 2);
-    controls->addWidget(generateButton, 14, 0);
-    controls->addWidget(improveButton, 14, 1);
-    controls->addWidget(modelLabel, 15, 0, 1, 2);
-    controls->setRowStretch(13, 1);
-    controls->setRowStretch(15, 1);
+    controls->addWidget(resultLabel, 7, 0, 1, 2);
+    controls->setRowStretch(7, 1);
+    controlTabs->addTab(responsePage, QStringLiteral("Response"));
+
+    auto* modelPage = new QWidget;
+    auto* model = new QGridLayout(modelPage);
+    model->addWidget(new QLabel(QStringLiteral("Well")), 0, 0);
+    model->addWidget(wellKind, 0, 1);
+    model->addWidget(new QLabel(QStringLiteral("Reservoir")), 1, 0);
+    model->addWidget(reservoirKind, 1, 1);
+    model->addWidget(new QLabel(QStringLiteral("Boundary")), 2, 0);
+    model->addWidget(boundaryKind, 2, 1);
+    model->addWidget(parameters, 3, 0, 1, 2);
+    model->addWidget(generateButton, 4, 0);
+    model->addWidget(improveButton, 4, 1);
+    model->addWidget(modelLabel, 5, 0, 1, 2);
+    model->setRowStretch(3, 1);
+    model->setRowStretch(5, 1);
+    controlTabs->addTab(modelPage, QStringLiteral("Model"));
+
+    auto* left = new QGridLayout;
+    left->addWidget(controlTabs, 0, 0, 1, 2);
+    left->addWidget(progressLine, 1, 0);
+    left->addWidget(cancelButton, 1, 1);
+    left->setColumnStretch(0, 1);
 
     loglogPlot = new PlotSurface(central);
     loglogPlot->setObjectName(QStringLiteral("loglogPlot"));
@@ -207,9 +222,9 @@ void Deconvolution::buildControls() {
     auto* body = new QHBoxLayout;
     auto* controlBox = new QWidget(central);
     controlBox->setObjectName(QStringLiteral("controls"));
-    controlBox->setLayout(controls);
+    controlBox->setLayout(left);
     controlBox->setFixedWidth(370);
-    controls->setContentsMargins(0, 0, 0, 0);
+    left->setContentsMargins(0, 0, 0, 0);
     body->addWidget(controlBox, 0);
     body->addLayout(plots, 1);
     auto* all = new QVBoxLayout(central);

@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class PlotSurface;
@@ -128,6 +129,7 @@ class Deconvolution : public QMainWindow, public Screen {
     QPushButton* cancelButton = nullptr;
     QLabel* progressLine = nullptr;
     QLabel* resultLabel = nullptr;
+    QTabWidget* controlTabs = nullptr;
     QComboBox* wellKind = nullptr;
     QComboBox* reservoirKind = nullptr;
     QComboBox* boundaryKind = nullptr;

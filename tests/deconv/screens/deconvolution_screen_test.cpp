@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <string>
 
@@ -200,6 +201,7 @@ TEST_F(DeconvolutionTest, AModelIsDrawnOverTheResponseAndImprovedToIt) {
     EXPECT_NE(text.indexOf("k ="), -1) << text.toStdString();
     EXPECT_EQ(text.indexOf("nan"), -1);
     EXPECT_EQ(text.indexOf("inf"), -1);
+    child<QTabWidget>(screen, "controlTabs")->setCurrentIndex(1);
     saveScreenshot(screen, "deconvolution_model_improved");
 
     // Another case: the model and its fit go with the response.
