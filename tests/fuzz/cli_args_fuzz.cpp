@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@
 
 namespace fs = std::filesystem;
 
-int writePlotImage(CaseRecord&, PlotKind, const std::string& path, std::ostream&) {
+int writePlotImage(CaseRecord&, PlotKind, const std::string& path, std::ostream&,
+                   std::optional<std::pair<double, double>>) {
     KX_PROMISE(!path.empty() && path.find('/') == std::string::npos,
                "an image is written in the scratch folder");
     return kExitOk;
