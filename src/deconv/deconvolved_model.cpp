@@ -2,17 +2,68 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "case/numbers.h"
+#include "case/record_counts.h"
+
+#include "kernels/pseudopressure.h"
 #include "model/laplace_model.h"
 #include "model/model_response.h"
 
+namespace {
+
+// The pressure of a pseudopressure on the case's gas: m(p) on a grid of pressures, interpolated.
+class PressureOfPseudo {
+  public:
+    PressureOfPseudo(const CaseRecord& r, double mTop) {
+        double top = 100;
+        for (int i = 1; i <= testPointCount(r); ++i) {
+            if (positiveFinite(r.pTest[i])) {
+                top = std::max(top, r.pTest[i]);
+            }
+        }
+        if (positiveFinite(r.pInit)) {
+            top = std::max(top, r.pInit);
+        }
+        top *= 1.5;
+        for (int tries = 0; tries < 8; ++tries, top *= 2) {
+            CaseRecord g = r;
+            g.nTest = kMaxTestPoints;
+            g.pInit = kLow;
+            for (int i = 1; i <= kMaxTestPoints; ++i) {
+                g.pTest[i] = kLow + (top - kLow) * i / kMaxTestPoints;
+            }
+            pseudopressureTransform(g);
+            p_.assign(g.pTest.begin() + 1, g.pTest.end());
+            m_.assign(g.mpTest.begin() + 1, g.mpTest.end());
+            p_.insert(p_.begin(), kLow);
+            m_.insert(m_.begin(), 0);
+            if (!(m_.back() < mTop)) {
+                break;
+            }
+        }
+    }
+    // NaN outside the table or where it does not rise.
+    double operator()(double m) const {
+        const auto it = std::upper_bound(m_.begin(), m_.end(), m);
+        if (!(m > 0) || it == m_.begin() || it == m_.end()) {
+            return std::nan("");
+        }
+        const std::size_t j = static_cast<std::size_t>(it - m_.begin());
+        const double dm = m_[j] - m_[j - 1];
+        return dm > 0 ? p_[j - 1] + (p_[j] - p_[j - 1]) * (m - m_[j - 1]) / dm : std::nan("");
+    }
+
+  private:
+    static constexpr double kLow = 14.7;  // psia, where m(p) starts
+    std::vector<double> p_, m_;
+};
+
+}  // namespace
+
 Result<CaseRecord> deconvolvedDrawdown(const CaseRecord& r, const DeconvolutionResult& d) {
     using Fail = Result<CaseRecord>;
-    if (isGasPseudopressure(r.fluidCode)) {
-        return Fail::failure(
-            "A model is matched to the deconvolved response of a liquid or of a gas in pressure; "
-            "this response is in m(p).");
-    }
     if (!(d.referenceRate > 0) || !std::isfinite(d.referenceRate)) {
         return Fail::failure("Deconvolve first: there is no response to match a model to.");
     }
@@ -56,15 +107,35 @@ Result<CaseRecord> deconvolvedDrawdown(const CaseRecord& r, const DeconvolutionR
     if (w.nTest < 2) {
         return Fail::failure("The deconvolved response has too few nodes to match a model to.");
     }
-    // Only the change is matched: pi is the deconvolution's, or high enough for every pressure.
-    double pi = std::isfinite(d.pi) ? d.pi : 0;
-    if (!(pi > 2 * largest)) {
-        pi = std::max(pi, 2 * largest);
-    }
-    w.pInit = pi;
-    for (int i = 1; i <= w.nTest; ++i) {
-        w.pTest[i] = pi - w.dp[i];
-        w.dp[i] = 0;
+    if (isGasPseudopressure(r.fluidCode)) {
+        // The response is in m(p): the drawdown's pressures are those of m(pi) less the change.
+        const double mi = d.pi;
+        if (!(mi > largest) || !std::isfinite(mi)) {
+            return Fail::failure(
+                "The deconvolved response falls below m(p) = 0: no drawdown to "
+                "match a model to.");
+        }
+        const PressureOfPseudo pressure(r, mi);
+        w.pInit = pressure(mi);
+        for (int i = 1; i <= w.nTest; ++i) {
+            w.pTest[i] = pressure(mi - w.dp[i]);
+            w.dp[i] = 0;
+            if (!std::isfinite(w.pTest[i]) || !std::isfinite(w.pInit)) {
+                return Fail::failure("The gas's m(p) cannot be turned back into pressures here.");
+            }
+        }
+    } else {
+        // Only the change is matched: pi is the deconvolution's, or high enough for every
+        // pressure.
+        double pi = std::isfinite(d.pi) ? d.pi : 0;
+        if (!(pi > 2 * largest)) {
+            pi = std::max(pi, 2 * largest);
+        }
+        w.pInit = pi;
+        for (int i = 1; i <= w.nTest; ++i) {
+            w.pTest[i] = pi - w.dp[i];
+            w.dp[i] = 0;
+        }
     }
     w.nRate = 1;
     w.qOil[1] = d.referenceRate;
@@ -77,7 +148,7 @@ Result<CaseRecord> deconvolvedDrawdown(const CaseRecord& r, const DeconvolutionR
 Result<ConstantRateCurve> constantRateCurve(const CaseRecord& drawdown, const Model& m,
                                             int points) {
     using Fail = Result<ConstantRateCurve>;
-    const int n = std::clamp<int>(drawdown.nTest, 0, kMaxTestPoints);
+    const int n = testPointCount(drawdown);
     if (n < 2 || points < 2 || !(drawdown.tTest[1] > 0) ||
         !(drawdown.tTest[n] > drawdown.tTest[1])) {
         return Fail::failure("No times to draw the model at.");

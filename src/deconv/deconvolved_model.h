@@ -15,7 +15,8 @@
 // The drawdown: the case's well, reservoir and fluid, one period at the reference rate out to
 // the last node, a test point at each node whose pressure change is finite and above 0, at pi
 // less the change (pi the deconvolution's, raised where needed to keep every pressure above 0).
-// Refused: no response, a gas in pseudopressure (its response is in m(p)).
+// A gas in pseudopressure has its response in m(p): the pressures are those whose m(p) is m(pi)
+// less the change. Refused: no response, a change beyond m(pi).
 Result<CaseRecord> deconvolvedDrawdown(const CaseRecord& r, const DeconvolutionResult& d);
 
 // The model's pressure change and derivative d dp / d ln t on the drawdown, at `points` times

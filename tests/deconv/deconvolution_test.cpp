@@ -15,6 +15,7 @@
 #include "case/case_record.h"
 #include "deconv/deconvolved_model.h"
 #include "fit/model_fit.h"
+#include "kernels/pseudopressure.h"
 #include "model/laplace_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
@@ -357,12 +358,45 @@ TEST(DeconvolvedModel, TheResponseIsADrawdownOnWhichTheTrueModelLies) {
     EXPECT_NEAR(fit.value().model.p.k / 50, 1, 0.02);
     EXPECT_NEAR(fit.value().model.p.skin, 3, 0.1);
 
-    // Nothing to match without a response, nor a response in m(p).
     EXPECT_EQ(deconvolvedDrawdown(r, DeconvolutionResult{}).error(),
               "Deconvolve first: there is no response to match a model to.");
-    CaseRecord gas = r;
-    gas.fluidCode = FluidCode::GasPseudopressure;
-    EXPECT_FALSE(deconvolvedDrawdown(gas, d.value()).ok());
+}
+
+// A gas in pseudopressure: the drawdown's pressures give back the deconvolved change in m(p).
+TEST(DeconvolvedModel, AGasResponseInPseudopressureBecomesPressuresOfTheSameChange) {
+    CaseRecord base = multirateCase(20);
+    base.fluidCode = FluidCode::GasPseudopressure;
+    base.Tres = 200;
+    base.gasGravity = 0.7;
+    base.h = 100;
+    base.mug = 0.02;
+    // The model gives m(p); the gauge reads the pressure of it.
+    CaseRecord r = withPressures(base, 0);
+    for (int i = 1; i <= r.nTest; ++i) {
+        double lo = 14.7, hi = 6000;
+        for (int k = 0; k < 50; ++k) {
+            CaseRecord one = r;
+            one.nTest = 1;
+            one.pTest[1] = (lo + hi) / 2;
+            pseudopressureTransform(one);
+            (one.mpTest[1] < r.pTest[i] ? lo : hi) = one.pTest[1];
+        }
+        r.pTest[i] = (lo + hi) / 2;
+    }
+    const auto d = deconvolve(r, {});
+    ASSERT_TRUE(d.ok()) << d.error();
+    const auto drawdown = deconvolvedDrawdown(r, d.value());
+    ASSERT_TRUE(drawdown.ok()) << drawdown.error();
+    CaseRecord w = drawdown.value();
+    EXPECT_NEAR(w.pInit, 5000, 0.05);
+    pseudopressureTransform(w);
+    ASSERT_EQ(w.nTest, static_cast<int>(d.value().dp.size()));
+    double worst = 0;
+    for (int i = 1; i <= w.nTest; ++i) {
+        const double dp = d.value().dp[static_cast<std::size_t>(i - 1)];
+        worst = std::max(worst, std::abs((w.mpInit - w.mpTest[i]) / dp - 1));
+    }
+    EXPECT_LT(worst, 1e-3);
 }
 
 // Not run by default (--gtest_also_run_disabled_tests runs it): the rectangle's fit costs some
