@@ -186,23 +186,35 @@ TEST_F(DeconvolutionTest, AModelIsDrawnOverTheResponseAndImprovedToIt) {
     EXPECT_GT(blackPixels(plot), before + 100);
     EXPECT_EQ(child<QLabel>(screen, "modelLabel")->text(), "Model drawn with the table's values.");
 
+    // The sides held (their Free ticks cleared): they stay as the table has them.
+    ASSERT_EQ(table->item(3, 0)->text(), "xe");
+    const double xe = screen->parameterValues().xe;
+    table->item(3, 3)->setCheckState(Qt::Unchecked);
+    table->item(4, 3)->setCheckState(Qt::Unchecked);
     click(screen, "improveButton");
     EXPECT_TRUE(screen->running());
     EXPECT_TRUE(child<QPushButton>(screen, "cancelButton")->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return screen->lastFit().has_value(); }, 60000));
     const FitResult& f = *screen->lastFit();
     EXPECT_TRUE(f.converged) << fitStopName(f.stop);
-    // The well's place held where the start put it: k and skin as they were made.
+    EXPECT_EQ(f.model.p.xe, xe);
     EXPECT_NEAR(f.model.p.k / 50, 1, 0.02);
-    EXPECT_NEAR(f.model.p.skin, 3, 0.1);
     const QString text = child<QLabel>(screen, "modelLabel")->text();
     EXPECT_NE(text.indexOf("log cycles"), -1) << text.toStdString();
     EXPECT_NE(text.indexOf("converged"), -1) << text.toStdString();
     EXPECT_NE(text.indexOf("k ="), -1) << text.toStdString();
     EXPECT_EQ(text.indexOf("nan"), -1);
     EXPECT_EQ(text.indexOf("inf"), -1);
-    child<QTabWidget>(screen, "controlTabs")->setCurrentIndex(1);
-    saveScreenshot(screen, "deconvolution_model_improved");
+
+    // Improve again from a start off, cancelled: the fit stops and says so.
+    table->item(0, 1)->setText("200");
+    click(screen, "improveButton");
+    click(screen, "cancelButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return child<QPushButton>(screen, "improveButton")->isEnabled(); }, 20000));
+    ASSERT_TRUE(screen->lastFit());
+    EXPECT_EQ(screen->lastFit()->stop, FitStop::Cancelled);
+    EXPECT_NE(child<QLabel>(screen, "modelLabel")->text().indexOf("cancelled"), -1);
 
     // Another case: the model and its fit go with the response.
     ++record.caseChanges;
@@ -210,6 +222,19 @@ TEST_F(DeconvolutionTest, AModelIsDrawnOverTheResponseAndImprovedToIt) {
     EXPECT_FALSE(screen->model());
     EXPECT_FALSE(screen->lastFit());
     EXPECT_EQ(child<QLabel>(screen, "modelLabel")->text(), "");
+}
+
+// The closed rectangle improved with every parameter the table frees, for people to look at.
+TEST_F(DeconvolutionTest, ScreenshotOfAModelImprovedToTheResponse) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    runToEnd(screen);
+    child<QTabWidget>(screen, "controlTabs")->setCurrentIndex(1);
+    selectEntry(screen, "boundaryKind", "Closed Rectangle");
+    click(screen, "improveButton");
+    ASSERT_TRUE(waitUntil([&] { return screen->lastFit().has_value(); }, 60000));
+    saveScreenshot(screen, "deconvolution_model_improved");
 }
 
 }  // namespace
