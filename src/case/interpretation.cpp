@@ -205,6 +205,22 @@ StoragePick readStorage(const json& s) {
     return pick;
 }
 
+CartesianPick readCartesian(const json& c) {
+    const std::string where = " in \"cartesian\"";
+    onlyKeys(c, where, {"endOfTransient", "startPss", "pssLine"});
+    CartesianPick pick;
+    if (c.contains("endOfTransient")) {
+        pick.endOfTransient = pointAt(c, "endOfTransient", where);
+    }
+    if (c.contains("startPss")) {
+        pick.startPss = pointAt(c, "startPss", where);
+    }
+    if (c.contains("pssLine")) {
+        pick.pssLine = lineAt(c, "pssLine", where);
+    }
+    return pick;
+}
+
 // A command-line name: a letter, then letters, digits or hyphens; short.
 std::string nameAt(const json& v, const std::string& what) {
     if (!v.is_string()) {
@@ -332,7 +348,7 @@ Interpretation readTop(const json& top) {
     }
     onlyKeys(top, "",
              {"format", "version", "program", "caseHash", "derivativeSpacing", "semilog",
-              "typeCurve", "storage", "linearFlow", "bilinearFlow", "model"});
+              "typeCurve", "storage", "linearFlow", "bilinearFlow", "cartesian", "model"});
     Interpretation in;
     in.program = textAt(top, "program", "");
     in.caseHash = textAt(top, "caseHash", "");
@@ -356,6 +372,9 @@ Interpretation readTop(const json& top) {
     }
     if (top.contains("bilinearFlow")) {
         in.bilinearFlow = lineAt(top, "bilinearFlow", "");
+    }
+    if (top.contains("cartesian")) {
+        in.cartesian = readCartesian(objectAt(top, "cartesian", ""));
     }
     if (top.contains("model")) {
         in.model = readModel(objectAt(top, "model", ""));
@@ -456,6 +475,20 @@ std::string interpretationText(const Interpretation& in) {
     }
     if (in.bilinearFlow) {
         top["bilinearFlow"] = lineText(*in.bilinearFlow);
+    }
+    if (in.cartesian) {
+        const CartesianPick& c = *in.cartesian;
+        Written cartesian = Written::object();
+        if (c.endOfTransient) {
+            cartesian["endOfTransient"] = pointText(*c.endOfTransient);
+        }
+        if (c.startPss) {
+            cartesian["startPss"] = pointText(*c.startPss);
+        }
+        if (c.pssLine) {
+            cartesian["pssLine"] = lineText(*c.pssLine);
+        }
+        top["cartesian"] = cartesian;
     }
     if (in.model) {
         const ModelPick& m = *in.model;

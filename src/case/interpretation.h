@@ -29,6 +29,8 @@
 //                 "quarterSlope": {"start": [T, DP], "end": [T, DP]}, "storagePoint": [T, DP]},
 //     "linearFlow": {"start": [X, Y], "end": [X, Y]},
 //     "bilinearFlow": {"start": [X, Y], "end": [X, Y]},
+//     "cartesian": {"endOfTransient": [T, P], "startPss": [T, P],
+//                   "pssLine": {"start": [T, P], "end": [T, P]}},
 //     "model": {"well": W, "reservoir": R, "boundary": B,
 //               "parameters": {NAME: V, ...}, "free": [NAME, ...],
 //               "target": "history" | "loglog", "window": [T1, T2], "excluded": [N, ...],
@@ -46,15 +48,17 @@
 // time in hours, the pressure change): the markers, the half- and quarter-slope windows' ends and
 // the storage point of type-curve matching, each where it was last made. The flow lines are the
 // ends of the lines on the linear-flow plot (root of hours, pressure) and the bilinear-flow plot
-// (fourth root of hours, pressure change). Each only when made.
+// (fourth root of hours, pressure change). The Cartesian clicks are in hours and the plotted
+// pressure (or m(p)): the end of the transient, the start of pseudo-steady state and the ends of
+// the pseudo-steady-state line. Each only when made.
 //
 // The model's kinds and parameters go by the names of the command line ("vertical", "fault",
 // "k", "skin"); this reader checks their form, the model's own names are checked where the
 // model is made of them (src/fit/model_pick.h). "window" (hours) and "fit" only when there.
 //
-// Version 2 added "storage", "linearFlow", "bilinearFlow" and "model"; a version 1 file (without
-// it) still reads. A file of a newer version than the reader knows is refused as a whole, and
-// within a known version an unknown key is refused too: every field is checked.
+// Version 2 added "storage", "linearFlow", "bilinearFlow", "cartesian" and "model"; a version 1
+// file (without it) still reads. A file of a newer version than the reader knows is refused as a
+// whole, and within a known version an unknown key is refused too: every field is checked.
 
 inline constexpr int kInterpretationVersion = 2;
 inline constexpr std::string_view kInterpretationFormat = "korvanix-interpretation";
@@ -108,6 +112,13 @@ struct StoragePick {
     friend bool operator==(const StoragePick&, const StoragePick&) = default;
 };
 
+struct CartesianPick {
+    std::optional<DataPoint> endOfTransient;
+    std::optional<DataPoint> startPss;
+    std::optional<DataLine> pssLine;
+    friend bool operator==(const CartesianPick&, const CartesianPick&) = default;
+};
+
 // What a fit gave, as far as a report and the screen show it again without fitting anew.
 struct ModelFitSummary {
     // The 95 % interval of each parameter that has one.
@@ -142,6 +153,7 @@ struct Interpretation {
     std::optional<StoragePick> storage;
     std::optional<DataLine> linearFlow;
     std::optional<DataLine> bilinearFlow;
+    std::optional<CartesianPick> cartesian;
     std::optional<ModelPick> model;
     friend bool operator==(const Interpretation&, const Interpretation&) = default;
 };

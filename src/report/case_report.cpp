@@ -361,6 +361,36 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
         c.plots.push_back({heading, std::move(drawing), std::move(lines)});
     };
 
+    // The Cartesian clicks first, as Open makes them: the semilog results take the transient's
+    // end and the drainage radius they give.
+    auto historyDrawing = newDrawing();
+    CartesianPlot history;
+    history.redraw(*historyDrawing, r);
+    std::vector<std::string> historyLines;
+    if (in.cartesian && history.usable()) {
+        const CartesianPick& k = *in.cartesian;
+        const auto at = [&](const DataPoint& p) {
+            return PlotPoint{p.x * history.xScale(), (p.y - history.pMin()) * history.yScale()};
+        };
+        if (k.endOfTransient) {
+            history.press(*historyDrawing, r, CartesianOption::EndOfTransient,
+                          at(*k.endOfTransient));
+        }
+        if (k.startPss) {
+            history.press(*historyDrawing, r, CartesianOption::StartPss, at(*k.startPss));
+        }
+        if (k.pssLine) {
+            history.press(*historyDrawing, r, CartesianOption::PssLine, at(k.pssLine->start));
+            history.move(*historyDrawing, r, at(k.pssLine->end));
+            if (const auto result = history.press(*historyDrawing, r, CartesianOption::PssLine,
+                                                  at(k.pssLine->end))) {
+                historyLines.push_back(result->line);
+            }
+        }
+        if (!historyLines.empty()) {
+            c.summaries.push_back({"Pseudo-steady state", withNote(historyLines)});
+        }
+    }
     if (in.semilog || in.storage) {
         SemilogPages pages = semilogPages(r, in);
         const std::vector<std::string> lines = withNote(pages.lines);
@@ -395,11 +425,8 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
         auto drawing = newDrawing();
         add("Model", drawing, withNote(modelPage(r, *in.model, *drawing)));
     }
-    if (in.semilog || in.typeCurve || in.model) {
-        auto drawing = newDrawing();
-        CartesianPlot history;
-        history.redraw(*drawing, r);
-        c.plots.push_back({"Pressure history", drawing, {}});
+    if (in.semilog || in.storage || in.typeCurve || in.cartesian || in.model) {
+        c.plots.push_back({"Pressure history", historyDrawing, withNote(historyLines)});
     }
     return c;
 }

@@ -77,6 +77,7 @@ class CartesianPlot {
     bool usable() const { return xScale_ > 0 && yScale_ > 0; }
     double xScale() const { return xScale_; }  // plot units per hour
     double yScale() const { return yScale_; }  // plot units per unit of the plotted value
+    double pMin() const { return pMin_; }      // the plotted value at the foot of the frame
     const RubberBand& band() const { return band_; }
 
   private:

@@ -88,6 +88,8 @@ TEST(InterpretationFile, RoundTripKeepsEveryDigit) {
                              DataLine{{1e-3, 3}, {0.2, 40.000000000000007}}, std::nullopt,
                              DataPoint{0.003, 7}};
     in.bilinearFlow = DataLine{{0.1, -2}, {1.5, 1e-9}};
+    in.cartesian =
+        CartesianPick{DataPoint{40, 4700.25}, std::nullopt, DataLine{{100, 4650}, {240, 4600}}};
     const std::string text = interpretationText(in);
     const auto back = parseInterpretation(text, "round.json");
     ASSERT_TRUE(back.ok()) << back.error();

@@ -17,6 +17,7 @@
 
 #include "case/interpretation.h"
 #include "cli_run.h"
+#include "review/screens/inpsho.h"
 #include "semilog/screens/zn1_fixture.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/plot_surface.h"
@@ -138,13 +139,31 @@ void flowLine(zn1* w, bool linear, double t1, double t2) {
     }
 }
 
-// The fractured example with every pick of the semilog screen: both markers, both windows with
-// their flow lines, the storage point and the semilog line. Saved and opened in a fresh program
-// the screen shows the same results and clicks, and the two reports read alike.
+// The fractured example with the Cartesian plot's clicks (end of transient, pseudo-steady-state
+// line) and every pick of the semilog screen: both markers, both windows with their flow lines,
+// the storage point and the semilog line. Saved and opened in a fresh program the screens show
+// the same results and clicks, and the two reports read alike.
 TEST_F(ReportCommandTest, StorageClicksAndFlowLinesComeBack) {
     caseFile = dir.filePath("fractured_drawdown.case");
     fs::copy_file(exampleFile("fractured_drawdown.case").toStdString(), caseFile.toStdString());
     fileCommand(screens.open(QStringLiteral("inp")), QStringLiteral("mnuOpen"), caseFile);
+    auto* review = qobject_cast<inpsho*>(screens.open("inpsho"));
+    ASSERT_NE(review, nullptr);
+    const auto pressCartesian = [&](int i) {
+        emit child<PlotSurface>(review, "cart")
+            ->mouseDown(review->plot().xScale() * record.tTest[i],
+                        review->plot().yScale() * (record.pTest[i] - record.pMin));
+    };
+    selectEntry(review, "carto", "End of Transient");
+    pressCartesian(nearest(40));
+    selectEntry(review, "carto", "PSS Straight Line");
+    pressCartesian(nearest(100));
+    pressCartesian(nearest(240));
+    ASSERT_GT(record.reCart, 0);
+    ASSERT_TRUE(review->cartesianClicks());
+    const CartesianPick cartesian = *review->cartesianClicks();
+    EXPECT_TRUE(cartesian.endOfTransient && cartesian.pssLine);
+    const std::string radius = review->resultLine();
     zn1* w = navigate();
     selectEntry(w, "storpk", "End of Storage");
     pressStorage(w, 0.002);
@@ -195,6 +214,12 @@ TEST_F(ReportCommandTest, StorageClicksAndFlowLinesComeBack) {
     EXPECT_EQ(again->fractureLines().linSlope, fracture.linSlope);
     EXPECT_EQ(again->fractureLines().bilSlope, fracture.bilSlope);
     EXPECT_EQ(again->flowLine(FlowRegime::Linear), w->flowLine(FlowRegime::Linear));
+    const inpsho* reviewAgain = fresh.find<inpsho>();
+    ASSERT_NE(reviewAgain, nullptr);
+    EXPECT_EQ(reviewAgain->cartesianClicks(), cartesian);
+    EXPECT_EQ(reviewAgain->resultLine(), radius);
+    EXPECT_EQ(freshRecord.reCart, record.reCart);
+    EXPECT_EQ(freshRecord.tEndTrans, record.tEndTrans);
 
     const std::string cliPdf = dir.filePath("cli.pdf").toStdString();
     const CliRun run = runCli({"report", caseFile.toStdString(), "--out", cliPdf});
@@ -202,8 +227,8 @@ TEST_F(ReportCommandTest, StorageClicksAndFlowLinesComeBack) {
     const std::string text = pdfText(screenPdf);
     EXPECT_EQ(pdfText(QString::fromStdString(cliPdf)), text);
     // (pdftotext gives the "fl" of the flow plots' headings as one ligature.)
-    for (const char* page :
-         {"Storage (log-log) plot", "Linear-", "Bilinear-", "Fracture Half-Length ="}) {
+    for (const char* page : {"Storage (log-log) plot", "Linear-", "Bilinear-",
+                             "Fracture Half-Length =", radius.c_str()}) {
         EXPECT_NE(text.find(page), std::string::npos) << page;
     }
     QDir().mkpath(QStringLiteral("shots"));

@@ -9,6 +9,7 @@
 #include "case/screens/inp.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
+#include "review/screens/inpsho.h"
 #include "semilog/screens/zn1.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/screens.h"
@@ -24,12 +25,15 @@ std::optional<Interpretation> inp::currentInterpretation() const {
     if (const zn2* typeCurve = screens_.find<zn2>()) {
         in.typeCurve = typeCurve->typeCurvePick();
     }
+    if (const inpsho* review = screens_.find<inpsho>()) {
+        in.cartesian = review->cartesianClicks();
+    }
     if (const ModelAnalysis* model = screens_.find<ModelAnalysis>(); model && model->modelPick()) {
         in.model = model->modelPick();
     } else if (keptModel_ && keptModelCase_ == record_.caseChanges) {
         in.model = keptModel_;
     }
-    if (!in.semilog && !in.storage && !in.typeCurve && !in.model) {
+    if (!in.semilog && !in.storage && !in.typeCurve && !in.cartesian && !in.model) {
         return std::nullopt;
     }
     in.program = programVersion();
@@ -77,6 +81,13 @@ void inp::restoreInterpretation(const QString& caseFile) {
     record_.derivSpacing = in.derivativeSpacing;
     prepareForAnalysis(record_);
     buildLogLogData(record_);
+    // First the Cartesian clicks: the semilog results take the transient's end and the drainage
+    // radius they give.
+    if (in.cartesian) {
+        if (inpsho* review = screens_.ensure<inpsho>()) {
+            review->restoreCartesianClicks(*in.cartesian);
+        }
+    }
     if (in.semilog || in.storage) {
         if (zn1* semilog = screens_.ensure<zn1>()) {
             semilog->restoreAnalysis(in, note);

@@ -623,13 +623,76 @@ void inpsho::onCartDown(double x, double y) {
     const CartesianOption option = carto->isHidden()
                                        ? CartesianOption::None
                                        : cartesianOption(carto->currentText().toStdString());
+    const bool waiting = plot_.band().phase() == 1;
     const auto result = plot_.press(*cart, record_, option, {x, y});
+    // What stands of the click, for the interpretation file.
+    if (plot_.usable()) {
+        if (clicksGeneration_ != record_.caseChanges) {
+            clicks_ = CartesianPick{};
+            lineStart_.reset();
+            clicksGeneration_ = record_.caseChanges;
+        }
+        const DataPoint at{x / plot_.xScale(), plot_.pMin() + y / plot_.yScale()};
+        if (option == CartesianOption::EndOfTransient) {
+            clicks_.endOfTransient = at;
+        } else if (option == CartesianOption::StartPss) {
+            clicks_.startPss = at;
+        } else if (option == CartesianOption::PssLine) {
+            if (result && lineStart_) {
+                clicks_.pssLine = DataLine{*lineStart_, at};
+                lineStart_.reset();
+            } else if (!waiting && plot_.band().phase() == 1) {
+                lineStart_ = at;
+            }
+        }
+    }
     if (result) {
         Label2->hide();
         Picture1->show();
         resultLine_ = result->line;
         drawResult();
     }
+}
+
+std::optional<CartesianPick> inpsho::cartesianClicks() const {
+    if (clicksGeneration_ != record_.caseChanges || clicks_ == CartesianPick{}) {
+        return std::nullopt;
+    }
+    return clicks_;
+}
+
+void inpsho::restoreCartesianClicks(const CartesianPick& c) {
+    shownGeneration_ = record_.dataGeneration;
+    clicksGeneration_ = record_.caseChanges;
+    clicks_ = CartesianPick{};
+    lineStart_.reset();
+    resultLine_.clear();
+    plot_.redraw(*cart, record_);
+    if (!plot_.usable()) {
+        return;
+    }
+    const auto at = [&](const DataPoint& p) {
+        return PlotPoint{p.x * plot_.xScale(), (p.y - plot_.pMin()) * plot_.yScale()};
+    };
+    if (c.endOfTransient) {
+        plot_.press(*cart, record_, CartesianOption::EndOfTransient, at(*c.endOfTransient));
+        clicks_.endOfTransient = c.endOfTransient;
+    }
+    if (c.startPss) {
+        plot_.press(*cart, record_, CartesianOption::StartPss, at(*c.startPss));
+        clicks_.startPss = c.startPss;
+    }
+    if (c.pssLine) {
+        plot_.press(*cart, record_, CartesianOption::PssLine, at(c.pssLine->start));
+        plot_.move(*cart, record_, at(c.pssLine->end));
+        if (const auto result =
+                plot_.press(*cart, record_, CartesianOption::PssLine, at(c.pssLine->end))) {
+            clicks_.pssLine = c.pssLine;
+            resultLine_ = result->line;
+            Picture1->show();
+        }
+    }
+    drawResult();
 }
 
 void inpsho::onCartMoved(double x, double y) {

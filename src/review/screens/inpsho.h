@@ -3,7 +3,10 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "case/interpretation.h"
 
 #include "review/cartesian_plot.h"
 #include "review/test_tables.h"
@@ -47,6 +50,12 @@ class inpsho : public QMainWindow, public Screen {
     const CartesianPlot& plot() const { return plot_; }
     // The text of the results area; empty when it shows nothing.
     const std::string& resultLine() const { return resultLine_; }
+    // The clicks on the Cartesian plot that stand (the last markers, the last finished line),
+    // in data units, for the interpretation file; nothing when none was made on these data.
+    std::optional<CartesianPick> cartesianClicks() const;
+    // Open with an interpretation file: the clicks made again on the case now open, as the user
+    // made them, so the record holds what they gave.
+    void restoreCartesianClicks(const CartesianPick& clicks);
 
   public slots:
     void onReturn();
@@ -93,6 +102,9 @@ class inpsho : public QMainWindow, public Screen {
     TestDataEditor editor_;
     CartesianPlot plot_;
     std::string resultLine_;
+    CartesianPick clicks_;                // data units of the Cartesian plot
+    std::optional<DataPoint> lineStart_;  // a line's first end, waiting for its second
+    std::uint32_t clicksGeneration_ = 0;  // the record's caseChanges the clicks were made on
     ScreenReturnWatcher* returnWatcher_ = nullptr;
     std::uint32_t shownGeneration_ = 0;  // the record's data generation the screen last showed
     bool entryUntouched_ = false;        // Text1 not typed in since the cell click
