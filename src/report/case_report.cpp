@@ -355,10 +355,10 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
     if (r.derivSpacing > 0) {
         buildLogLogData(r);
     }
-    const auto add = [&](const std::string& heading, std::shared_ptr<PainterCanvas> drawing,
-                         std::vector<std::string> lines) {
+    const auto add = [&](const std::string& heading, const char* screen,
+                         std::shared_ptr<PainterCanvas> drawing, std::vector<std::string> lines) {
         c.summaries.push_back({heading, lines});
-        c.plots.push_back({heading, std::move(drawing), std::move(lines)});
+        c.plots.push_back({heading, screen, std::move(drawing), std::move(lines)});
     };
 
     // The Cartesian clicks first, as Open makes them: the semilog results take the transient's
@@ -401,16 +401,16 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
             c.summaries.push_back({analysis, lines});
         }
         if (in.storage) {
-            c.plots.push_back({"Storage (log-log) plot", pages.storage, {}});
+            c.plots.push_back({"Storage (log-log) plot", "zn1", pages.storage, {}});
         }
         if (in.semilog) {
-            c.plots.push_back({analysis, pages.semilog, lines});
+            c.plots.push_back({analysis, "zn1", pages.semilog, lines});
         }
         if (pages.linearDrawn) {
-            c.plots.push_back({"Linear-flow plot", pages.linear, {}});
+            c.plots.push_back({"Linear-flow plot", "zn1", pages.linear, {}});
         }
         if (pages.bilinearDrawn) {
-            c.plots.push_back({"Bilinear-flow plot", pages.bilinear, {}});
+            c.plots.push_back({"Bilinear-flow plot", "zn1", pages.bilinear, {}});
         }
     }
     if (in.typeCurve) {
@@ -418,15 +418,15 @@ ReportContent caseReport(CaseRecord r, const Interpretation& in, const std::stri
         TypeCurvePlot plot(curves);
         plot.restorePicks(*drawing, r, *in.typeCurve, note);
         if (!plot.results().empty()) {
-            add("Type-curve match", drawing, plot.results());
+            add("Type-curve match", "zn2", drawing, plot.results());
         }
     }
     if (in.model) {
         auto drawing = newDrawing();
-        add("Model", drawing, withNote(modelPage(r, *in.model, *drawing)));
+        add("Model", "ModelAnalysis", drawing, withNote(modelPage(r, *in.model, *drawing)));
     }
     if (in.semilog || in.storage || in.typeCurve || in.cartesian || in.model) {
-        c.plots.push_back({"Pressure history", historyDrawing, withNote(historyLines)});
+        c.plots.push_back({"Pressure history", "inpsho", historyDrawing, withNote(historyLines)});
     }
     return c;
 }

@@ -2,10 +2,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
 #include <algorithm>
+#include <functional>
 
 #include "plot_qt/painter_canvas.h"
 
@@ -14,13 +17,17 @@ namespace {
 // Page layout in points (1/72 inch) on A4 with 15 mm margins.
 constexpr double kResolution = 72;
 
+// Pages of a paint device in points from the top left of the printable area: the PDF writer's,
+// or an image's with the painter scaled to it (a page image has one page).
 class Pages {
   public:
-    explicit Pages(QPdfWriter& writer) : writer_(writer), painter_(&writer) {
+    Pages(QPaintDevice& device, const QRectF& area, std::function<void()> newPage,
+          const QTransform& toDevice = {})
+        : painter_(&device), newPage_(std::move(newPage)), area_(area) {
+        painter_.setTransform(toDevice);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSizeF(9);
         painter_.setFont(f);
-        area_ = QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size());
     }
     bool ok() const { return painter_.isActive(); }
     QPainter& painter() { return painter_; }
@@ -30,7 +37,9 @@ class Pages {
     void setY(double y) { y_ = y; }
 
     void newPage() {
-        writer_.newPage();
+        if (newPage_) {
+            newPage_();
+        }
         y_ = 0;
     }
     // A line of text at x; a new page first where it would not fit.
@@ -80,9 +89,32 @@ class Pages {
         }
     }
 
+    // A plot's page: the heading, the plot across the page, its results below it.
+    void plotPage(const ReportPlot& plot) {
+        heading(plot.heading);
+        const double top = y_;
+        double height = 0;
+        if (plot.drawing != nullptr) {
+            const QSizeF size(plot.drawing->size());
+            const double scale = std::min(area_.width() / std::max(1.0, size.width()),
+                                          area_.height() * 0.55 / std::max(1.0, size.height()));
+            painter_.save();
+            painter_.translate(0, top);
+            painter_.scale(scale, scale);
+            painter_.setClipRect(QRectF(QPointF(0, 0), size));
+            plot.drawing->paint(painter_);
+            painter_.restore();
+            height = size.height() * scale;
+        }
+        y_ = top + height + lineHeight();
+        for (const std::string& l : plot.results) {
+            line(l);
+        }
+    }
+
   private:
-    QPdfWriter& writer_;
     QPainter painter_;
+    std::function<void()> newPage_;
     QRectF area_;
     double y_ = 0;
 };
@@ -102,7 +134,8 @@ QString writeReport(const QString& path, const ReportContent& c) {
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     writer.setTitle(QString::fromStdString(c.title));
     writer.setCreator(QStringLiteral("KORVANIX"));
-    Pages pages(writer);
+    Pages pages(writer, QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size()),
+                [&writer] { writer.newPage(); });
     if (!pages.ok()) {
         return QStringLiteral("Could not write the report %1.").arg(path);
     }
@@ -127,28 +160,7 @@ QString writeReport(const QString& path, const ReportContent& c) {
 
     for (const ReportPlot& plot : c.plots) {
         pages.newPage();
-        pages.heading(plot.heading);
-        // The plot across the page, its results below it.
-        const double top = pages.y();
-        double height = 0;
-        if (plot.drawing != nullptr) {
-            const QSizeF size(plot.drawing->size());
-            const double scale =
-                std::min(pages.area().width() / std::max(1.0, size.width()),
-                         pages.area().height() * 0.55 / std::max(1.0, size.height()));
-            QPainter& p = pages.painter();
-            p.save();
-            p.translate(0, top);
-            p.scale(scale, scale);
-            p.setClipRect(QRectF(QPointF(0, 0), size));
-            plot.drawing->paint(p);
-            p.restore();
-            height = size.height() * scale;
-        }
-        pages.setY(top + height + pages.lineHeight());
-        for (const std::string& l : plot.results) {
-            pages.line(l);
-        }
+        pages.plotPage(plot);
     }
 
     pages.newPage();
@@ -158,4 +170,24 @@ QString writeReport(const QString& path, const ReportContent& c) {
         return QStringLiteral("Could not write the report %1.").arg(path);
     }
     return {};
+}
+
+QImage reportPlotPage(const ReportPlot& plot, double dotsPerInch) {
+    // A4 at the resolution asked, the painter in points as on the PDF's pages.
+    constexpr double kMillimetre = kResolution / 25.4;
+    const double dpi = std::clamp(dotsPerInch, 36.0, 600.0);
+    QImage page(QSize(static_cast<int>(210 / 25.4 * dpi), static_cast<int>(297 / 25.4 * dpi)),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    // Fonts take their point sizes at the points of the painter, not at the image's pixels.
+    page.setDotsPerMeterX(static_cast<int>(kResolution / 0.0254));
+    page.setDotsPerMeterY(static_cast<int>(kResolution / 0.0254));
+    QTransform toPage;
+    toPage.scale(dpi / kResolution, dpi / kResolution);
+    toPage.translate(15 * kMillimetre, 15 * kMillimetre);
+    {
+        Pages pages(page, QRectF(0, 0, 180 * kMillimetre, 267 * kMillimetre), {}, toPage);
+        pages.plotPage(plot);
+    }
+    return page;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -14,6 +15,7 @@ class PainterCanvas;
 // per plot with its results beside it; last the test table over as many pages as it takes.
 struct ReportPlot {
     std::string heading;
+    std::string screen;  // the screen whose analysis it shows (its kScreenName)
     std::shared_ptr<const PainterCanvas> drawing;  // painted as recorded, at its own size
     std::vector<std::string> results;
 };
@@ -32,6 +34,9 @@ struct ReportContent {
 // The size of a plot's drawing on the page, in points: the page's width, so the plots' texts
 // print at their own point size.
 QSize reportPlotSize();
+
+// The page of one plot as the report has it, on an A4 image of that resolution (for Print).
+QImage reportPlotPage(const ReportPlot& plot, double dotsPerInch);
 
 // Writes the report; an empty string, or what went wrong.
 QString writeReport(const QString& path, const ReportContent& content);

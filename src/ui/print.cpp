@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "report/report_pdf.h"
 #include "ui/plot_surface.h"
 #include "ui/services.h"
 #include "ui/window_fit.h"
@@ -40,6 +41,24 @@ void settleLayout(QWidget* window, QWidget* changed) {
 }
 
 }  // namespace
+
+int printReportPages(QWidget* parent, const ReportContent& report, const char* screen,
+                     Services& services) {
+    int found = 0;
+    int sent = 0;
+    for (const ReportPlot& plot : report.plots) {
+        if (plot.screen != screen) {
+            continue;
+        }
+        ++found;
+        // A cancelled page (the PDF file dialog) ends the printing.
+        if (!services.printPage(parent, reportPlotPage(plot, 300))) {
+            break;
+        }
+        ++sent;
+    }
+    return found == 0 ? -1 : sent;
+}
 
 QImage renderForPage(QWidget* window, double ratio) {
     const qreal r = std::clamp(ratio, 1.0, 8.0);

@@ -17,6 +17,14 @@ QImage renderForPage(QWidget* window, double ratio);
 // The ratio that gives a page about 300 dpi.
 double pageRatio(const QWidget* window);
 
+struct ReportContent;
+
+// Prints the report's pages of a screen's analysis (its plot with its results, as the report
+// has it), one page each at about 300 dpi. Returns the pages sent, or -1 when the report holds
+// none of that screen (nothing analysed there): the caller prints the screen instead.
+int printReportPages(QWidget* parent, const ReportContent& report, const char* screen,
+                     Services& services);
+
 class QTableWidget;
 
 // Prints every row of a table, over as many pages as it takes, when the table shows only some of

@@ -10,6 +10,7 @@
 
 #include "case/fluid_rules.h"
 #include "case/interpretation.h"
+#include "report/report_pdf.h"
 #include "ui/screen.h"
 
 class QAction;
@@ -44,6 +45,9 @@ class inp : public QMainWindow, public Screen {
     // the user's selection runs, also when the entry was already selected. Returns false, and
     // changes nothing, when the box or the entry does not exist.
     bool selectEntry(const QString& combo, const QString& entry);
+    // The report of the case now open and the analysis screens' picks (File > "Report..."
+    // writes it; an analysis screen's Print prints its own pages of it).
+    ReportContent reportContent() const;
     // Sets the text of a value box (titl, muin, boin, ...), which writes the record.
     void setBoxText(const QString& box, const QString& text);
     // Ticks exactly the given fluids; each change runs the fluid selection.

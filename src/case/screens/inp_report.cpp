@@ -12,6 +12,19 @@
 #include "report/report_pdf.h"
 #include "ui/screens.h"
 
+ReportContent inp::reportContent() const {
+    Interpretation in;
+    in.derivativeSpacing = record_.derivSpacing;
+    if (const std::optional<Interpretation> current = currentInterpretation()) {
+        in = *current;
+    }
+    CaseRecord r = record_;
+    r.title = titl->text().toStdString();
+    return caseReport(
+        r, in, {},
+        folderCurveSource(record_.startDir, QCoreApplication::applicationDirPath().toStdString()));
+}
+
 void inp::onReport() {
     QString name = screens_.services().saveFileName(this, QString::fromLatin1(kFileDialogTitle),
                                                     FileKind::Pdf, caseFile_);
@@ -22,17 +35,7 @@ void inp::onReport() {
     if (QFileInfo(name).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
         name += QStringLiteral(".pdf");
     }
-    Interpretation in;
-    in.derivativeSpacing = record_.derivSpacing;
-    if (const std::optional<Interpretation> current = currentInterpretation()) {
-        in = *current;
-    }
-    CaseRecord r = record_;
-    r.title = titl->text().toStdString();
-    const ReportContent c = caseReport(
-        r, in, {},
-        folderCurveSource(record_.startDir, QCoreApplication::applicationDirPath().toStdString()));
-    const QString error = writeReport(name, c);
+    const QString error = writeReport(name, reportContent());
     if (!error.isEmpty()) {
         screens_.services().message(this, QStringLiteral("KORVANIX"), error);
     }

@@ -17,6 +17,7 @@
 #include "case/case_record.h"
 #include "case/numbers.h"
 #include "case/record_counts.h"
+#include "case/screens/inp.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
 #include "typecurve/screens/zn2.h"
@@ -352,7 +353,13 @@ void zn1::onReturn() {
     hide();
 }
 
+// The report's pages of this analysis; before any, the screen as it stands.
 void zn1::onPrint() {
+    if (const inp* input = screens_.find<inp>();
+        input != nullptr &&
+        printReportPages(this, input->reportContent(), kScreenName, screens_.services()) >= 0) {
+        return;
+    }
     printScreen(this, Toolbar1, Label5, screens_.services());
 }
 

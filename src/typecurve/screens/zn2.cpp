@@ -17,6 +17,7 @@
 
 #include "case/case_record.h"
 #include "case/numbers.h"
+#include "case/screens/inp.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
 #include "ui/plot_box.h"
@@ -228,7 +229,13 @@ void zn2::onReturn() {
     hide();
 }
 
+// The report's page of the match; before one, the screen as it stands.
 void zn2::onPrint() {
+    if (const inp* input = screens_.find<inp>();
+        input != nullptr &&
+        printReportPages(this, input->reportContent(), kScreenName, screens_.services()) >= 0) {
+        return;
+    }
     printScreen(this, Toolbar1, Label6, screens_.services());
 }
 

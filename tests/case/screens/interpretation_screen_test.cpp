@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -150,6 +151,35 @@ TEST_F(InterpretationScreenTest, ReportIsTextAndVectorsWithEveryTestPoint) {
     const std::string images = run(QStringLiteral("pdfimages"), {"-list", pdf});
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
     EXPECT_TRUE(services.messages().isEmpty());
+}
+
+// Print of an analysis screen prints its page of the report (A4 at 300 dpi); a screen with no
+// analysis yet prints itself.
+TEST_F(InterpretationScreenTest, PrintOfAnAnalysisScreenIsItsReportPage) {
+    zn1* bare = openExample("oil_buildup.case");
+    bare->dispatchKey(QStringLiteral("Print"));
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_NE(services.printedPages()[0].width(), 2480);
+
+    analyseAndSave();
+    const int before = static_cast<int>(services.printedPages().size());
+    screens.find<zn1>()->dispatchKey(QStringLiteral("Print"));
+    screens.find<zn2>()->dispatchKey(QStringLiteral("Print"));
+    ASSERT_EQ(services.printedPages().size(), before + 2);
+    QDir().mkpath(QStringLiteral("shots"));
+    for (const int i : {before, before + 1}) {
+        const QImage& page = services.printedPages()[i];
+        EXPECT_EQ(page.size(), QSize(2480, 3507));
+        // Ink on the page: the plot and its results, not a blank sheet.
+        int dark = 0;
+        for (int y = 0; y < page.height(); y += 4) {
+            for (int x = 0; x < page.width(); x += 4) {
+                dark += qGray(page.pixel(x, y)) < 128;
+            }
+        }
+        EXPECT_GT(dark, 500) << i;
+        page.save(QStringLiteral("shots/print_report_page_%1.png").arg(i - before));
+    }
 }
 
 // A line fitted to a window is fitted again to that window's points.
