@@ -56,6 +56,98 @@ cd k0Of(cd z) {
     return besselK01(z).k0;
 }
 
+constexpr double kZeta3 = 1.2020569031595942854;
+
+// Cl3(theta) = sum over k >= 1 of cos(k theta) / k^3, 0 < theta < 2 pi, from its expansion
+// about 0 (the integral of Cl2's): zeta(3) + (theta^2 / 2) (ln theta - 3/2) - sum over k >= 1
+// of zeta(2k) theta^(2k+2) / (k (2k+1) (2k+2) (2 pi)^(2k)), taken at the nearer of theta and
+// 2 pi - theta, where the terms fall by 1/4 or more.
+double clausenCos3(double theta) {
+    constexpr int kTerms = 30;
+    static const std::array<double, kTerms + 1> zeta = [] {
+        // zeta(2n) = sum over k < n of zeta(2k) zeta(2n - 2k) / (n + 1/2): positive terms.
+        std::array<double, kTerms + 1> z{};
+        z[1] = kPi * kPi / 6;
+        for (int n = 2; n <= kTerms; ++n) {
+            double sum = 0;
+            for (int k = 1; k < n; ++k) {
+                sum += z[k] * z[n - k];
+            }
+            z[n] = sum / (n + 0.5);
+        }
+        return z;
+    }();
+    double t = std::fmod(theta, 2 * kPi);
+    if (t < 0) {
+        t += 2 * kPi;
+    }
+    t = std::min(t, 2 * kPi - t);
+    if (!(t > 0)) {
+        return kZeta3;
+    }
+    const double t2 = t * t;
+    const double u = t2 / (4 * kPi * kPi);
+    double power = t2;
+    double series = 0;
+    for (int k = 1; k <= kTerms; ++k) {
+        power *= u;
+        series += zeta[k] * power / (double(k) * (2 * k + 1) * (2 * k + 2));
+    }
+    return kZeta3 + 0.5 * t2 * (std::log(t) - 1.5) - series;
+}
+
+// The near images of imageRows: K0 falls as exp(-Re x d). Outwards from the point until a step
+// adds less than 1e-16 of the sum.
+double k0Of(double z) {
+    return std::cyl_bessel_k(0.0, z);
+}
+template <class T>
+T nearImageRows(T x, double c) {
+    T sum = 0;
+    for (int n = 0; n < 1000; ++n) {
+        T term = k0Of(x * (n + c)) + k0Of(x * (n + 1.0 - c));
+        if (n > 0) {
+            term += 2.0 * k0Of(x * double(n));
+        }
+        sum += term;
+        if (n > 0 && std::abs(term) <= 1e-16 * std::abs(sum)) {
+            break;
+        }
+    }
+    return sum;
+}
+
+// The far rows of imageRows by Poisson summation (see there), for real or complex x.
+template <class T>
+T farImageRows(T x, double c) {
+    constexpr int kLast = 256;
+    const T x2 = x * x;
+    const T sum = 2.0 * kPi / x + std::numbers::egamma + std::log(x / (4 * kPi)) -
+                  std::log(2 * std::sin(kPi * c)) -
+                  x2 / (8 * kPi * kPi) * (kZeta3 + clausenCos3(2 * kPi * c));
+    // cos(2 pi m c) by the recurrence of the Chebyshev polynomials (its error grows as m eps).
+    const double step = std::cos(2 * kPi * c);
+    double cosBefore = 1;
+    double cosNow = step;
+    T rest = 0;
+    for (int mm = 1; mm <= kLast; ++mm) {
+        const double k = 2 * kPi * mm;
+        // 2 pi / sqrt(x^2 + k^2) - 1/m + x^2 / (8 pi^2 m^3) without the cancellation:
+        // y^2 (t + 2) / (2 m t (1 + t)^2), y = x^2 / k^2, t = sqrt(1 + y).
+        const T y = x2 / (k * k);
+        const T t = std::sqrt(1.0 + y);
+        const T f = y * y * (t + 2.0) / (2.0 * mm * t * (1.0 + t) * (1.0 + t));
+        rest += f * (1.0 + cosNow);
+        const double cosNext = 2 * step * cosNow - cosBefore;
+        cosBefore = cosNow;
+        cosNow = cosNext;
+    }
+    const double M = kLast;
+    const double M4 = M * M * M * M;
+    const double tail = 1 / (4 * M4) - 1 / (2 * M4 * M) + 5 / (12 * M4 * M * M);
+    return sum + rest + 3.0 * x2 * x2 / (128 * kPi * kPi * kPi * kPi) * tail;
+}
+
 // Gauss-Laguerre nodes and weights of order n (weight e^-t on t > 0), by Newton on the
 // Laguerre polynomial from the usual first guesses (Numerical Recipes 4.6).
 struct GaussLaguerreRule {
@@ -683,40 +775,24 @@ cd integralK0(cd a, double length) {
 
 cd imageRows(cd x, double c) {
     if (x.real() >= 3) {
-        // Near images only: K0 falls as exp(-Re x d). Outwards from the point until a step adds
-        // less than 1e-16 of the sum.
-        cd sum = 0;
-        for (int n = 0; n < 1000; ++n) {
-            cd term = k0Of(x * (n + c)) + k0Of(x * (n + 1.0 - c));
-            if (n > 0) {
-                term += 2.0 * k0Of(x * double(n));
-            }
-            sum += term;
-            if (n > 0 && std::abs(term) <= 1e-16 * std::abs(sum)) {
-                break;
-            }
+        if (x.imag() == 0) {
+            return nearImageRows(x.real(), c);  // Stehfest's real s, in real arithmetic
         }
-        return sum;
+        return nearImageRows(x, c);
     }
     // Far images, by Poisson summation of each row: pi / x + sum over m >= 1 of
     // cos(2 pi m c) 2 pi / sqrt(x^2 + (2 pi m)^2), with the parts 1/m summed in closed form:
     // -ln(2 sin(pi c)) for the shifted row, gamma + ln(x / 4 pi) for the row without its own
-    // source (Gradshteyn and Ryzhik 8.526). What is left falls as x^2 / (8 pi^2 m^3); for the
-    // unshifted row that tail is added in closed form (Euler-Maclaurin), leaving |x|^4 /
-    // (512 pi^4 M^4); the shifted row's tail oscillates and stays below |x|^2 / (16 pi^2 M^3
-    // sin(pi c)). With |x| < 3 and M = 256 both lie below 1e-8 of the leading 2 pi / x.
-    constexpr int kLast = 256;
-    cd sum = 2.0 * kPi / x + std::numbers::egamma + std::log(x / (4 * kPi)) -
-             std::log(2 * std::sin(kPi * c));
-    cd rest = 0;
-    for (int mm = 1; mm <= kLast; ++mm) {
-        const double k = 2 * kPi * mm;
-        const cd f = 2 * kPi / std::sqrt(x * x + k * k) - 1.0 / mm;
-        rest += f * (1.0 + std::cos(k * c));
+    // source (Gradshteyn and Ryzhik 8.526), and so the next parts, -x^2 / (8 pi^2 m^3):
+    // zeta(3) and Cl3(2 pi c). What is left falls as 3 x^4 / (128 pi^4 m^5); cut at M, the
+    // shifted row's tail oscillates in c with period 1/M, and summed to 1/m^3 only it made the
+    // response ripple in the channel's widths at 1e-11, which Stehfest's weights (2.9e7 in all
+    // at N = 12) lift to tenths of a psi. With |x| < 3 and M = 256 the rest of both rows lies
+    // below 1e-14 of the leading 2 pi / x (the unshifted row's tail added by Euler-Maclaurin).
+    if (x.imag() == 0) {
+        return farImageRows(x.real(), c);  // Stehfest's real s, in real arithmetic
     }
-    const double M = kLast;
-    const double tail = 1 / (2 * M * M) - 1 / (2 * M * M * M) + 1 / (4 * M * M * M * M);
-    return sum + rest - x * x / (8 * kPi * kPi) * tail;
+    return farImageRows(x, c);
 }
 
 cd porosityFunction(const DimensionlessModel& m, cd s) {

@@ -237,15 +237,11 @@ TEST(ModelFit, FracturesAndTheClosedCircleGiveTheirParametersBack) {
 // Not run by default (--gtest_also_run_disabled_tests runs them): the rectangle's response costs
 // about 2 ms at 16 points and its fit some 900 of them; the finite-conductivity fracture costs
 // 14 ms a response, and from one start its skin runs to the end of its range: five starts find
-// it (70 s). The channel's pressure is not smooth in L1 at the 0.1 psi level: its fit stops 2 %
-// off. The well's place in the rectangle is given: one well's record cannot tell it from its
+// it (70 s). The well's place in the rectangle is given: one well's record cannot tell it from its
 // mirror images.
 TEST(ModelFit, DISABLED_TheCostlyKindsGiveTheirParametersBack) {
     ModelParameters finite = fractured();
     finite.fc = 5000;  // 1 in dimensionless conductivity: the bilinear flow shows
-    ModelParameters channel = homogeneous();
-    channel.L1 = 100;
-    channel.L2 = 200;
     ModelParameters rectangle = homogeneous();
     rectangle.xe = 1500;
     rectangle.ye = 1000;
@@ -256,10 +252,6 @@ TEST(ModelFit, DISABLED_TheCostlyKindsGiveTheirParametersBack) {
          {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::ClosedRectangle},
          rectangle,
          {"xe", "ye"}},
-        {"channel",
-         {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Channel},
-         channel,
-         {"L1", "L2"}},
         {"finite conductivity",
          {WellKind::FiniteConductivity, ReservoirKind::Homogeneous, BoundaryKind::Infinite},
          finite,
@@ -269,6 +261,19 @@ TEST(ModelFit, DISABLED_TheCostlyKindsGiveTheirParametersBack) {
     for (const KindRow& row : rows) {
         fitsBack(row, 16);
     }
+}
+
+// Both faults of a channel, the well nearer one: the fit needs the pressure smooth in each
+// distance down to the step of its central differences.
+TEST(ModelFit, TheChannelGivesBothDistancesBack) {
+    ModelParameters channel = homogeneous();
+    channel.L1 = 100;
+    channel.L2 = 200;
+    fitsBack({"channel",
+              {WellKind::Vertical, ReservoirKind::Homogeneous, BoundaryKind::Channel},
+              channel,
+              {"L1", "L2"}},
+             16);
 }
 
 // Noise of 0.05 psi on 300 points: the 95 % interval of k holds the true k in about 95 % of the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "model/laplace_model.h"
 
@@ -181,6 +182,55 @@ TEST(Boundaries, CirclesReachTheirLateStates) {
             }
             EXPECT_NEAR(ModelInverter(closed, c).at(1e3).pDPrime, 0.5, 0.005);
             EXPECT_NEAR(ModelInverter(open, c).at(1e3).pDPrime, 0.5, 0.005);
+        }
+    }
+}
+
+// pD at a fixed tD over a fine grid of one boundary distance (steps of 1e-3 of it, as a fit's
+// central differences take): the second differences stay far below the first. An image sum
+// whose error jumps or ripples with the distance (a count of terms, a switch of forms, a
+// truncated oscillating tail) shows here at Stehfest's amplification of the transform's error.
+TEST(Boundaries, PressureIsSmoothInEachBoundaryDistance) {
+    struct Row {
+        const char* what;
+        BoundaryKind kind;
+        double DimensionlessModel::*length;
+        double tD;
+    };
+    const Row rows[] = {
+        {"fault L", BoundaryKind::Fault, &DimensionlessModel::L, 1e6},
+        {"constant-pressure line L", BoundaryKind::ConstantPressureLine, &DimensionlessModel::L,
+         1e6},
+        {"channel L1", BoundaryKind::Channel, &DimensionlessModel::L1, 2e6},
+        {"channel L2", BoundaryKind::Channel, &DimensionlessModel::L2, 2e6},
+        {"rectangle xe", BoundaryKind::ClosedRectangle, &DimensionlessModel::xe, 2e7},
+        {"rectangle ye", BoundaryKind::ClosedRectangle, &DimensionlessModel::ye, 2e7},
+    };
+    for (const Row& row : rows) {
+        DimensionlessModel m = bounded(row.kind);
+        m.skin = 3;
+        m.L = 300;
+        m.L1 = 333;
+        m.L2 = 667;
+        m.xe = 5000;
+        m.ye = 3300;
+        m.xw = 1700;
+        m.yw = 1300;
+        const double base = m.*row.length;
+        for (const InversionChoice& c : {InversionChoice{}, kTalbot}) {
+            std::vector<double> p;
+            for (int j = 0; j < 9; ++j) {
+                m.*row.length = base * (1 + 1e-3 * j);
+                p.push_back(ModelInverter(m, c).at(row.tD).pD);
+            }
+            double smallestFirst = INFINITY;
+            double largestSecond = 0;
+            for (std::size_t j = 1; j + 1 < p.size(); ++j) {
+                smallestFirst = std::min(smallestFirst, std::abs(p[j + 1] - p[j]));
+                largestSecond = std::max(largestSecond, std::abs(p[j + 1] - 2 * p[j] + p[j - 1]));
+            }
+            EXPECT_LT(largestSecond, 0.02 * smallestFirst)
+                << row.what << (c.method == InversionMethod::Talbot ? " Talbot" : " Stehfest");
         }
     }
 }
