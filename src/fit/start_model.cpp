@@ -68,8 +68,13 @@ std::optional<ModelValues> modelValues(const CaseRecord& r, const Model& m) {
 // The flattest stretch of the derivative over half a log cycle (at least 3 points) that is not a
 // hump's top: the earliest one whose straight line through the log values has a slope below 0.05
 // and a scatter below 0.02 cycles, or else the one where slope and scatter are least. Returns the
-// first and last index.
-std::pair<std::size_t, std::size_t> flattestWindow(const std::vector<Point>& p) {
+// first and last index, and whether it is flat by the first test.
+struct Window {
+    std::size_t first = 0, last = 0;
+    bool flat = false;
+};
+
+Window flattestWindow(const std::vector<Point>& p) {
     std::optional<std::pair<std::size_t, std::size_t>> best;
     double bestScore = 0;
     for (std::size_t a = 0; a < p.size(); ++a) {
@@ -121,7 +126,7 @@ std::pair<std::size_t, std::size_t> flattestWindow(const std::vector<Point>& p) 
             continue;
         }
         if (std::abs(slope) < 0.05 && scatter < 0.02) {
-            return {a, b};
+            return {a, b, true};
         }
         const double score = std::abs(slope) + 3 * scatter;
         if (!best || score < bestScore) {
@@ -130,15 +135,101 @@ std::pair<std::size_t, std::size_t> flattestWindow(const std::vector<Point>& p) 
         }
     }
     if (!best) {
-        return {0, p.size() - 1};
+        return {0, p.size() - 1, false};
     }
-    return *best;
+    return {best->first, best->second, false};
 }
 
 // The minimum of the double-porosity (pseudo-steady) derivative over its radial level, for the
 // storativity ratio w (Bourdet et al. 1989): 1 + w^(1/(1-w)) - w^(w/(1-w)).
 double dipDepth(double w) {
     return 1 + std::pow(w, 1 / (1 - w)) - std::pow(w, w / (1 - w));
+}
+
+// The storativity ratio whose dip is `depth` deep (dipDepth rises from 0 to 1 with w).
+double omegaOfDepth(double depth) {
+    double a = std::log(1e-5), b = std::log(0.9);
+    for (int it = 0; it < 60; ++it) {
+        const double c = (a + b) / 2;
+        (dipDepth(std::exp(c)) < depth ? a : b) = c;
+    }
+    return std::exp((a + b) / 2);
+}
+
+// The pseudo-steady double porosity's derivative after the storage, over its radial level, at
+// x = lambda tD: 1 + exp(-x / (w (1 - w))) - exp(-x / (1 - w)) (Warren and Root's late form).
+double dipShape(double w, double x) {
+    return 1 + std::exp(-x / (w * (1 - w))) - std::exp(-x / (1 - w));
+}
+
+// The dip of a double porosity: the lowest derivative with higher ones both before and after.
+struct Dip {
+    std::size_t low = 0;
+    double t = 0;         // hours, of the minimum (between the points)
+    double logMin = 0;    // log10 of the derivative there
+    double logLevel = 0;  // log10 of the radial level the shape puts above it
+    double omega = 0;
+    double tau = 0;  // hours, for lambda tD = t / tau
+};
+
+std::optional<Dip> dipOf(const std::vector<Point>& p) {
+    std::optional<std::size_t> low;
+    double highest = -1e300;
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        highest = std::max(highest, p[i - 1].logDer);
+        double later = -1e300;
+        for (std::size_t j = i + 1; j < p.size(); ++j) {
+            later = std::max(later, p[j].logDer);
+        }
+        if (highest > p[i].logDer + 0.05 && later > p[i].logDer + 0.05 &&
+            (!low || p[i].logDer < p[*low].logDer)) {
+            low = i;
+        }
+    }
+    if (!low) {
+        return std::nullopt;
+    }
+    Dip d;
+    d.low = *low;
+    // The vertex of the parabola through the lowest point and its neighbours.
+    const Point &a = p[d.low - 1], &b = p[d.low], &c = p[d.low + 1];
+    const double denom = (a.logT - b.logT) * (a.logT - c.logT) * (b.logT - c.logT);
+    const double pa = (c.logT * (b.logDer - a.logDer) + b.logT * (a.logDer - c.logDer) +
+                       a.logT * (c.logDer - b.logDer)) /
+                      denom;
+    const double pb =
+        (c.logT * c.logT * (a.logDer - b.logDer) + b.logT * b.logT * (c.logDer - a.logDer) +
+         a.logT * a.logT * (b.logDer - c.logDer)) /
+        denom;
+    double logT = b.logT, logMin = b.logDer;
+    if (std::isfinite(pa) && pa > 0) {
+        logT = std::clamp(-pb / (2 * pa), a.logT, c.logT);
+        const double pc = b.logDer - pa * b.logT * b.logT - pb * b.logT;
+        logMin = std::min(b.logDer, pa * logT * logT + pb * logT + pc);
+    }
+    d.t = std::pow(10.0, logT);
+    d.logMin = logMin;
+    // The level above the dip whose shape (its depth giving w, its time lambda) best follows the
+    // derivative from the dip on: there the storage has gone, and the rise shows the level even
+    // where the test ends before it is reached.
+    double bestScore = 1e300;
+    for (int i = 0; i <= 300; ++i) {
+        const double logLevel = logMin + 0.005 + 3.0 * i / 300;
+        const double w = omegaOfDepth(std::pow(10.0, logMin - logLevel));
+        const double tau = d.t / (w * std::log(1 / w));
+        double score = 0;
+        for (std::size_t j = d.low; j < p.size(); ++j) {
+            const double e = p[j].logDer - logLevel - std::log10(dipShape(w, p[j].t / tau));
+            score += e * e;
+        }
+        if (score < bestScore) {
+            bestScore = score;
+            d.logLevel = logLevel;
+            d.omega = w;
+            d.tau = tau;
+        }
+    }
+    return d;
 }
 
 std::string hours(double t) {
@@ -200,14 +291,32 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
                              " point(s) with a derivative: too few to read the start values from; "
                              "give k, skin and C.");
     }
-    std::pair<std::size_t, std::size_t> window{0, 0};
+    Window window;
     double level = 0;  // log10 of the derivative's radial level
     if (data.size() >= 5) {
         // Its first half: a boundary that follows soon may already lift the second.
         window = flattestWindow(data);
-        window.second = window.first + std::max<std::size_t>((window.second - window.first) / 2, 1);
-        for (std::size_t i = window.first; i <= window.second; ++i) {
-            level += data[i].logDer / static_cast<double>(window.second - window.first + 1);
+        window.last = window.first + std::max<std::size_t>((window.last - window.first) / 2, 1);
+        for (std::size_t i = window.first; i <= window.last; ++i) {
+            level += data[i].logDer / static_cast<double>(window.last - window.first + 1);
+        }
+    }
+    // A double porosity's flat stretch away from its dip is the radial level (before the dip or
+    // after it, the derivative's level is the same); without one (the storage hides the first,
+    // the test ends before the second) the dip's shape tells the level, the window then runs
+    // from the dip to the end, and the passes below match the double porosity itself there.
+    std::optional<Dip> dip;
+    if (kind.reservoir == ReservoirKind::DualPorosityPss && data.size() >= 5) {
+        dip = dipOf(data);
+        if (dip && window.flat && level > dip->logMin + std::log10(1.15)) {
+            dip.reset();
+        }
+        if (dip) {
+            window = {dip->low, data.size() - 1, false};
+            level = dip->logLevel;
+            if (!has("omega")) {
+                p.omega = dip->omega;
+            }
         }
     }
     // The storage shows when the earliest derivative is near the change itself (unit slope).
@@ -217,27 +326,68 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
         p.C = 1e-4;
         notes.push_back("no unit slope at the start: C 1e-4 bbl/psi");
     }
-    // The earliest half slope, for the fracture's length.
-    std::optional<std::size_t> linear;
+    // The earliest half slope, for the fracture's length, and quarter slope, for a finite
+    // conductivity (bilinear flow).
+    std::optional<std::size_t> linear, bilinear;
+    const bool finite = kind.well == WellKind::FiniteConductivity;
     for (std::size_t i = 1; i + 1 < data.size() && i < window.first; ++i) {
         const double slope =
             (data[i + 1].logDer - data[i - 1].logDer) / (data[i + 1].logT - data[i - 1].logT);
-        if (slope > 0.35 && slope < 0.65) {
+        if (!linear && slope > 0.35 && slope < 0.65) {
             linear = i;
-            break;
+        }
+        if (finite && !bilinear && !linear && slope > 0.15 && slope < 0.35) {
+            bilinear = i;
         }
     }
     if (!vertical && !has("xf") && !linear) {
-        notes.push_back("no half slope: xf 100 ft");
+        notes.push_back(data.size() >= 5 ? "no half slope: xf from the radial flow's skin"
+                                         : "no half slope: xf 100 ft");
     }
+    // The fracture's dimensionless conductivity fc / (k xf) is kept while k and xf move; the
+    // bilinear flow's derivative goes as fc^(-1/2) at a given k (Cinco-Ley and Samaniego:
+    // pwD = 2.451 / sqrt(FcD) tDxf^(1/4)).
+    double fcD = finite && has("fc") ? p.fc / (p.k * p.xf) : 30;
+    auto setConductivity = [&] {
+        if (finite && !has("fc")) {
+            p.fc = std::clamp(fcD * p.k * p.xf, 1e-2, 1e8);
+        }
+    };
+    setConductivity();
 
-    // k, skin, C (and xf) by turns on the well's model in an infinite homogeneous reservoir:
-    // each pass scales k by the derivative's level in the window, C by the change at the first
-    // point, xf by the derivative at the half slope, and shifts the skin by the change's offset
-    // in the window (2 derivative levels a unit of skin).
-    const ModelKind trial{kind.well, ReservoirKind::Homogeneous, BoundaryKind::Infinite};
+    // The model's tD of an hour at these parameters (on the well's radius).
+    auto tDPerHourOf = [&](const ModelParameters& at) -> Result<double> {
+        ModelParameters rw = at;
+        rw.skin = std::max(rw.skin, 0.0);
+        const ModelKind plain{kind.well, ReservoirKind::Homogeneous, BoundaryKind::Infinite};
+        const auto m = makeModel(plain, rw);
+        if (!m) {
+            return Result<double>::failure(m.error());
+        }
+        const auto g = modelGroups(r, m.value());
+        if (!g) {
+            return Result<double>::failure(g.error());
+        }
+        return Result<double>::success(g.value().tDPerHour);
+    };
+
+    // k, skin, C (and xf, fc) by turns on the well's model in an infinite homogeneous reservoir
+    // (or the double porosity of the dip's shape): each pass scales k by the derivative's level
+    // in the window, C by the change at the first point, xf by the derivative at the half slope,
+    // fc by that at the quarter slope, and shifts the skin (or, for a fracture without a half
+    // slope, xf) by the change's offset in the window (2 derivative levels a unit of skin).
+    const ModelKind trial{kind.well, dip ? kind.reservoir : ReservoirKind::Homogeneous,
+                          BoundaryKind::Infinite};
     if (data.size() >= 5) {
         for (int pass = 0; pass < 8; ++pass) {
+            if (dip && !has("lambda")) {
+                const auto tD = tDPerHourOf(p);
+                if (!tD) {
+                    return Fail::failure(tD.error());
+                }
+                p.lambda = std::clamp(1 / (dip->tau * tD.value()), 1e-12, 0.1);
+            }
+            setConductivity();
             const auto model = makeModel(trial, p);
             if (!model) {
                 return Fail::failure(model.error());
@@ -248,13 +398,15 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
                 return Fail::failure(why ? "The start values cannot be read from this case."
                                          : why.error());
             }
+            auto at = [&](const std::vector<std::optional<double>>& v, std::size_t i) {
+                return v[static_cast<std::size_t>(data[i].test - 1)];
+            };
             double moved = 0;
             if (!has("k")) {
                 double logRatio = 0;
                 int count = 0;
-                for (std::size_t i = window.first; i <= window.second; ++i) {
-                    const auto& m = values->logDer[static_cast<std::size_t>(data[i].test - 1)];
-                    if (m) {
+                for (std::size_t i = window.first; i <= window.last; ++i) {
+                    if (const auto m = at(values->logDer, i)) {
                         logRatio += *m - data[i].logDer;
                         ++count;
                     }
@@ -266,58 +418,76 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
                 }
             }
             if (!has("C") && storage) {
-                const auto& m = values->logDp[static_cast<std::size_t>(data.front().test - 1)];
-                if (m) {
+                if (const auto m = at(values->logDp, 0)) {
                     const double logRatio = std::clamp(*m - data.front().logDp, -3.0, 3.0);
                     p.C = std::clamp(p.C * std::pow(10.0, logRatio), 1e-7, 1e3);
                     moved = std::max(moved, std::abs(logRatio));
                 }
             }
             if (!vertical && !has("xf") && linear) {
-                const auto& m = values->logDer[static_cast<std::size_t>(data[*linear].test - 1)];
-                if (m) {
+                if (const auto m = at(values->logDer, *linear)) {
                     const double logRatio = std::clamp(*m - data[*linear].logDer, -2.0, 2.0);
                     p.xf = std::clamp(p.xf * std::pow(10.0, logRatio), 1.0, 1e4);
                     moved = std::max(moved, std::abs(logRatio));
                 }
             }
-            // The skin once k has settled (a new k moves the change too).
-            if (vertical && !has("skin") && moved < 0.01) {
+            if (finite && !has("fc") && bilinear) {
+                if (const auto m = at(values->logDer, *bilinear)) {
+                    const double logRatio = std::clamp(*m - data[*bilinear].logDer, -1.0, 1.0);
+                    fcD = std::clamp(fcD * std::pow(10.0, 2 * logRatio), 1e-2, 1e4);
+                    moved = std::max(moved, std::abs(logRatio));
+                }
+            }
+            // The skin once k has settled (a new k moves the change too); for a fracture without
+            // a half slope its length instead, rw' going as xf at a given conductivity.
+            const bool skinFree = vertical && !has("skin");
+            const bool lengthFree = !vertical && !has("xf") && !linear;
+            if ((skinFree || lengthFree) && moved < 0.01) {
                 double offset = 0;
                 int count = 0;
-                for (std::size_t i = window.first; i <= window.second; ++i) {
-                    const auto& m = values->logDp[static_cast<std::size_t>(data[i].test - 1)];
-                    if (m) {
+                for (std::size_t i = window.first; i <= window.last; ++i) {
+                    if (const auto m = at(values->logDp, i)) {
                         offset += (std::pow(10.0, data[i].logDp) - std::pow(10.0, *m)) /
-                                  (2 * std::pow(10.0, data[i].logDer));
+                                  (2 * std::pow(10.0, level));
                         ++count;
                     }
                 }
-                if (count > 0) {
+                if (count > 0 && skinFree) {
                     const double s = std::clamp(p.skin + offset / count, -6.0, 200.0);
                     moved = std::max(moved, std::abs(s - p.skin) / 10);
                     p.skin = s;
+                } else if (count > 0) {
+                    const double ds = std::clamp(offset / count, -3.0, 3.0);
+                    p.xf = std::clamp(p.xf * std::exp(-ds), 1.0, 1e4);
+                    moved = std::max(moved, std::abs(ds) / 10);
                 }
             }
             if (moved < 1e-3) {
                 break;
             }
         }
+        setConductivity();
         if (!has("k")) {
-            notes.push_back("k from the derivative's level from " + hours(data[window.first].t) +
-                            " to " + hours(data[window.second].t));
+            notes.push_back((dip ? "k from the rise after the dip from "
+                                 : "k from the derivative's level from ") +
+                            hours(data[window.first].t) + " to " + hours(data[window.last].t));
         }
-    }
-    if (kind.well == WellKind::FiniteConductivity && !has("fc")) {
-        // A conductivity of 30 k xf: a fracture that conducts well, yet not without limit.
-        p.fc = 30 * p.k * p.xf;
+        if (finite && !has("fc")) {
+            notes.push_back(bilinear ? "fc from the quarter slope at " + hours(data[*bilinear].t)
+                                     : std::string("no quarter slope: fc 30 k xf"));
+        }
+    } else if (finite && !has("fc")) {
         notes.push_back("fc 30 k xf");
     }
 
-    // The model's groups at the estimated k: tD of an hour on the well's radius.
-    ModelParameters rw = p;
-    rw.skin = std::max(rw.skin, 0.0);
-    const auto groupsModel = makeModel(trial, rw);
+    const auto tDPerHour = tDPerHourOf(p);
+    if (!tDPerHour) {
+        return Fail::failure(tDPerHour.error());
+    }
+    ModelParameters rwAt = p;
+    rwAt.skin = std::max(rwAt.skin, 0.0);
+    const auto groupsModel =
+        makeModel({kind.well, ReservoirKind::Homogeneous, BoundaryKind::Infinite}, rwAt);
     if (!groupsModel) {
         return Fail::failure(groupsModel.error());
     }
@@ -325,13 +495,17 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
     if (!groups) {
         return Fail::failure(groups.error());
     }
-    const double tDPerHour = groups.value().tDPerHour;
     const double radius = groups.value().radius;
 
-    if (kind.reservoir != ReservoirKind::Homogeneous && data.size() >= 5) {
+    if (dip) {
+        if (!has("lambda")) {
+            p.lambda = std::clamp(1 / (dip->tau * tDPerHour.value()), 1e-12, 0.1);
+        }
+        notes.push_back("omega and lambda from the dip's shape at " + hours(dip->t));
+    } else if (kind.reservoir != ReservoirKind::Homogeneous && data.size() >= 5) {
         // The dip below the radial level after the storage's hump.
         std::size_t peak = 0;
-        for (std::size_t i = 0; i <= window.second; ++i) {
+        for (std::size_t i = 0; i <= window.last; ++i) {
             peak = data[i].logDer > data[peak].logDer ? i : peak;
         }
         std::size_t low = peak;
@@ -342,13 +516,7 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
         double w = p.omega;
         double tMin = std::sqrt(data.front().t * data.back().t);
         if (depth < 0.85 && low > peak) {
-            // dipDepth rises from 0 to 1 with w.
-            double a = std::log(1e-5), b = std::log(0.9);
-            for (int it = 0; it < 60; ++it) {
-                const double c = (a + b) / 2;
-                (dipDepth(std::exp(c)) < depth ? a : b) = c;
-            }
-            w = std::exp((a + b) / 2);
+            w = omegaOfDepth(depth);
             tMin = data[low].t;
             notes.push_back("omega and lambda from the dip at " + hours(tMin));
         } else {
@@ -359,18 +527,24 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
             p.omega = w;
         }
         if (!has("lambda")) {
-            p.lambda = std::clamp(w * std::log(1 / w) / (tMin * tDPerHour), 1e-12, 0.1);
+            p.lambda = std::clamp(w * std::log(1 / w) / (tMin * tDPerHour.value()), 1e-12, 0.1);
         }
     }
+    const double tDPerHourValue = tDPerHour.value();
 
     if (kind.boundary != BoundaryKind::Infinite) {
         // The derivative leaves its level (by 10 %, two points in a row) after the window; for a
         // single fault the image's share exp(-L^2 / tD) is then 0.1: L = 1.52 sqrt(tD).
         double leaves = 0;
         if (data.size() >= 5) {
-            // From the window's start: a short plateau is left within the window itself.
-            for (std::size_t i = window.first; i + 1 < data.size(); ++i) {
-                const double off = std::log10(1.1);
+            // From the window's start: a short plateau is left within the window itself. After
+            // a dip, from where the rise has come within reach of the level.
+            const double off = std::log10(1.1);
+            std::size_t from = window.first;
+            while (dip && from < data.size() && std::abs(data[from].logDer - level) > off) {
+                ++from;
+            }
+            for (std::size_t i = from; i + 1 < data.size(); ++i) {
                 if (std::abs(data[i].logDer - level) > off &&
                     std::abs(data[i + 1].logDer - level) > off) {
                     leaves = data[i].t;
@@ -380,14 +554,14 @@ Result<StartingModel> startingModel(const CaseRecord& r, const ModelKind& kind,
         }
         double distance = 0;
         if (leaves > 0) {
-            distance = 1.52 * std::sqrt(leaves * tDPerHour) * radius;
+            distance = 1.52 * std::sqrt(leaves * tDPerHourValue) * radius;
             notes.push_back("the boundary from the derivative leaving its level at " +
                             hours(leaves));
         } else {
             const double last =
                 data.empty() ? std::max(r.tTest[std::clamp<int>(r.nTest, 1, kMaxTestPoints)], 1.0)
                              : data.back().t;
-            distance = 2 * 1.52 * std::sqrt(last * tDPerHour) * radius;
+            distance = 2 * 1.52 * std::sqrt(last * tDPerHourValue) * radius;
             notes.push_back("the derivative keeps its level: the boundary beyond the test");
         }
         distance = std::clamp(distance, 10 * r.rw, 1e6);

@@ -139,4 +139,72 @@ TEST(StartModel, GivenValuesAreKeptAndTooFewPointsAreRefused) {
     ASSERT_TRUE(kept.ok()) << kept.error();
     EXPECT_EQ(kept.value().model.p.C, 0.02);
 }
+
+// A double porosity whose storage hides the first level and whose test ends before the second:
+// the level comes from the shape of the rise after the dip, and the fit from that start finds
+// every parameter.
+TEST(StartModel, ADoublePorosityWithoutALevelStartsFromTheShapeOfItsDip) {
+    const ModelKind kind{WellKind::Vertical, ReservoirKind::DualPorosityPss,
+                         BoundaryKind::Infinite};
+    ModelParameters dual;
+    dual.k = 50;
+    dual.skin = 3;
+    dual.C = 0.01;
+    dual.omega = 0.1;
+    dual.lambda = 1e-6;
+    ModelParameters tight = dual;
+    tight.omega = 0.01;
+    for (const ModelParameters& truth : {dual, tight}) {
+        CaseRecord r = buildupCase(80);
+        fillWithModel(r, kind, truth);
+        const auto start = startingModel(r, kind);
+        ASSERT_TRUE(start.ok()) << start.error();
+        const ModelParameters& s = start.value().model.p;
+        EXPECT_NEAR(std::log(s.k / truth.k), 0, std::log(1.5)) << truth.omega;
+        EXPECT_NE(start.value().note.find("dip's shape"), std::string::npos) << start.value().note;
+        FitOptions o;
+        o.free = {"k", "skin", "C", "omega", "lambda"};
+        const auto fit = fitModel(r, start.value().model, o);
+        ASSERT_TRUE(fit.ok()) << fit.error();
+        const ModelParameters& f = fit.value().model.p;
+        EXPECT_TRUE(fit.value().converged) << fitStopName(fit.value().stop);
+        EXPECT_NEAR(f.k, truth.k, 1e-3 * truth.k) << truth.omega;
+        EXPECT_NEAR(f.skin, truth.skin, 0.02) << truth.omega;
+        EXPECT_NEAR(f.C, truth.C, 5e-3 * truth.C) << truth.omega;
+        EXPECT_NEAR(f.omega, truth.omega, 0.02 * truth.omega);
+        EXPECT_NEAR(f.lambda, truth.lambda, 0.02 * truth.lambda) << truth.omega;
+    }
+}
+
+// Not run by default: 300 responses of 13 ms (4 s). A finite-conductivity fracture (FcD 1) whose
+// storage is over by the first point: fc from the quarter slope, xf from the radial flow's
+// offset, the fracture's skin held at 0; one start finds k, C, xf and fc.
+TEST(StartModel, DISABLED_AFiniteConductivityFractureFitsFromOneStart) {
+    const ModelKind kind{WellKind::FiniteConductivity, ReservoirKind::Homogeneous,
+                         BoundaryKind::Infinite};
+    ModelParameters truth;
+    truth.k = 50;
+    truth.skin = 0;
+    truth.C = 0.001;
+    truth.xf = 100;
+    truth.fc = 5000;
+    CaseRecord r = buildupCase(16);
+    fillWithModel(r, kind, truth);
+    const auto start = startingModel(r, kind);
+    ASSERT_TRUE(start.ok()) << start.error();
+    EXPECT_EQ(start.value().model.p.skin, 0);
+    EXPECT_NE(start.value().note.find("fc from the quarter slope"), std::string::npos)
+        << start.value().note;
+    FitOptions o;
+    o.free = {"k", "C", "xf", "fc"};
+    const auto fit = fitModel(r, start.value().model, o);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    const ModelParameters& f = fit.value().model.p;
+    EXPECT_TRUE(fit.value().converged) << fitStopName(fit.value().stop);
+    EXPECT_EQ(fit.value().starts, 1);
+    EXPECT_NEAR(f.k, truth.k, 1e-3 * truth.k);
+    EXPECT_NEAR(f.C, truth.C, 5e-3 * truth.C);
+    EXPECT_NEAR(f.xf, truth.xf, 0.01 * truth.xf);
+    EXPECT_NEAR(f.fc, truth.fc, 0.01 * truth.fc);
+}
 }  // namespace
