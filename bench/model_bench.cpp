@@ -81,6 +81,15 @@ void BM_ClosedRectangleBuildup(benchmark::State& state) {
     response(state, multirate(1), {}, BoundaryKind::ClosedRectangle);
 }
 
+// The vertical well between the channel's faults: two rows of images, summed directly early
+// and Poisson-summed late.
+void BM_ChannelBuildup(benchmark::State& state) {
+    response(state, multirate(1), {}, BoundaryKind::Channel);
+}
+void BM_ChannelBuildupTalbot(benchmark::State& state) {
+    response(state, multirate(1), {InversionMethod::Talbot}, BoundaryKind::Channel);
+}
+
 // Fractures: the infinite-conductivity one from its uniform-flux integral, the finite one from
 // its 24-segment system, both with their images (in the circle its modes); with Stehfest from the
 // inverter's Chebyshev pieces, with Talbot each transform exactly.
@@ -120,6 +129,8 @@ BENCHMARK(BM_HomogeneousInfiniteBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomogeneousInfiniteBuildupTalbot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedRectangleDrawdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedRectangleBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelBuildup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelBuildupTalbot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfiniteConductivityBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiniteConductivityBuildup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfiniteConductivityFaultBuildup)->Unit(benchmark::kMillisecond);

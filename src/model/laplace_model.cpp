@@ -99,7 +99,23 @@ double clausenCos3(double theta) {
 // The near images of imageRows: K0 falls as exp(-Re x d). Outwards from the point until a step
 // adds less than 1e-16 of the sum.
 double k0Of(double z) {
-    return std::cyl_bessel_k(0.0, z);
+    // The library's K0 runs a continued fraction as long as z; from 20 on the asymptotic series
+    // sqrt(pi / 2z) e^-z sum of (-1)^k ((2k - 1)!!)^2 / (k! (8z)^k) (Abramowitz and Stegun
+    // 9.7.2) reaches 1e-17 before its terms turn.
+    constexpr double kAsymptoticFrom = 20;
+    if (!(z >= kAsymptoticFrom)) {
+        return std::cyl_bessel_k(0.0, z);
+    }
+    double term = 1;
+    double sum = 1;
+    for (int k = 1; k < 40; ++k) {
+        term *= -(2.0 * k - 1) * (2.0 * k - 1) / (8.0 * k * z);
+        sum += term;
+        if (std::abs(term) < 1e-17) {
+            break;
+        }
+    }
+    return std::sqrt(kPi / (2 * z)) * std::exp(-z) * sum;
 }
 template <class T>
 T nearImageRows(T x, double c) {
