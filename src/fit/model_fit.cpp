@@ -298,20 +298,27 @@ class PointCost : public ceres::CostFunction {
 
 class Progress : public ceres::IterationCallback {
   public:
-    Progress(const std::function<bool(int, double)>& f, bool& cancelled)
-        : f_(f), cancelled_(cancelled) {}
+    Progress(const std::function<bool(int, double)>& f, bool& cancelled, double floorCost)
+        : f_(f), cancelled_(cancelled), floorCost_(floorCost) {}
     ceres::CallbackReturnType operator()(const ceres::IterationSummary& s) override {
         if (f_ && !f_(s.iteration, s.cost)) {
             // Ends with the parameters of the last successful step in place.
             cancelled_ = true;
             return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
         }
+        // Below the model's own rounding the cost only wanders: the fit is done.
+        if (s.iteration > 0 && s.step_is_successful && s.cost < floorCost_) {
+            atFloor = true;
+            return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
+        }
         return ceres::SOLVER_CONTINUE;
     }
+    bool atFloor = false;
 
   private:
     const std::function<bool(int, double)>& f_;
     bool& cancelled_;
+    double floorCost_;
 };
 
 // Two-sided 95 % quantile of Student's t with dof degrees of freedom (Cornish-Fisher; within
@@ -531,7 +538,10 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
     }
 
     bool cancelled = false;
-    Progress progress(options.progress, cancelled);
+    // The Laplace inversion rounds near 1e-7 (psi, or log cycles): a residual of 1e-6 a point
+    // is a match to the model's precision (noise-free data only get there).
+    const double floorCost = 0.5 * static_cast<double>(problem.residualCount()) * 1e-12;
+    Progress progress(options.progress, cancelled, floorCost);
     ceres::Solver::Options so;
     so.linear_solver_type = ceres::DENSE_QR;
     so.max_num_iterations = std::max(1, options.maxIterations);
@@ -584,7 +594,7 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
 
     if (cancelled) {
         result.stop = FitStop::Cancelled;
-    } else if (summary.termination_type == ceres::CONVERGENCE) {
+    } else if (summary.termination_type == ceres::CONVERGENCE || progress.atFloor) {
         result.stop = FitStop::Converged;
     } else if (summary.termination_type == ceres::NO_CONVERGENCE) {
         result.stop = FitStop::IterationLimit;

@@ -176,10 +176,10 @@ TEST(StartModel, ADoublePorosityWithoutALevelStartsFromTheShapeOfItsDip) {
     }
 }
 
-// Not run by default: 300 responses of 13 ms (4 s). A finite-conductivity fracture (FcD 1) whose
-// storage is over by the first point: fc from the quarter slope, xf from the radial flow's
-// offset, the fracture's skin held at 0; one start finds k, C, xf and fc.
-TEST(StartModel, DISABLED_AFiniteConductivityFractureFitsFromOneStart) {
+// A finite-conductivity fracture (FcD 1) whose storage is over by the first point: fc from the
+// quarter slope, xf from the radial flow's offset, the fracture's skin held at 0; one start finds
+// k, C, xf and fc (some 110 responses of 14 ms).
+TEST(StartModel, AFiniteConductivityFractureFitsFromOneStart) {
     const ModelKind kind{WellKind::FiniteConductivity, ReservoirKind::Homogeneous,
                          BoundaryKind::Infinite};
     ModelParameters truth;
