@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
 #include <QToolBar>
@@ -168,6 +169,14 @@ void ModelAnalysis::buildControls() {
     fitTarget->setObjectName(QStringLiteral("fitTarget"));
     fitTarget->addItems({QString::fromLatin1(kHistoryTarget), QString::fromLatin1(kLogLogTarget)});
 
+    fitStarts = new QSpinBox(central);
+    fitStarts->setObjectName(QStringLiteral("fitStarts"));
+    fitStarts->setRange(1, 20);
+    fitStarts->setValue(1);
+    fitStarts->setToolTip(
+        QStringLiteral("Improve from this many starts: the table's values and the rest spread "
+                       "around them (a factor of 3 either way, skin by 3); the best fit is kept"));
+
     windowStart = new QLineEdit(central);
     windowStart->setObjectName(QStringLiteral("windowStart"));
     windowEnd = new QLineEdit(central);
@@ -243,9 +252,13 @@ void ModelAnalysis::buildControls() {
         const std::string name = "label" + QString::fromLatin1(caption).remove(u' ').toStdString();
         QLabel* label = plainTextLabel(name.c_str(), caption, central);
         kinds->addWidget(label, row, 0);
-        kinds->addWidget(box, row, 1);
+        kinds->addWidget(box, row, 1, 1, box == fitTarget ? 1 : 3);
         ++row;
     }
+    // The starts beside the target, both about the fit.
+    kinds->addWidget(plainTextLabel("labelStarts", "Starts", central), row - 1, 2);
+    kinds->addWidget(fitStarts, row - 1, 3);
+    kinds->setColumnStretch(1, 1);
     left->addLayout(kinds);
     auto* window = new QHBoxLayout;
     window->addWidget(plainTextLabel("labelWindow", "Fit window, hrs.", central));
@@ -615,6 +628,7 @@ FitOptions ModelAnalysis::currentFitOptions(const ModelKind& kind) const {
     }
     options.windowStart = boxHours(windowStart);
     options.windowEnd = boxHours(windowEnd);
+    options.starts = fitStarts->value();
     options.excluded.assign(excluded_.begin(), excluded_.end());
     return options;
 }
@@ -754,7 +768,7 @@ void ModelAnalysis::onFitFinished() {
 void ModelAnalysis::setRunning(bool running) {
     for (QWidget* w : std::initializer_list<QWidget*>{
              generateButton, improveButton, acceptButton, wellKind, reservoirKind, boundaryKind,
-             fitTarget, parameters, windowStart, windowEnd, excludePoints}) {
+             fitTarget, fitStarts, parameters, windowStart, windowEnd, excludePoints}) {
         w->setEnabled(!running);
     }
     cancelButton->setEnabled(running);

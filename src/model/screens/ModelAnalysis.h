@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QThread;
 class QToolBar;
@@ -156,6 +157,7 @@ class ModelAnalysis : public QMainWindow, public Screen {
     QComboBox* reservoirKind = nullptr;
     QComboBox* boundaryKind = nullptr;
     QComboBox* fitTarget = nullptr;
+    QSpinBox* fitStarts = nullptr;
     QLineEdit* windowStart = nullptr;
     QLineEdit* windowEnd = nullptr;
     QCheckBox* excludePoints = nullptr;

@@ -226,6 +226,9 @@ std::vector<std::string> fitResultLines(const FitResult& f, const std::vector<st
         stop += " (not converged)";
     }
     out.push_back(stop);
+    if (f.starts > 1) {
+        out.push_back("Best of " + std::to_string(f.starts) + " starts");
+    }
     if (!f.note.empty()) {
         out.push_back(f.note);
     }

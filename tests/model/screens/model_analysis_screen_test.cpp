@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -242,7 +243,26 @@ TEST_F(ModelAnalysisTest, ImproveFromAPoorStartReachesTheTrueValuesWithTheirInte
     EXPECT_TRUE(saysSomething("95 %")) << allLines();
     EXPECT_TRUE(saysSomething("RMS residual")) << allLines();
     EXPECT_TRUE(saysSomething("converged")) << allLines();
+    EXPECT_FALSE(saysSomething("Best of")) << "one start is not worth a line";
     EXPECT_TRUE(child<QWidget>(screen, "generate")->isEnabled());
+}
+
+TEST_F(ModelAnalysisTest, SeveralStartsRunAndTheResultSaysHowMany) {
+    modelCase(record, 40);
+    openScreen();
+    poorStart();
+    auto* starts = child<QSpinBox>(screen, "fitStarts");
+    EXPECT_EQ(starts->value(), 1);
+    starts->setValue(4);
+    click(screen, "improve");
+    EXPECT_FALSE(starts->isEnabled());
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit() && screen->lastFit()->converged) << allLines();
+    EXPECT_EQ(screen->lastFit()->starts, 4);
+    EXPECT_TRUE(saysSomething("Best of 4 starts")) << allLines();
+    EXPECT_NEAR(value("k"), kTrueK, 0.01 * kTrueK);
+    EXPECT_NEAR(value("skin"), kTrueSkin, 0.05);
+    EXPECT_TRUE(starts->isEnabled());
 }
 
 TEST_F(ModelAnalysisTest, ImproveOnTheLogLogPlotReachesTheTrueValuesToo) {
