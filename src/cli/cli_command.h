@@ -82,8 +82,9 @@ int reportCommand(const Parsed& p, std::ostream& out, std::ostream& err);
 int deconvolveCommand(const Parsed& p, std::ostream& out, std::ostream& err);
 int plotCommand(const Parsed& p, std::ostream& out, std::ostream& err);
 
-// What `model --help` and `fit --help` add to the usage line.
+// What `model --help`, `fit --help` and `deconvolve --help` add to the usage line.
 extern const char* const kModelHelp;
 extern const char* const kFitHelp;
+extern const char* const kDeconvolveHelp;
 
 }  // namespace cli

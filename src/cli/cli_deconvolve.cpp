@@ -76,6 +76,20 @@ std::string jsonOf(const DeconvolutionResult& d) {
 
 }  // namespace
 
+const char* const kDeconvolveHelp =
+    "Turns a whole multirate test into the pressure response to one constant rate over the\n"
+    "total test time, and prints time,dp,derivative at the nodes (ten a log cycle).\n"
+    "  --periods    only these periods' pressures, numbered from 1 (2,5); one period alone\n"
+    "               holds the rates as recorded\n"
+    "  --weight     the smoothing weight in psi (by default from the data's noise)\n"
+    "  --fit-pi     fits the initial pressure\n"
+    "  --rate       the rate the response is scaled to, in the case's rate unit (STB/D, or\n"
+    "               Mscf/D for gas); by default the last non-zero rate\n"
+    "  --csv        writes the nodes into OUT and prints a summary line\n"
+    "  --json       one object: pi, piFitted, rms, iterations, converged, stop, weight,\n"
+    "               points, referenceRate, rates, nodes\n"
+    "A search that does not converge prints what it reached, writes no --csv and exits with 1.\n";
+
 int deconvolveCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
     DeconvolutionOptions options;
     if (p.has("--periods")) {
@@ -87,6 +101,13 @@ int deconvolveCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
             throw UsageError{"--weight must be above 0"};
         }
         options.weight = w;
+    }
+    if (p.has("--rate")) {
+        const double q = numberOf("--rate", p.values("--rate").front());
+        if (!(q > 0)) {
+            throw UsageError{"--rate must be above 0"};
+        }
+        options.referenceRate = q;
     }
     options.fitPi = p.has("--fit-pi");
     const bool json = p.has("--json");

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli_run.h"
 
@@ -65,6 +66,37 @@ TEST(DeconvolveCommand, JsonAndCsvHoldTheResponseAtTheNodesScaledToTheLastRate) 
     EXPECT_GT(derivative, 1.4 * radial);
 }
 
+// The response is linear in the rate: scaled to twice the last rate, every node doubles.
+TEST(DeconvolveCommand, RateScalesTheResponseToTheRateChosen) {
+    const auto nodes = [](const std::string& csv) {
+        std::vector<double> dp;
+        std::istringstream in(csv);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream row(line);
+            char comma = 0;
+            double t = 0, v = 0;
+            row >> t >> comma >> v;
+            dp.push_back(v);
+        }
+        return dp;
+    };
+    const CliRun last = runCli({"deconvolve", kMultirate});
+    const CliRun chosen = runCli({"deconvolve", kMultirate, "--rate", "800"});
+    ASSERT_EQ(last.status, 0) << last.err;
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    const auto a = nodes(last.out);
+    const auto b = nodes(chosen.out);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 45u);
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        EXPECT_NEAR(b[j], 2 * a[j], 1e-6 * std::abs(a[j]) + 1e-9) << "node " << j;
+    }
+    const CliRun json = runCli({"deconvolve", kMultirate, "--rate", "800", "--json"});
+    EXPECT_NE(json.out.find("\"referenceRate\": 800,"), std::string::npos) << json.out;
+}
+
 TEST(DeconvolveCommand, RefusalsFollowTheExitStatuses) {
     const std::string buildup = sourceFile("examples/fractured_drawdown.case");
     const struct {
@@ -76,6 +108,11 @@ TEST(DeconvolveCommand, RefusalsFollowTheExitStatuses) {
         {{"deconvolve", kMultirate, "--periods", "7"}, 1, "The test has no period 7 (it has 5)."},
         {{"deconvolve", kMultirate, "--periods", "2,x"}, 2, "--periods: not a number: x"},
         {{"deconvolve", kMultirate, "--weight", "0"}, 2, "--weight must be above 0"},
+        {{"deconvolve", kMultirate, "--rate", "0"}, 2, "--rate must be above 0"},
+        {{"deconvolve", kMultirate, "--rate", "-400"}, 2, "--rate must be above 0"},
+        {{"deconvolve", kMultirate, "--rate", "x"}, 2, "--rate: not a number: x"},
+        {{"deconvolve", kMultirate, "--rate", "nan"}, 2, "--rate"},
+        {{"deconvolve", kMultirate, "--rate"}, 2, "--rate"},
         {{"deconvolve", kMultirate, "--json", "--json"}, 2, "--json given twice"},
         {{"deconvolve", kMultirate, "--smooth"}, 2, "unknown option --smooth"},
         {{"deconvolve"}, 2, "a file name is missing"},
