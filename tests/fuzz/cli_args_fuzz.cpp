@@ -2,9 +2,10 @@
 // status 2, no NaN or inf among the results, and no file touched outside its scratch folder.
 // The input is the argument list, the arguments separated by zero bytes; a lone byte of 0x80 or
 // more stands for a word of the command (a command, an option, a file of the folder or a value),
-// so that runs reach past the parsing. A '/' in an argument becomes '_': every name stays in the
-// scratch folder, which holds the example cases and gauge file and is refilled after each input.
-// Images are not drawn (that needs the screens' painting); their names are checked.
+// so that runs reach past the parsing, and two such bytes for any word of a list longer than 128. A
+// '/' in an argument becomes '_': every name stays in the scratch folder, which holds the example
+// cases and gauge file and is refilled after each input. Images are not drawn (that needs the
+// screens' painting); their names are checked.
 
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ const char* const kWords[] = {"import",
                               "model",
                               "plot",
                               "report",
+                              "fit",
+                              "deconvolve",
                               "help",
                               "--help",
                               "-h",
@@ -100,6 +103,24 @@ const char* const kWords[] = {"import",
                               "--loglog",
                               "--semilog",
                               "--cartesian",
+                              "--free",
+                              "--target",
+                              "--starts",
+                              "--save",
+                              "--results",
+                              "--periods",
+                              "--weight",
+                              "--fit-pi",
+                              "--rate",
+                              "history",
+                              "loglog",
+                              "k,skin,C",
+                              "k,skin,C,pi",
+                              "k,omega,lambda",
+                              "2,5",
+                              "1,2,3,4,5",
+                              "multirate_flowing_test.case",
+                              "out.pdf",
                               "oil_buildup.case",
                               "fractured_drawdown.case",
                               "gas_drawdown_pseudopressure.case",
@@ -151,9 +172,9 @@ const char* const kWords[] = {"import",
                               "180"};
 constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
-const char* const kFixtures[] = {"oil_buildup.case", "fractured_drawdown.case",
-                                 "gas_drawdown_pseudopressure.case", "three_rate_drawdown.case",
-                                 "oil_buildup_gauge.txt"};
+const char* const kFixtures[] = {
+    "oil_buildup.case",         "fractured_drawdown.case",     "gas_drawdown_pseudopressure.case",
+    "three_rate_drawdown.case", "multirate_flowing_test.case", "oil_buildup_gauge.txt"};
 
 // The scratch folder, the current folder of the process while the command runs (libFuzzer's own
 // folders may be relative to the one it was started in).
@@ -227,8 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> args;
     std::string arg;
     const auto finish = [&] {
-        if (arg.size() == 1 && static_cast<unsigned char>(arg[0]) >= 0x80) {
-            arg = kWords[(static_cast<unsigned char>(arg[0]) - 0x80) % kWordCount];
+        const auto high = [&](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(arg[i])) - 0x80;
+        };
+        if (arg.size() == 1 && high(0) < 0x80) {
+            arg = kWords[high(0) % kWordCount];
+        } else if (arg.size() == 2 && high(0) < 0x80 && high(1) < 0x80) {
+            arg = kWords[(high(0) * 0x80 + high(1)) % kWordCount];
         }
         args.push_back(arg);
         arg.clear();
