@@ -78,10 +78,11 @@ constexpr Help kHelp[] = {
      "the table and Generate to draw the model over the data on the log-log, semilog and "
      "history plots; Start from Plot reads the parameters ticked Free off the log-log plot. "
      "Improve fits the parameters ticked Free to the pressure history or to the log-log plot "
-     "(within the fit window, when one is given) and shows their 95 % intervals; Cancel stops "
-     "it at the last values. With Exclude Points ticked, a click on a point leaves it out of the "
-     "fit (drawn "
-     "hollow) and a second click brings it back. Accept stores k, skin and C in the case.\n\n"
+     "(within the fit window, when one is given) and shows their 95 % intervals; with Starts "
+     "above 1 it fits again from that many starts spread around the table's values and keeps "
+     "the best. Cancel stops it at the last values. With Exclude Points ticked, a click on a "
+     "point leaves it out of the fit (drawn hollow) and a second click brings it back. Accept "
+     "stores k, skin and C in the case.\n\n"
      "Units: permeability md, storage bbl/psi, pressure psia, lengths ft, fracture conductivity "
      "md-ft, fit window hrs. of test time."},
     {"Deconvolution",
@@ -89,12 +90,14 @@ constexpr Help kHelp[] = {
      "rate over the total test time, so that boundaries show which no single period reaches. "
      "Deconvolve searches off the window's thread; Cancel stops it at the last values. The "
      "response (lines) is drawn over the data of the period shown (points), both scaled to the "
-     "last rate other than 0; below, the rebuilt pressure history over the measured one.\n\n"
+     "last rate other than 0 (or the rate typed); below, the rebuilt pressure history over the "
+     "measured one.\n\n"
      "Periods in the misfit: blank for every period, or their numbers as 2,5 (one period alone "
      "holds the rates as recorded). Weight: the smoothing of the response, psi; blank, from "
-     "the data's noise. Fit Initial Pressure: otherwise the case's initial pressure is taken "
+     "the data's noise. Scaled to rate: the rate of the response, in the case's rate unit; "
+     "blank, the last rate. Fit Initial Pressure: otherwise the case's initial pressure is taken "
      "(a buildup case always fits it).\n\n"
-     "Units: time hrs., pressure psia, pressure change psi, rates STB/day."},
+     "Units: time hrs., pressure psia, pressure change psi, rates STB/day (gas MCF/day)."},
 };
 
 // The keys of the window's commands, as its menus show them.

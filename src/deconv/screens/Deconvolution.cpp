@@ -107,6 +107,10 @@ void Deconvolution::buildControls() {
     weightBox = new QLineEdit(central);
     weightBox->setObjectName(QStringLiteral("weightBox"));
     weightBox->setToolTip(QStringLiteral("Smoothing weight, psi; blank: from the data's noise"));
+    rateBox = new QLineEdit(central);
+    rateBox->setObjectName(QStringLiteral("rateBox"));
+    rateBox->setToolTip(QStringLiteral(
+        "The rate the response is scaled to, STB/day (gas MCF/day); blank: the last rate"));
     fitPiCheck = new QCheckBox(QStringLiteral("Fit Initial Pressure"), central);
     fitPiCheck->setObjectName(QStringLiteral("fitPiCheck"));
     periodCombo = new QComboBox(central);
@@ -175,16 +179,18 @@ void Deconvolution::buildControls() {
     controls->addWidget(periodsBox, 0, 1);
     controls->addWidget(new QLabel(QStringLiteral("Weight, psi")), 1, 0);
     controls->addWidget(weightBox, 1, 1);
-    controls->addWidget(fitPiCheck, 2, 0, 1, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Period shown")), 3, 0);
-    controls->addWidget(periodCombo, 3, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Compare with")), 4, 0);
-    controls->addWidget(compareCombo, 4, 1);
-    controls->addWidget(runButton, 5, 0);
-    controls->addWidget(lcurveButton, 5, 1);
-    controls->addWidget(checkButton, 6, 1);
-    controls->addWidget(resultLabel, 7, 0, 1, 2);
-    controls->setRowStretch(7, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Scaled to rate")), 2, 0);
+    controls->addWidget(rateBox, 2, 1);
+    controls->addWidget(fitPiCheck, 3, 0, 1, 2);
+    controls->addWidget(new QLabel(QStringLiteral("Period shown")), 4, 0);
+    controls->addWidget(periodCombo, 4, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Compare with")), 5, 0);
+    controls->addWidget(compareCombo, 5, 1);
+    controls->addWidget(runButton, 6, 0);
+    controls->addWidget(lcurveButton, 6, 1);
+    controls->addWidget(checkButton, 7, 1);
+    controls->addWidget(resultLabel, 8, 0, 1, 2);
+    controls->setRowStretch(8, 1);
     controlTabs->addTab(responsePage, QStringLiteral("Response"));
 
     auto* modelPage = new QWidget;
@@ -336,6 +342,14 @@ bool Deconvolution::readOptions(DeconvolutionOptions& o) {
         }
         o.weight = w;
     }
+    if (!rateBox->text().trimmed().isEmpty()) {
+        const double q = numericValue(rateBox->text().toStdString());
+        if (!(q > 0) || !std::isfinite(q)) {
+            progressLine->setText(QStringLiteral("The rate is a number above 0."));
+            return false;
+        }
+        o.referenceRate = q;
+    }
     o.fitPi = fitPiCheck->isChecked();
     return true;
 }
@@ -485,13 +499,15 @@ void Deconvolution::showResult(Result<DeconvolutionResult> r) {
                               .arg(d.iterations));
     resultLabel->setText(QStringLiteral("RMS misfit %1 psi over %2 points\n"
                                         "Initial pressure %3 psia%4\n"
-                                        "Weight %5 psi\nScaled to %6 STB/day")
+                                        "Weight %5 psi\nScaled to %6 %7")
                              .arg(number(d.rms))
                              .arg(d.points)
                              .arg(number(d.pi))
                              .arg(d.piFitted ? QStringLiteral(" (fitted)") : QString())
                              .arg(number(d.weight))
-                             .arg(number(d.referenceRate)));
+                             .arg(number(d.referenceRate))
+                             .arg(isSingleGas(record_.fluidCode) ? QStringLiteral("MCF/day")
+                                                                 : QStringLiteral("STB/day")));
     draw();
 }
 

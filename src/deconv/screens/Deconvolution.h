@@ -120,6 +120,7 @@ class Deconvolution : public QMainWindow, public Screen {
     QLabel* Label2 = nullptr;
     QLineEdit* periodsBox = nullptr;
     QLineEdit* weightBox = nullptr;
+    QLineEdit* rateBox = nullptr;
     QCheckBox* fitPiCheck = nullptr;
     QComboBox* periodCombo = nullptr;
     QPushButton* runButton = nullptr;

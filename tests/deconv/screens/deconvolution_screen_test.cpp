@@ -150,6 +150,25 @@ TEST_F(DeconvolutionTest, WhatCannotBeDeconvolvedIsSaidOnTheProgressLine) {
               "The periods are numbers from 1, as 2,5.");
 }
 
+TEST_F(DeconvolutionTest, TheResponseIsScaledToTheRateTypedOrRefusesOneNotAboveZero) {
+    openExample();
+    Deconvolution* screen = openFromInput();
+    ASSERT_NE(screen, nullptr);
+    for (const char* bad : {"0", "-400", "fast"}) {
+        setText(screen, "rateBox", bad);
+        click(screen, "runButton");
+        EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(), "The rate is a number above 0.")
+            << bad;
+        EXPECT_FALSE(screen->running());
+    }
+    setText(screen, "rateBox", "800");
+    runToEnd(screen);
+    ASSERT_TRUE(screen->result());
+    EXPECT_EQ(screen->result()->referenceRate, 800);
+    const QString results = child<QLabel>(screen, "resultLabel")->text();
+    EXPECT_NE(results.indexOf("Scaled to 800.000 STB/day"), -1) << results.toStdString();
+}
+
 // Black pixels inside the frame's area: the model's lines (the frame, ticks and texts are the same
 // before and after).
 int blackPixels(const PlotSurface* surface) {
