@@ -11,6 +11,7 @@
 #include "case/record_counts.h"
 #include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
+#include "numerics/least_squares.h"
 
 namespace {
 
@@ -342,23 +343,6 @@ class Cost : public ceres::CostFunction {
     double rateScale_;
 };
 
-class Progress : public ceres::IterationCallback {
-  public:
-    Progress(const std::function<bool(int, double)>& f, bool& cancelled)
-        : f_(f), cancelled_(cancelled) {}
-    ceres::CallbackReturnType operator()(const ceres::IterationSummary& s) override {
-        if (f_ && !f_(s.iteration, s.cost)) {
-            cancelled_ = true;
-            return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
-        }
-        return ceres::SOLVER_CONTINUE;
-    }
-
-  private:
-    const std::function<bool(int, double)>& f_;
-    bool& cancelled_;
-};
-
 // The noise of the points of each period from their fourth differences, in which the smooth
 // pressure of the test hardly shows (robust: the median, so that the sharp early points of a
 // period hardly count).
@@ -556,32 +540,15 @@ Result<DeconvolutionResult> deconvolve(const CaseRecord& r, const DeconvolutionO
             problem.SetManifold(q.data(), new ceres::SubsetManifold(s.periods, shut));
         }
     }
-    bool cancelled = false;
-    Progress progress(options.progress, cancelled);
-    ceres::Solver::Options so;
-    so.linear_solver_type = ceres::DENSE_QR;
-    so.max_num_iterations = std::max(1, options.maxIterations);
-    so.function_tolerance = 1e-10;
-    so.gradient_tolerance = 1e-12;
-    so.parameter_tolerance = 1e-9;
-    so.logging_type = ceres::SILENT;
-    so.minimizer_progress_to_stdout = false;
-    so.num_threads = 1;
-    so.callbacks.push_back(&progress);
-    ceres::Solver::Summary summary;
-    ceres::Solve(so, &problem, &summary);
+    const LeastSquaresRun run = solveLeastSquares(
+        problem, options.maxIterations, {.function = 1e-10, .gradient = 1e-12, .parameter = 1e-9},
+        options.progress);
 
     DeconvolutionResult out;
-    out.iterations = std::max(0, static_cast<int>(summary.iterations.size()) - 1);
-    if (cancelled) {
-        out.stop = DeconvolutionStop::Cancelled;
-    } else if (summary.termination_type == ceres::CONVERGENCE) {
-        out.stop = DeconvolutionStop::Converged;
-    } else if (summary.termination_type == ceres::NO_CONVERGENCE) {
-        out.stop = DeconvolutionStop::IterationLimit;
-    } else {
-        out.stop = DeconvolutionStop::Failed;
-        out.message = summary.message;
+    out.iterations = std::max(0, static_cast<int>(run.summary.iterations.size()) - 1);
+    out.stop = run.stop<DeconvolutionStop>();
+    if (out.stop == DeconvolutionStop::Failed) {
+        out.message = run.summary.message;
     }
     out.converged = out.stop == DeconvolutionStop::Converged;
 

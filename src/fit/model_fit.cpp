@@ -16,6 +16,7 @@
 #include "kernels/plot_data.h"
 #include "kernels/pseudopressure.h"
 #include "model/model_response.h"
+#include "numerics/least_squares.h"
 
 namespace {
 
@@ -296,31 +297,6 @@ class PointCost : public ceres::CostFunction {
     std::size_t i_;
 };
 
-class Progress : public ceres::IterationCallback {
-  public:
-    Progress(const std::function<bool(int, double)>& f, bool& cancelled, double floorCost)
-        : f_(f), cancelled_(cancelled), floorCost_(floorCost) {}
-    ceres::CallbackReturnType operator()(const ceres::IterationSummary& s) override {
-        if (f_ && !f_(s.iteration, s.cost)) {
-            // Ends with the parameters of the last successful step in place.
-            cancelled_ = true;
-            return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
-        }
-        // Below the model's own rounding the cost only wanders: the fit is done.
-        if (s.iteration > 0 && s.step_is_successful && s.cost < floorCost_) {
-            atFloor = true;
-            return ceres::SOLVER_TERMINATE_SUCCESSFULLY;
-        }
-        return ceres::SOLVER_CONTINUE;
-    }
-    bool atFloor = false;
-
-  private:
-    const std::function<bool(int, double)>& f_;
-    bool& cancelled_;
-    double floorCost_;
-};
-
 // Two-sided 95 % quantile of Student's t with dof degrees of freedom (Cornish-Fisher; within
 // 1e-3 from 3 degrees of freedom on).
 double t95(int dof) {
@@ -537,23 +513,14 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
         cp.SetParameterUpperBound(v.data(), j, highU[static_cast<std::size_t>(j)]);
     }
 
-    bool cancelled = false;
     // The Laplace inversion rounds near 1e-7 (psi, or log cycles): a residual of 1e-6 a point
     // is a match to the model's precision (noise-free data only get there).
     const double floorCost = 0.5 * static_cast<double>(problem.residualCount()) * 1e-12;
-    Progress progress(options.progress, cancelled, floorCost);
-    ceres::Solver::Options so;
-    so.linear_solver_type = ceres::DENSE_QR;
-    so.max_num_iterations = std::max(1, options.maxIterations);
-    so.function_tolerance = 1e-12;
-    so.gradient_tolerance = 1e-14;
-    so.parameter_tolerance = 1e-10;
-    so.logging_type = ceres::SILENT;
-    so.minimizer_progress_to_stdout = false;
-    so.num_threads = 1;
-    so.callbacks.push_back(&progress);
-    ceres::Solver::Summary summary;
-    ceres::Solve(so, &cp, &summary);
+    const LeastSquaresRun run = solveLeastSquares(
+        cp, options.maxIterations,
+        {.function = 1e-12, .gradient = 1e-14, .parameter = 1e-10, .floorCost = floorCost},
+        options.progress);
+    const ceres::Solver::Summary& summary = run.summary;
     if (project) {
         Problem plain = search;
         plain.shiftPi = false;
@@ -592,14 +559,8 @@ Result<FitResult> fitOnce(const CaseRecord& r, const Model& start, const FitOpti
                      : groups.value().pseudopressure ? "m(p) units"
                                                      : "psi";
 
-    if (cancelled) {
-        result.stop = FitStop::Cancelled;
-    } else if (summary.termination_type == ceres::CONVERGENCE || progress.atFloor) {
-        result.stop = FitStop::Converged;
-    } else if (summary.termination_type == ceres::NO_CONVERGENCE) {
-        result.stop = FitStop::IterationLimit;
-    } else {
-        result.stop = FitStop::Failed;
+    result.stop = run.stop<FitStop>();
+    if (result.stop == FitStop::Failed) {
         result.note = summary.message;
     }
     // A parameter that creeps towards its end may spend every iteration on it: that end, not
