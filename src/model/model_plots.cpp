@@ -142,42 +142,6 @@ ModelCurves modelCurves(const ModelResponse& response) {
     return c;
 }
 
-PointSlots pointSlots(const CaseRecord& r) {
-    PointSlots out;
-    const int n = testPointCount(r);
-    out.loglog.assign(n, 0);
-    out.semilog.assign(n, 0);
-    const bool sorted = r.llRateNormalised == 1;
-    std::vector<bool> taken(n + 1, false);
-    CaseRecord one = sorted ? r : CaseRecord{};
-    for (int i = 1; i <= n; ++i) {
-        int slot = 0;
-        if (!sorted) {
-            slot = r.llValid[i] ? i : 0;
-        } else {
-            // The equivalent time depends on the time and the rates alone: the point prepared by
-            // itself finds its slot among the sorted ones.
-            one.nTest = 1;
-            one.tTest[1] = r.tTest[i];
-            one.pTest[1] = r.pInit - 1;
-            one.mpTest[1] = r.mpInit - 1;
-            buildLogLogData(one);
-            for (int k = 1; k <= n && one.llValid[1]; ++k) {
-                if (!taken[k] && r.llValid[k] && r.tEq[k] == one.tEq[1]) {
-                    slot = k;
-                    taken[k] = true;
-                    break;
-                }
-            }
-        }
-        out.loglog[i - 1] = slot;
-        const bool semilogSorted = r.semiMode != 2 && r.shutIn != 1 && r.nRate > 1;
-        const int semi = semilogSorted ? slot : i;
-        out.semilog[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
-    }
-    return out;
-}
-
 LogLogScale drawModelLogLog(Canvas& canvas, const ModelPlotInput& in) {
     CaseRecord r = *in.data;  // the storage plot stores its scale in the record it draws
     StoragePlot plot;

@@ -47,14 +47,6 @@ struct ModelCurves {
 };
 ModelCurves modelCurves(const ModelResponse& response);
 
-// Where test point i's values sit in a prepared record, in slot i - 1 (0: it has none), as
-// ModelResponse::loglogSlot and semilogSlot say it for the model.
-struct PointSlots {
-    std::vector<int> loglog;
-    std::vector<int> semilog;
-};
-PointSlots pointSlots(const CaseRecord& prepared);
-
 // Hours since the start of the first rate period of test time t: a shut-in test starts at the end
 // of the rate history.
 double historyTime(const CaseRecord& r, double t);

@@ -108,17 +108,19 @@ bool pressuresOfPseudopressures(CaseRecord& work, double m0, const std::vector<d
     return false;
 }
 
-// The multirate method sorts the log-log arrays by equivalent time, which depends on the times
-// and rates alone: each point's own, from the point prepared by itself, finds its slot among
-// the sorted ones (equal times in their order, as the stable sort keeps them).
-void findSlots(ModelResponse& out) {
-    const CaseRecord& r = out.prepared;
-    const int n = static_cast<int>(out.pressure.size());
-    out.loglogSlot.assign(n, 0);
-    out.semilogSlot.assign(n, 0);
+}  // namespace
+
+PointSlots pointSlots(const CaseRecord& r) {
+    PointSlots out;
+    const int n = testPointCount(r);
+    out.loglog.assign(n, 0);
+    out.semilog.assign(n, 0);
+    // The multirate method sorts the log-log arrays by equivalent time, which depends on the
+    // times and rates alone: each point's own, from the point prepared by itself, finds its slot
+    // among the sorted ones (equal times in their order, as the stable sort keeps them).
     const bool sorted = r.llRateNormalised == 1;
     std::vector<bool> taken(n + 1, false);
-    CaseRecord one = r;
+    CaseRecord one = sorted ? r : CaseRecord{};
     for (int i = 1; i <= n; ++i) {
         int slot = 0;
         if (!sorted) {
@@ -138,12 +140,15 @@ void findSlots(ModelResponse& out) {
                 }
             }
         }
-        out.loglogSlot[i - 1] = slot;
+        out.loglog[i - 1] = slot;
         const bool semilogSorted = r.semiMode != 2 && r.shutIn != 1 && r.nRate > 1;
         const int semi = semilogSorted ? slot : i;
-        out.semilogSlot[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
+        out.semilog[i - 1] = semi > 0 && r.semiValid[semi] ? semi : 0;
     }
+    return out;
 }
+
+namespace {
 
 ModelResults resultsOf(const CaseRecord& r, const Model& m, const ModelGroups& g) {
     ModelResults out;
@@ -453,7 +458,9 @@ Result<ModelResponse> modelResponse(const CaseRecord& r, const Model& m,
         }
     }
     preparePlotData(p);
-    findSlots(out);
+    PointSlots slots = pointSlots(p);
+    out.loglogSlot = std::move(slots.loglog);
+    out.semilogSlot = std::move(slots.semilog);
     return Result<ModelResponse>::success(std::move(out));
 }
 

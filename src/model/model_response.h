@@ -52,6 +52,14 @@ struct ModelResponse {
     std::vector<int> semilogSlot;
 };
 
+// Where test point i's values sit in a prepared record, in slot i - 1 (0: it has none), as
+// ModelResponse::loglogSlot and semilogSlot say it for the model.
+struct PointSlots {
+    std::vector<int> loglog;
+    std::vector<int> semilog;
+};
+PointSlots pointSlots(const CaseRecord& prepared);
+
 // The rate history is the case's: the periods of qOil and tRate (by their size; an injection
 // well takes in, a production well gives), or without periods qLast, over tp hours for a shut-in
 // test. A shut-in test starts at the end of the history with the well closed; a flowing test's
