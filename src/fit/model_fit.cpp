@@ -96,23 +96,6 @@ double stepOf(const Slot& s) {
     return s.transform == Transform::Linear ? 0.1 : 1e-3;
 }
 
-double parameterValue(const ModelParameters& p, std::string_view name) {
-    if (name == "pi") {
-        return p.pi.value_or(0);
-    }
-    const std::pair<std::string_view, double> values[] = {
-        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
-        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
-        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
-    };
-    for (const auto& [n, v] : values) {
-        if (n == name) {
-            return v;
-        }
-    }
-    return 0;
-}
-
 struct Problem {
     const CaseRecord* record = nullptr;
     Model base;

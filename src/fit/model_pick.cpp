@@ -13,23 +13,6 @@ bool takes(const ParameterNames& names, std::string_view name) {
     return in(names.required) || in(names.optional);
 }
 
-double valueOf(const ModelParameters& p, std::string_view name) {
-    if (name == "pi") {
-        return p.pi.value_or(0);
-    }
-    const std::pair<std::string_view, double> values[] = {
-        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
-        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
-        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
-    };
-    for (const auto& [n, v] : values) {
-        if (n == name) {
-            return v;
-        }
-    }
-    return 0;
-}
-
 bool knownStop(const std::string& stop) {
     for (FitStop s : {FitStop::Converged, FitStop::IterationLimit, FitStop::Cancelled,
                       FitStop::AtBound, FitStop::Failed}) {
@@ -55,7 +38,7 @@ ModelPick modelPickOf(const Model& model, const FitOptions& options, FitTarget t
             if (n == "pi" && !model.p.pi) {
                 continue;
             }
-            pick.parameters[std::string(n)] = valueOf(model.p, n);
+            pick.parameters[std::string(n)] = parameterValue(model.p, n);
         }
     }
     pick.free = options.free;

@@ -52,8 +52,11 @@ std::optional<K> kindNamed(const std::array<Named<K>, N>& table, std::string_vie
     return std::nullopt;
 }
 
-double* slot(ModelParameters& p, std::string_view name) {
-    const std::pair<std::string_view, double*> slots[] = {
+// The field of parameter `name` (a command-line name, pi aside) of p, const or not; nullptr for
+// a name no model has.
+template <class P>
+auto slot(P& p, std::string_view name) -> decltype(&p.k) {
+    const std::pair<std::string_view, decltype(&p.k)> slots[] = {
         {"k", &p.k},   {"skin", &p.skin}, {"C", &p.C},   {"omega", &p.omega}, {"lambda", &p.lambda},
         {"xf", &p.xf}, {"fc", &p.fc},     {"L", &p.L},   {"L1", &p.L1},       {"L2", &p.L2},
         {"re", &p.re}, {"xe", &p.xe},     {"ye", &p.ye}, {"xw", &p.xw},       {"yw", &p.yw},
@@ -188,6 +191,14 @@ bool setParameter(ModelParameters& p, std::string_view name, double value) {
     }
     *s = value;
     return true;
+}
+
+double parameterValue(const ModelParameters& p, std::string_view name) {
+    if (name == "pi") {
+        return p.pi.value_or(0);
+    }
+    const double* s = slot(p, name);
+    return s == nullptr ? 0 : *s;
 }
 
 bool modelKindAvailable(const ModelKind& kind) {

@@ -75,6 +75,9 @@ ParameterNames parameterNames(const ModelKind& kind);
 // Sets the parameter `name` (a command-line name) of p; false for a name no model has.
 bool setParameter(ModelParameters& p, std::string_view name, double value);
 
+// The parameter `name` (a command-line name) of p; 0 for a name no model has and for pi unset.
+double parameterValue(const ModelParameters& p, std::string_view name);
+
 // The kinds built so far; any other kind is refused by makeModel with a message naming it.
 bool modelKindAvailable(const ModelKind& kind);
 

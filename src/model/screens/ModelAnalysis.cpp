@@ -851,7 +851,7 @@ void ModelAnalysis::writeResults() {
                 continue;
             }
             std::string line =
-                name + " =" + shortNumber(valueOf(model_->p, name)) + unitSuffix(unit);
+                name + " =" + shortNumber(parameterValue(model_->p, name)) + unitSuffix(unit);
             auto it = f.intervals.find(name);
             if (free_.count(name) != 0 && it != f.intervals.end()) {
                 line += "  (95 %: " + intervalText(it->second.first, it->second.second) + ")";

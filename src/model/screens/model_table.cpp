@@ -56,20 +56,6 @@ std::vector<std::string> rowNames(const ModelKind& kind) {
     return out;
 }
 
-double valueOf(const ModelParameters& p, std::string_view name) {
-    const std::pair<std::string_view, double> values[] = {
-        {"k", p.k},   {"skin", p.skin}, {"C", p.C},   {"omega", p.omega}, {"lambda", p.lambda},
-        {"xf", p.xf}, {"fc", p.fc},     {"L", p.L},   {"L1", p.L1},       {"L2", p.L2},
-        {"re", p.re}, {"xe", p.xe},     {"ye", p.ye}, {"xw", p.xw},       {"yw", p.yw},
-    };
-    for (const auto& [n, v] : values) {
-        if (n == name) {
-            return v;
-        }
-    }
-    return name == "pi" ? p.pi.value_or(0) : 0;
-}
-
 std::string shortNumber(double v, int digits) {
     if (!std::isfinite(v)) {
         return "-";
@@ -136,7 +122,7 @@ void fillParameterTable(QTableWidget* table, const std::vector<std::string>& nam
         table->setItem(row, 0, nameItem);
         QString value;
         if (name != "pi" || values.pi) {
-            value = QString::fromStdString(shortNumber(valueOf(values, name)));
+            value = QString::fromStdString(shortNumber(parameterValue(values, name)));
         }
         auto* valueItem = new QTableWidgetItem(value);
         valueItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);

@@ -79,7 +79,6 @@ const ParameterInfo& infoOf(std::string_view name);
 
 // The table's rows: k, skin and C, the kind's own, pi last.
 std::vector<std::string> rowNames(const ModelKind& kind);
-double valueOf(const ModelParameters& p, std::string_view name);
 
 // Four significant digits (or `digits`); the exponent form for the very large and the very
 // small. A value that is not finite shows as a dash: NaN and infinity never reach the screen.
