@@ -46,8 +46,9 @@ class inp : public QMainWindow, public Screen {
     // changes nothing, when the box or the entry does not exist.
     bool selectEntry(const QString& combo, const QString& entry);
     // The report of the case now open and the analysis screens' picks (File > "Report..."
-    // writes it; an analysis screen's Print prints its own pages of it).
-    ReportContent reportContent() const;
+    // writes it; an analysis screen's Print prints its own pages of it). A model given stands
+    // for the one accepted (the model screen prints the model it shows).
+    ReportContent reportContent(const std::optional<ModelPick>& model = std::nullopt) const;
     // Sets the text of a value box (titl, muin, boin, ...), which writes the record.
     void setBoxText(const QString& box, const QString& text);
     // Ticks exactly the given fluids; each change runs the fluid selection.

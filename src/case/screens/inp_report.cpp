@@ -12,11 +12,14 @@
 #include "report/report_pdf.h"
 #include "ui/screens.h"
 
-ReportContent inp::reportContent() const {
+ReportContent inp::reportContent(const std::optional<ModelPick>& model) const {
     Interpretation in;
     in.derivativeSpacing = record_.derivSpacing;
     if (const std::optional<Interpretation> current = currentInterpretation()) {
         in = *current;
+    }
+    if (model) {
+        in.model = model;
     }
     CaseRecord r = record_;
     r.title = titl->text().toStdString();

@@ -463,7 +463,14 @@ void ModelAnalysis::onReturn() {
     hide();
 }
 
+// The report's page of the model drawn, accepted or not; before one, the screen as it stands.
 void ModelAnalysis::onPrint() {
+    if (const inp* input = screens_.find<inp>();
+        input != nullptr && model_ && record_.caseChanges == shownCase_ &&
+        printReportPages(this, input->reportContent(shownModelPick()), kScreenName,
+                         screens_.services()) >= 0) {
+        return;
+    }
     printScreen(this, Toolbar1, heading, screens_.services());
 }
 
@@ -640,6 +647,15 @@ std::optional<ModelPick> ModelAnalysis::modelPick() const {
     return acceptedPick_;
 }
 
+ModelPick ModelAnalysis::shownModelPick() const {
+    const FitOptions options = currentFitOptions(model_->kind);
+    ModelPick pick = modelPickOf(*model_, options, options.target, fit_ ? &*fit_ : nullptr);
+    if (!fit_ && restoredFit_) {
+        pick.fit = restoredFit_;  // the model put back by Open, shown again
+    }
+    return pick;
+}
+
 void ModelAnalysis::restoreModelPick(const ModelPick& pick, const std::string& note) {
     if (record_.caseChanges != shownCase_) {
         forgetResultsOfOtherCase();
@@ -786,11 +802,7 @@ void ModelAnalysis::onAccept() {
     record_.perm = model_->p.k;
     record_.skinFactor = model_->p.skin;
     record_.Cs = model_->p.C;
-    const FitOptions options = currentFitOptions(model_->kind);
-    acceptedPick_ = modelPickOf(*model_, options, options.target, fit_ ? &*fit_ : nullptr);
-    if (!fit_ && restoredFit_ && acceptedPick_) {
-        acceptedPick_->fit = restoredFit_;  // the model put back by Open, accepted again
-    }
+    acceptedPick_ = shownModelPick();
     acceptedCase_ = record_.caseChanges;
     if (inp* input = screens_.find<inp>()) {
         input->markAnalysisChanged();

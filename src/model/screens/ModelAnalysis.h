@@ -121,6 +121,8 @@ class ModelAnalysis : public QMainWindow, public Screen {
     void onModelResultsFinished();
     void setDefaults();
     FitOptions currentFitOptions(const ModelKind& kind) const;
+    // The pick of the model drawn (model_ set), with the fit that gave it.
+    ModelPick shownModelPick() const;
 
     Screens& screens_;
     CaseRecord& record_;

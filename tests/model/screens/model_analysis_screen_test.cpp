@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "model/model.h"
 #include "model/model_response.h"
 #include "model/screens/ModelAnalysis.h"
+#include "report/report_pdf.h"
 #include "semilog/screens/zn1.h"
 #include "semilog/semilog_plot.h"
 #include "support/ui_fixture.h"
@@ -532,6 +535,50 @@ TEST_F(ModelAnalysisTest, FromTheSemilogLineToAnAcceptedPrintedModel) {
     trigger(screen, "mnuPrint");
     EXPECT_EQ(services.printedPages().size(), 1);
     semilog->hide();
+    input->hide();
+}
+
+// Print prints the report's page of the model drawn, fitted and not yet accepted too; before a
+// model, the screen as it stands.
+TEST_F(ModelAnalysisTest, PrintIsTheReportPageOfTheModelShown) {
+    inp* input = screens.open<inp>();
+    fileCommand(input, "mnuOpen", exampleFile("oil_buildup.case"));
+    clickListEntry(input, "List1", "Model Analysis");
+    screen = screens.find<ModelAnalysis>();
+    ASSERT_NE(screen, nullptr);
+    // A table the model refuses: no model drawn.
+    setValue("k", -1);
+    click(screen, "generate");
+    trigger(screen, "mnuPrint");
+    ASSERT_EQ(services.printedPages().size(), 1);
+    EXPECT_NE(services.printedPages()[0].width(), 2480) << "the screen, no model drawn";
+
+    setValue("k", 20);
+    click(screen, "improve");
+    ASSERT_TRUE(waitForFit());
+    ASSERT_TRUE(screen->lastFit() && screen->lastFit()->converged) << allLines();
+    trigger(screen, "mnuPrint");
+    ASSERT_EQ(services.printedPages().size(), 2);
+    const QImage printed = services.printedPages()[1];
+    EXPECT_EQ(printed.size(), QSize(2480, 3507));
+
+    // Accepted, the report holds the same model: its page is the page printed, and that page
+    // holds k with the fit's interval.
+    click(screen, "accept");
+    const ReportContent report = input->reportContent();
+    const auto plot = std::find_if(report.plots.begin(), report.plots.end(),
+                                   [](const ReportPlot& p) { return p.screen == "ModelAnalysis"; });
+    ASSERT_NE(plot, report.plots.end());
+    EXPECT_EQ(printed, reportPlotPage(*plot, 300));
+    ReportPlot withoutK = *plot;
+    const auto k = std::find_if(withoutK.results.begin(), withoutK.results.end(),
+                                [](const std::string& l) { return l.starts_with("k = "); });
+    ASSERT_NE(k, withoutK.results.end());
+    EXPECT_NE(k->find(" (95 %: "), std::string::npos) << *k;
+    withoutK.results.erase(k);
+    EXPECT_NE(printed, reportPlotPage(withoutK, 300)) << "the k line is on the page";
+    QDir().mkpath(QStringLiteral("shots"));
+    printed.save(QStringLiteral("shots/print_model_report_page.png"));
     input->hide();
 }
 
