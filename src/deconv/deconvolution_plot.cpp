@@ -59,7 +59,8 @@ std::vector<double> logs(const std::vector<double>& v) {
 }  // namespace
 
 void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
-                             const PeriodResponse& period, const ConstantRateCurve* model) {
+                             const PeriodResponse& period, bool pseudopressure,
+                             const ConstantRateCurve* model) {
     canvas.clear();
     canvas.setScale(kLeft, kTop, kWidth, kHeight);
     writeAt(canvas, 20, 67, "Deconvolved Constant-Rate Response");
@@ -124,7 +125,11 @@ void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
         legend += "   Black: model";
     }
     writeAt(canvas, 3, 59, legend);
-    drawYTitle(canvas, "Pressure Change and Derivative, psi");
+    drawYTitle(canvas, pseudopressure ? "m(p) Change and Derivative, 1E6 psi2/cp"
+                                      : "Pressure Change and Derivative, psi");
+    canvas.nameAxis(Axis::X, "t", "h");
+    canvas.nameAxis(Axis::Y, pseudopressure ? "dm(p), d m(p)'" : "dp, dp'",
+                    pseudopressure ? "1E6 psi2/cp" : "psi");
 }
 
 void drawDeconvolutionHistory(Canvas& canvas, const DeconvolutionResult& d) {

@@ -6,10 +6,11 @@
 class Canvas;
 
 // The deconvolved response (lines: pressure change blue, derivative red) over a period's own
-// data (points in the same colours) on log-log axes, hours against psi at the reference rate;
-// with a model, its pressure change and derivative as thin black lines, inside the frame.
+// data (points in the same colours) on log-log axes, hours against psi at the reference rate
+// (m(p) units for a gas in pseudopressure); with a model, its pressure change and derivative as
+// thin black lines, inside the frame.
 void drawDeconvolutionLogLog(Canvas& canvas, const DeconvolutionResult& d,
-                             const PeriodResponse& period,
+                             const PeriodResponse& period, bool pseudopressure,
                              const ConstantRateCurve* model = nullptr);
 
 // The measured pressures (points, grey where a period was left out of the misfit) against the

@@ -10,15 +10,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "case/case_record.h"
+#include "deconv/deconvolution_plot.h"
 #include "deconv/deconvolved_model.h"
 #include "fit/model_fit.h"
 #include "kernels/pseudopressure.h"
 #include "model/laplace_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/recording_canvas.h"
 
 namespace {
 
@@ -397,6 +401,39 @@ TEST(DeconvolvedModel, AGasResponseInPseudopressureBecomesPressuresOfTheSameChan
         worst = std::max(worst, std::abs((w.mpInit - w.mpTest[i]) / dp - 1));
     }
     EXPECT_LT(worst, 1e-3);
+}
+
+// The log-log plot names its values in the unit they are in: m(p) changes for a gas in
+// pseudopressure, on the title and in the pointer's reading.
+TEST(DeconvolutionPlot, NamesTheChangeInTheUnitOfItsValues) {
+    DeconvolutionResult d;
+    d.time = {0.1, 1, 10};
+    d.dp = {20, 60, 90};
+    d.derivative = {15, 20, 20};
+    PeriodResponse period;
+    period.period = 5;
+    period.elapsed = {0.2, 2};
+    period.dp = {30, 70};
+    using Name = std::pair<std::string, std::string>;
+    struct Case {
+        bool pseudopressure;
+        const char* title;
+        const char* name;
+        const char* unit;
+    };
+    for (const Case& c :
+         {Case{false, "Pressure Change and Derivative, psi", "dp, dp'", "psi"},
+          Case{true, "m(p) Change and Derivative, 1E6 psi2/cp", "dm(p), d m(p)'", "1E6 psi2/cp"}}) {
+        RecordingCanvas canvas;
+        drawDeconvolutionLogLog(canvas, d, period, c.pseudopressure);
+        std::vector<std::string> titles;
+        for (const auto& t : canvas.verticalTexts()) {
+            titles.push_back(t.text);
+        }
+        EXPECT_EQ(titles, std::vector<std::string>{c.title});
+        EXPECT_EQ(canvas.axisName(Axis::Y), Name(c.name, c.unit));
+        EXPECT_EQ(canvas.axisName(Axis::X), Name("t", "h"));
+    }
 }
 
 // Not run by default (--gtest_also_run_disabled_tests runs it): the rectangle's fit costs some

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -90,6 +92,13 @@ class RecordingCanvas : public Canvas {
     int drawWidth() const override { return width_; }
     void setDrawStyle(LineStyle style) override { style_ = style; }
     void keep() override;
+    void nameAxis(Axis axis, std::string_view name, std::string_view unit) override {
+        axisNames_[axis == Axis::X ? 0 : 1] = {std::string(name), std::string(unit)};
+    }
+    // The name and unit the plot gave the axis last, as the pointer reading shows them.
+    std::pair<std::string, std::string> axisName(Axis axis) const {
+        return axisNames_[axis == Axis::X ? 0 : 1];
+    }
 
   private:
     template <typename T>
@@ -110,4 +119,5 @@ class RecordingCanvas : public Canvas {
     LineStyle style_ = LineStyle::Solid;
     double textX_ = 0;
     double textY_ = 0;
+    std::array<std::pair<std::string, std::string>, 2> axisNames_;
 };

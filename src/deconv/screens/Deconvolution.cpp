@@ -523,13 +523,15 @@ void Deconvolution::draw() {
         if (period.elapsed.empty()) {
             loglogPlot->clear();
         } else {
-            drawDeconvolutionLogLog(*loglogPlot, DeconvolutionResult{}, period);
+            drawDeconvolutionLogLog(*loglogPlot, DeconvolutionResult{}, period,
+                                    isGasPseudopressure(record_.fluidCode));
         }
         historyPlot->clear();
         return;
     }
     const PeriodResponse period = periodResponse(record_, shown, result_->referenceRate);
-    drawDeconvolutionLogLog(*loglogPlot, *result_, period, curve_ ? &*curve_ : nullptr);
+    drawDeconvolutionLogLog(*loglogPlot, *result_, period, isGasPseudopressure(record_.fluidCode),
+                            curve_ ? &*curve_ : nullptr);
     drawDeconvolutionHistory(*historyPlot, *result_);
 }
 
