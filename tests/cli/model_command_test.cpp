@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/model_response.h"
 #include "semilog/semilog_geometry.h"
+#include "support/model_cases.h"
 #include "typecurve/typecurve_file.h"
 #include "typecurve/typecurve_match.h"
 
@@ -158,17 +159,9 @@ TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
         {"drawdown", 0, {100, 480}},
     };
     for (const auto& row : rows) {
-        CaseRecord r;
+        CaseRecord r = modelcase::oilWell(3500);
         r.title = "model";
-        r.fluidCode = FluidCode::Oil;
         r.shutIn = static_cast<std::int16_t>(row.shutIn);
-        r.muo = 1.2;
-        r.Bo = 1.25;
-        r.h = 30;
-        r.rw = 0.3;
-        r.phi = 0.18;
-        r.ct = 15e-6;
-        r.pInit = 3500;
         r.nRate = 1;
         r.qOil[1] = 500;
         r.tRate[1] = 500;
@@ -214,15 +207,7 @@ TEST(ModelRoundTrip, TheSemilogRouteAndTheStoragePickGiveTheModelBack) {
 // The type-curve route: the model's log-log data laid over the ONETYPE curve of its CDe2s
 // (1e6) by the shift that fits them best, then the match-point results of that shift.
 TEST(ModelRoundTrip, TheTypeCurveMatchGivesTheModelBack) {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
-    r.pInit = 3500;
+    CaseRecord r = modelcase::oilWell(3500);
     r.nRate = 1;
     r.qOil[1] = 500;
     r.tRate[1] = 100;

@@ -22,6 +22,7 @@
 #include "model/laplace_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -37,15 +38,7 @@ const std::vector<Period> kHistory = {{500, 24}, {0, 12}, {700, 48}, {400, 72}, 
 // A flowing test with its pressures in every period, `perPeriod` points log-spaced from 0.005 h
 // after each period's start to its end.
 CaseRecord multirateCase(int perPeriod) {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
-    r.pInit = 5000;
+    CaseRecord r = modelcase::oilWell(5000);
     r.derivSpacing = 0.2;
     r.semiMode = 1;
     double start = 0;
@@ -54,12 +47,7 @@ CaseRecord multirateCase(int perPeriod) {
         r.qOil[r.nRate] = p.q;
         r.tRate[r.nRate] = p.hours;
         r.tCum[r.nRate] = start + p.hours;
-        const double first = 0.005;
-        for (int i = 0; i < perPeriod; ++i) {
-            ++r.nTest;
-            r.tTest[r.nTest] =
-                start + first * std::pow(p.hours / first, double(i) / (perPeriod - 1));
-        }
+        modelcase::addLogSpacedTimes(r, perPeriod, 0.005, p.hours, start);
         start += p.hours;
     }
     r.qLast = kHistory.back().q;
@@ -88,15 +76,7 @@ Model truthModel() {
 CaseRecord withPressures(CaseRecord r, double sigma, int wrongPeriod = 0, double factor = 1) {
     const auto response = modelResponse(r, truthModel());
     EXPECT_TRUE(response.ok()) << (response.ok() ? "" : response.error());
-    std::mt19937 gen(7);
-    auto uniform = [&] { return (gen() + 0.5) / 4294967296.0; };
-    for (int i = 1; i <= r.nTest; ++i) {
-        double e = 0;
-        if (sigma > 0) {
-            e = sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
-        }
-        r.pTest[i] = response.value().pressure[static_cast<std::size_t>(i - 1)] + e;
-    }
+    modelcase::setPressures(r, response.value().pressure, sigma, 7);
     if (wrongPeriod > 0) {
         r.qOil[wrongPeriod] *= factor;
     }

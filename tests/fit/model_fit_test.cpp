@@ -16,34 +16,11 @@
 #include "fit/model_fit.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 
 namespace {
 
-// A buildup of 48 h after a drawdown at 300 STB/d, points from 0.002 h to 60 h log-spaced.
-CaseRecord buildupCase(int points) {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
-    r.shutIn = 1;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
-    r.pInit = 3000;
-    r.derivSpacing = 0.2;
-    r.semiMode = 1;
-    r.nRate = 1;
-    r.qOil[1] = 300;
-    r.tRate[1] = 48;
-    r.qLast = 300;
-    const double first = 0.002, last = 60;
-    for (int i = 0; i < points; ++i) {
-        ++r.nTest;
-        r.tTest[r.nTest] = first * std::pow(last / first, double(i) / (points - 1));
-    }
-    return r;
-}
+using modelcase::buildupCase;
 
 Model modelOf(const ModelKind& kind, const ModelParameters& p) {
     auto m = makeModel(kind, p);
@@ -55,16 +32,7 @@ Model modelOf(const ModelKind& kind, const ModelParameters& p) {
 void fillWithModel(CaseRecord& r, const Model& truth, double sigma = 0, std::uint32_t seed = 0) {
     const auto response = modelResponse(r, truth);
     ASSERT_TRUE(response.ok()) << response.error();
-    std::mt19937 gen(seed);
-    // Box-Muller on the generator's own words: the same numbers on every standard library.
-    auto uniform = [&] { return (gen() + 0.5) / 4294967296.0; };
-    for (int i = 1; i <= r.nTest; ++i) {
-        double e = 0;
-        if (sigma > 0) {
-            e = sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
-        }
-        r.pTest[i] = response.value().pressure[i - 1] + e;
-    }
+    modelcase::setPressures(r, response.value().pressure, sigma, seed);
 }
 
 const FittedParameter& parameter(const FitResult& f, const std::string& name) {

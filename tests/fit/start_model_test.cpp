@@ -12,43 +12,18 @@
 #include "fit/start_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 
 namespace {
 
-// A buildup of 48 h after a drawdown at 300 STB/d, points from 0.002 h to 60 h log-spaced.
-CaseRecord buildupCase(int points) {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
-    r.shutIn = 1;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
-    r.pInit = 3000;
-    r.derivSpacing = 0.2;
-    r.semiMode = 1;
-    r.nRate = 1;
-    r.qOil[1] = 300;
-    r.tRate[1] = 48;
-    r.qLast = 300;
-    const double first = 0.002, last = 60;
-    for (int i = 0; i < points; ++i) {
-        ++r.nTest;
-        r.tTest[r.nTest] = first * std::pow(last / first, double(i) / (points - 1));
-    }
-    return r;
-}
+using modelcase::buildupCase;
 
 void fillWithModel(CaseRecord& r, const ModelKind& kind, const ModelParameters& p) {
     const auto m = makeModel(kind, p);
     ASSERT_TRUE(m.ok()) << m.error();
     const auto response = modelResponse(r, m.value());
     ASSERT_TRUE(response.ok()) << response.error();
-    for (int i = 1; i <= r.nTest; ++i) {
-        r.pTest[i] = response.value().pressure[i - 1];
-    }
+    modelcase::setPressures(r, response.value().pressure);
 }
 
 // From the start read off the plot, the fit of every parameter finds the truth; the start itself

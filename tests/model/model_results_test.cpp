@@ -12,19 +12,12 @@
 #include "case/case_record.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 
 namespace {
 
 CaseRecord oilCase() {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
-    r.pInit = 4000;
+    CaseRecord r = modelcase::oilWell(4000);
     r.nRate = 1;
     r.qOil[1] = 500;
     r.tRate[1] = 100;
