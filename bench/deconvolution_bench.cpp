@@ -7,6 +7,7 @@
 #include "deconv/deconvolution.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 
 namespace {
 
@@ -14,27 +15,16 @@ namespace {
 // in), 20 points in each from 0.001 h after its start: 500 points over six log cycles, 60 nodes.
 // Pressures of a well in a closed square, with 0.05 psi of noise.
 CaseRecord multirate() {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
+    CaseRecord r = modelcase::oilWell(5000);
     r.semiMode = 1;
     r.derivSpacing = 0.2;
-    r.pInit = 5000;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
     double start = 0;
     for (int j = 1; j <= kMaxRates; ++j) {
         r.nRate = static_cast<std::int16_t>(j);
         r.qOil[j] = j % 5 == 0 ? 0 : 200 + 150 * (j % 5);
         r.tRate[j] = 40;
         r.tCum[j] = start + 40;
-        for (int i = 0; i < 20; ++i) {
-            ++r.nTest;
-            r.tTest[r.nTest] = start + 0.001 * std::pow(40 / 0.001, i / 19.0);
-        }
+        modelcase::addLogSpacedTimes(r, 20, 0.001, 40, start);
         start += 40;
     }
     ModelParameters p;
@@ -49,13 +39,7 @@ CaseRecord multirate() {
                   p)
             .value();
     const auto response = modelResponse(r, m);
-    std::mt19937 gen(3);
-    auto uniform = [&] { return (gen() + 0.5) / 4294967296.0; };
-    for (int i = 1; i <= r.nTest; ++i) {
-        const double e =
-            0.05 * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
-        r.pTest[i] = response.value().pressure[static_cast<std::size_t>(i - 1)] + e;
-    }
+    modelcase::setPressures(r, response.value().pressure, 0.05, 3);
     return r;
 }
 

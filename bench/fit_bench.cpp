@@ -7,24 +7,17 @@
 #include "fit/start_model.h"
 #include "model/model.h"
 #include "model/model_response.h"
+#include "support/model_cases.h"
 
 namespace {
 
 // A buildup of 500 points from 0.001 h to 100 h after 48 h at 300 STB/d, its pressures from the
 // homogeneous model (k 50 md, skin 3, C 0.01 bbl/psi, pi 3000 psia).
 CaseRecord buildup(const Model& truth) {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
+    CaseRecord r = modelcase::oilWell(3000);
     r.shutIn = 1;
     r.semiMode = 1;
     r.derivSpacing = 0.2;
-    r.pInit = 3000;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
     r.nRate = 1;
     r.qOil[1] = 300;
     r.tRate[1] = 48;
@@ -34,9 +27,7 @@ CaseRecord buildup(const Model& truth) {
         r.tTest[i] = 0.001 * std::pow(10.0, 5.0 * (i - 1) / (r.nTest - 1));
     }
     const auto response = modelResponse(r, truth);
-    for (int i = 1; i <= r.nTest; ++i) {
-        r.pTest[i] = response.value().pressure[i - 1];
-    }
+    modelcase::setPressures(r, response.value().pressure);
     // The pressure at the start of the test: the flowing pressure at shut-in.
     r.pInit = response.value().prepared.pInit;
     return r;

@@ -8,6 +8,7 @@
 #include "case/case_record.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
+#include "support/model_cases.h"
 #include "ui/screens.h"
 #include "ui/scripted_services.h"
 
@@ -15,17 +16,9 @@ namespace {
 
 // An oil buildup after 200 h of flow, 500 log-spaced points from 0.001 h to 100 h.
 CaseRecord oilBuildup() {
-    CaseRecord r;
-    r.fluidCode = FluidCode::Oil;
+    CaseRecord r = modelcase::oilWell(2500);
     r.shutIn = 1;
-    r.muo = 1.2;
-    r.Bo = 1.25;
-    r.h = 30;
-    r.rw = 0.3;
-    r.phi = 0.18;
-    r.ct = 15e-6;
     r.derivSpacing = 0.2;
-    r.pInit = 2500;
     r.nRate = 1;
     r.qOil[1] = 800;
     r.tRate[1] = 200;
