@@ -4,6 +4,7 @@
 
 #include "case/record_counts.h"
 #include "kernels/plot_data.h"
+#include "model/model_response.h"
 
 std::vector<double> derivativeBySlot(const CaseRecord& r) {
     const int n = testPointCount(r);
@@ -24,27 +25,5 @@ std::vector<double> derivativeBySlot(const CaseRecord& r) {
 }
 
 std::vector<int> loglogSlots(const CaseRecord& r) {
-    const int n = testPointCount(r);
-    std::vector<int> out(static_cast<std::size_t>(n), 0);
-    std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
-    CaseRecord one = r;
-    for (int i = 1; i <= n; ++i) {
-        if (r.llRateNormalised != 1) {
-            out[static_cast<std::size_t>(i - 1)] = r.llValid[i] ? i : 0;
-            continue;
-        }
-        one.nTest = 1;
-        one.tTest[1] = r.tTest[i];
-        one.pTest[1] = r.pInit - 1;
-        one.mpTest[1] = r.mpInit - 1;
-        buildLogLogData(one);
-        for (int k = 1; k <= n && one.llValid[1]; ++k) {
-            if (!taken[static_cast<std::size_t>(k)] && r.llValid[k] && r.tEq[k] == one.tEq[1]) {
-                out[static_cast<std::size_t>(i - 1)] = k;
-                taken[static_cast<std::size_t>(k)] = true;
-                break;
-            }
-        }
-    }
-    return out;
+    return pointSlots(r).loglog;
 }
