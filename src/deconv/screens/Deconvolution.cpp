@@ -106,7 +106,8 @@ void Deconvolution::buildControls() {
     periodsBox->setToolTip(QStringLiteral("Periods whose pressures enter, as 2,5; blank: all"));
     weightBox = new QLineEdit(central);
     weightBox->setObjectName(QStringLiteral("weightBox"));
-    weightBox->setToolTip(QStringLiteral("Smoothing weight, psi; blank: from the data's noise"));
+    weightBox->setToolTip(
+        QStringLiteral("Smoothing weight in the pressures' unit; blank: from the data's noise"));
     rateBox = new QLineEdit(central);
     rateBox->setObjectName(QStringLiteral("rateBox"));
     rateBox->setToolTip(QStringLiteral(
@@ -177,7 +178,8 @@ void Deconvolution::buildControls() {
     auto* controls = new QGridLayout(responsePage);
     controls->addWidget(new QLabel(QStringLiteral("Periods in the misfit")), 0, 0);
     controls->addWidget(periodsBox, 0, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Weight, psi")), 1, 0);
+    weightLabel = new QLabel(QStringLiteral("Weight, psi"), central);
+    controls->addWidget(weightLabel, 1, 0);
     controls->addWidget(weightBox, 1, 1);
     controls->addWidget(new QLabel(QStringLiteral("Scaled to rate")), 2, 0);
     controls->addWidget(rateBox, 2, 1);
@@ -249,8 +251,14 @@ void Deconvolution::buildControls() {
     connect(historyPlot, &PlotSurface::resized, this, &Deconvolution::draw);
 }
 
+QString Deconvolution::changeUnit() const {
+    return isGasPseudopressure(record_.fluidCode) ? QStringLiteral("1E6 psi2/cp")
+                                                  : QStringLiteral("psi");
+}
+
 void Deconvolution::activate() {
     Label2->setText(QString::fromStdString(record_.title));
+    weightLabel->setText(QStringLiteral("Weight, ") + changeUnit());
     if (record_.caseChanges != shownCase_) {
         shownCase_ = record_.caseChanges;
         forget();
@@ -337,7 +345,8 @@ bool Deconvolution::readOptions(DeconvolutionOptions& o) {
     if (!weightBox->text().trimmed().isEmpty()) {
         const double w = numericValue(weightBox->text().toStdString());
         if (!(w > 0) || !std::isfinite(w)) {
-            progressLine->setText(QStringLiteral("The weight is a number of psi above 0."));
+            progressLine->setText(
+                QStringLiteral("The weight is a number of %1 above 0.").arg(changeUnit()));
             return false;
         }
         o.weight = w;
@@ -428,13 +437,14 @@ void Deconvolution::onLCurve() {
                     progressLine->setText(QString::fromStdString(curve->error()));
                     return;
                 }
-                QString text = QStringLiteral("Weight psi   RMS psi   Roughness\n");
+                const QString unit = changeUnit();
+                QString text = QStringLiteral("Weight %1   RMS %1   Roughness\n").arg(unit);
                 for (const LCurvePoint& p : curve->value().points) {
                     text += QStringLiteral("%1   %2   %3\n")
                                 .arg(number(p.weight), number(p.rms), number(p.roughness));
                 }
-                text += QStringLiteral("Weight at the corner: %1 psi")
-                            .arg(number(curve->value().suggested));
+                text += QStringLiteral("Weight at the corner: %1 %2")
+                            .arg(number(curve->value().suggested), unit);
                 resultLabel->setText(text);
                 weightBox->setText(number(curve->value().suggested));
                 progressLine->setText(
@@ -497,17 +507,22 @@ void Deconvolution::showResult(Result<DeconvolutionResult> r) {
     progressLine->setText(QStringLiteral("%1 after %2 iterations")
                               .arg(QString::fromStdString(deconvolutionStopName(d.stop)))
                               .arg(d.iterations));
-    resultLabel->setText(QStringLiteral("RMS misfit %1 psi over %2 points\n"
-                                        "Initial pressure %3 psia%4\n"
-                                        "Weight %5 psi\nScaled to %6 %7")
-                             .arg(number(d.rms))
-                             .arg(d.points)
-                             .arg(number(d.pi))
-                             .arg(d.piFitted ? QStringLiteral(" (fitted)") : QString())
-                             .arg(number(d.weight))
-                             .arg(number(d.referenceRate))
-                             .arg(isSingleGas(record_.fluidCode) ? QStringLiteral("MCF/day")
-                                                                 : QStringLiteral("STB/day")));
+    // A gas in pseudopressure is deconvolved in m(p): its pi is m(pi).
+    const bool pseudo = isGasPseudopressure(record_.fluidCode);
+    resultLabel->setText(
+        QStringLiteral("RMS misfit %1 %8 over %2 points\n"
+                       "%9 %3%4\n"
+                       "Weight %5 %8\nScaled to %6 %7")
+            .arg(number(d.rms))
+            .arg(d.points)
+            .arg(number(d.pi) + (pseudo ? QStringLiteral(" 1E6 psi2/cp") : QStringLiteral(" psia")))
+            .arg(d.piFitted ? QStringLiteral(" (fitted)") : QString())
+            .arg(number(d.weight))
+            .arg(number(d.referenceRate))
+            .arg(isSingleGas(record_.fluidCode) ? QStringLiteral("MCF/day")
+                                                : QStringLiteral("STB/day"))
+            .arg(changeUnit())
+            .arg(pseudo ? QStringLiteral("Initial m(p)") : QStringLiteral("Initial pressure")));
     draw();
 }
 

@@ -68,6 +68,8 @@ class Deconvolution : public QMainWindow, public Screen {
 
   private:
     void buildControls();
+    // The unit of the pressures deconvolved: psi, or m(p)'s for a gas in pseudopressure.
+    QString changeUnit() const;
     void forget();
     // The options of the controls, or false with the reason on the progress line.
     bool readOptions(DeconvolutionOptions& o);
@@ -120,6 +122,7 @@ class Deconvolution : public QMainWindow, public Screen {
     QLabel* Label2 = nullptr;
     QLineEdit* periodsBox = nullptr;
     QLineEdit* weightBox = nullptr;
+    QLabel* weightLabel = nullptr;
     QLineEdit* rateBox = nullptr;
     QCheckBox* fitPiCheck = nullptr;
     QComboBox* periodCombo = nullptr;

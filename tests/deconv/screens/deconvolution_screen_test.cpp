@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <string>
+#include <utility>
 
 #include "case/case_file.h"
 #include "case/case_open.h"
@@ -257,3 +258,26 @@ TEST_F(DeconvolutionTest, ScreenshotOfAModelImprovedToTheResponse) {
 }
 
 }  // namespace
+
+// A gas in pseudopressure is deconvolved in m(p): the weight is asked and refused in its unit.
+TEST_F(DeconvolutionTest, AGasInPseudopressureAsksTheWeightInMpUnits) {
+    for (const auto& [fluid, unit] :
+         {std::pair{FluidCode::Oil, QStringLiteral("psi")},
+          std::pair{FluidCode::GasPseudopressure, QStringLiteral("1E6 psi2/cp")}}) {
+        openExample();
+        record.fluidCode = fluid;
+        Deconvolution* screen = openFromInput();
+        ASSERT_NE(screen, nullptr);
+        screen->activate();
+        bool labelled = false;
+        for (const QLabel* l : screen->findChildren<QLabel*>()) {
+            labelled = labelled || l->text() == QStringLiteral("Weight, ") + unit;
+        }
+        EXPECT_TRUE(labelled) << unit.toStdString();
+        child<QLineEdit>(screen, "weightBox")->setText("-1");
+        click(screen, "runButton");
+        EXPECT_EQ(child<QLabel>(screen, "progressLine")->text(),
+                  QStringLiteral("The weight is a number of %1 above 0.").arg(unit));
+        child<QLineEdit>(screen, "weightBox")->clear();
+    }
+}
