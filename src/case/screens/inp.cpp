@@ -635,7 +635,11 @@ void inp::onAnalysisEntry(QListWidgetItem* item) {
     } else if (prefix == QLatin1String("Show")) {
         screens_.open(QStringLiteral("inpsho"));
     } else if (prefix == QLatin1String("Mode")) {
-        if (ModelAnalysis* model = screens_.open<ModelAnalysis>()) {
+        // A model accepted on this case (or put back by Open) is shown as it is; otherwise the
+        // case's results start a new one.
+        const ModelAnalysis* shown = screens_.find<ModelAnalysis>();
+        const bool accepted = shown != nullptr && shown->modelPick().has_value();
+        if (ModelAnalysis* model = screens_.open<ModelAnalysis>(); model != nullptr && !accepted) {
             model->startFrom(estimateFromCase(record_));
         }
     } else if (prefix == QLatin1String("Deco")) {

@@ -488,6 +488,11 @@ TEST_F(ModelAnalysisTest, AcceptedModelIsSavedWithTheCaseAndPutBackByOpen) {
     EXPECT_EQ(*back->modelPick(), pick);
     EXPECT_EQ(back->excludedPoints(), std::set<int>{3});
     EXPECT_NEAR(back->parameterValues().k, screen->parameterValues().k, 1e-9);
+    // Going to the screen from the analysis list shows the model put back, not a new estimate
+    // from the case's semilog or storage results.
+    clickListEntry(program.find<inp>(), "List1", "Model Analysis");
+    EXPECT_NEAR(back->parameterValues().k, screen->parameterValues().k, 1e-9);
+    ASSERT_TRUE(back->modelPick().has_value());
     ASSERT_TRUE(back->model().has_value());
     bool intervals = false;
     for (const std::string& line : back->resultLines()) {
