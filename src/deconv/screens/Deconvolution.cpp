@@ -138,18 +138,13 @@ void Deconvolution::buildControls() {
     resultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     using namespace modeltable;
-    auto makeCombo = [&](const char* name) {
-        auto* box = new QComboBox(central);
-        box->setObjectName(QString::fromLatin1(name));
+    const KindCombos choices = makeKindCombos(central);
+    wellKind = choices.well;
+    reservoirKind = choices.reservoir;
+    boundaryKind = choices.boundary;
+    for (QComboBox* box : {wellKind, reservoirKind, boundaryKind}) {
         connect(box, &QComboBox::activated, this, &Deconvolution::onKindChanged);
-        return box;
-    };
-    wellKind = makeCombo("wellKind");
-    fillCombo(wellKind, kWellChoices);
-    reservoirKind = makeCombo("reservoirKind");
-    fillCombo(reservoirKind, kReservoirChoices);
-    boundaryKind = makeCombo("boundaryKind");
-    fillCombo(boundaryKind, kBoundaryChoices);
+    }
     parameters = makeParameterTable(central);
     parameters->setObjectName(QStringLiteral("parameters"));
     parameters->setMinimumHeight(120);

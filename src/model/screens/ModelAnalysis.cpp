@@ -32,6 +32,7 @@
 #include "kernels/plot_data.h"
 #include "model/model_response.h"
 #include "model/screens/model_table.h"
+#include "plot/text_lines.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
 #include "ui/print.h"
@@ -48,30 +49,6 @@ constexpr int kLeftWidth = 380;      // the table and the controls beside the pl
 
 constexpr const char* kHistoryTarget = "Pressure History";
 constexpr const char* kLogLogTarget = "Log-Log";
-
-// Wraps a line at blanks so that it fits the width; a word longer than the width stays whole.
-std::vector<std::string> wrapLine(const Canvas& canvas, const std::string& line, double width) {
-    std::vector<std::string> out;
-    std::string current;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        std::size_t end = line.find(' ', start + 1);
-        if (end == std::string::npos) {
-            end = line.size();
-        }
-        const std::string word = line.substr(start, end - start);
-        if (!current.empty() && canvas.textWidth(current + word) > width) {
-            out.push_back(current);
-            const std::size_t first = word.find_first_not_of(' ');
-            current = first == std::string::npos ? std::string() : word.substr(first);
-        } else {
-            current += word;
-        }
-        start = end;
-    }
-    out.push_back(current);
-    return out;
-}
 
 std::optional<double> boxHours(const QLineEdit* box) {
     const QString text = box->text().trimmed();
@@ -152,18 +129,13 @@ void ModelAnalysis::buildControls() {
     heading = printHeadingLabel("Label5", "Well Test: Model Analysis", central);
     caseTitle = caseTitleLabel("Label3", central);
 
-    auto makeCombo = [&](const char* name) {
-        auto* box = new QComboBox(central);
-        box->setObjectName(QString::fromLatin1(name));
+    const KindCombos choices = makeKindCombos(central);
+    wellKind = choices.well;
+    reservoirKind = choices.reservoir;
+    boundaryKind = choices.boundary;
+    for (QComboBox* box : {wellKind, reservoirKind, boundaryKind}) {
         connect(box, &QComboBox::activated, this, &ModelAnalysis::onKindChanged);
-        return box;
-    };
-    wellKind = makeCombo("wellKind");
-    fillCombo(wellKind, kWellChoices);
-    reservoirKind = makeCombo("reservoirKind");
-    fillCombo(reservoirKind, kReservoirChoices);
-    boundaryKind = makeCombo("boundaryKind");
-    fillCombo(boundaryKind, kBoundaryChoices);
+    }
 
     fitTarget = new QComboBox(central);
     fitTarget->setObjectName(QStringLiteral("fitTarget"));
@@ -919,14 +891,5 @@ void ModelAnalysis::writeResults() {
 
 void ModelAnalysis::drawResults() {
     results->clear();
-    const double width = results->width() - 2 * kResultMargin;
-    const double lineHeight = results->textHeight() * 1.25;
-    double y = kResultMargin;
-    for (const std::string& line : resultLines_) {
-        for (const std::string& part : wrapLine(*results, line, width)) {
-            results->setTextPosition(kResultMargin, y);
-            results->text(part);
-            y += lineHeight;
-        }
-    }
+    writeWrappedLines(*results, resultLines_, results->width(), kResultMargin);
 }

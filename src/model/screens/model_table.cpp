@@ -221,4 +221,17 @@ std::vector<std::string> fitResultLines(const FitResult& f, const std::vector<st
     return out;
 }
 
+KindCombos makeKindCombos(QWidget* parent) {
+    auto make = [parent](const char* name) {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    KindCombos c{make("wellKind"), make("reservoirKind"), make("boundaryKind")};
+    fillCombo(c.well, kWellChoices);
+    fillCombo(c.reservoir, kReservoirChoices);
+    fillCombo(c.boundary, kBoundaryChoices);
+    return c;
+}
+
 }  // namespace modeltable

@@ -54,6 +54,15 @@ void fillCombo(QComboBox* box, const std::array<Choice<K>, N>& choices) {
     }
 }
 
+// The well, reservoir and boundary choices (objectNames wellKind, reservoirKind, boundaryKind),
+// filled with their captions.
+struct KindCombos {
+    QComboBox* well = nullptr;
+    QComboBox* reservoir = nullptr;
+    QComboBox* boundary = nullptr;
+};
+KindCombos makeKindCombos(QWidget* parent);
+
 template <class K, std::size_t N>
 void selectKind(QComboBox* box, const std::array<Choice<K>, N>& choices, K kind) {
     for (std::size_t i = 0; i < N; ++i) {

@@ -20,6 +20,7 @@
 #include "case/screens/inp.h"
 #include "kernels/plot_data.h"
 #include "model/screens/ModelAnalysis.h"
+#include "plot/text_lines.h"
 #include "typecurve/screens/zn2.h"
 #include "ui/plot_box.h"
 #include "ui/plot_surface.h"
@@ -37,34 +38,6 @@ constexpr int kWindowListHeight = 62;  // three entries
 // Shares of the height of the plots' two rows.
 constexpr int kTopStretch = 3;
 constexpr int kBottomStretch = 2;
-
-// Wraps a line at blanks so that it fits the width; a word longer than the width stays whole.
-std::vector<std::string> wrapLine(const Canvas& canvas, const std::string& line, double width) {
-    std::vector<std::string> out;
-    std::string current;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        std::size_t end = line.find(' ', start + 1);
-        if (end == std::string::npos) {
-            end = line.size();
-        }
-        const std::string word = line.substr(start, end - start);
-        if (!current.empty() && canvas.textWidth(current + word) > width) {
-            out.push_back(current);
-            current = word.substr(word.find_first_not_of(' ') == std::string::npos
-                                      ? word.size()
-                                      : word.find_first_not_of(' '));
-        } else {
-            current += word;
-        }
-        if (end == line.size()) {
-            break;
-        }
-        start = end;
-    }
-    out.push_back(current);
-    return out;
-}
 
 std::uint64_t mix(std::uint64_t h, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -569,16 +542,7 @@ void zn1::addResultLine(const std::string& line) {
 
 void zn1::drawResults() {
     Picture1->clear();
-    const double width = Picture1->width() - 2 * kResultMargin;
-    const double lineHeight = Picture1->textHeight() * 1.25;
-    double y = kResultMargin;
-    for (const std::string& line : resultLines_) {
-        for (const std::string& part : wrapLine(*Picture1, line, width)) {
-            Picture1->setTextPosition(kResultMargin, y);
-            Picture1->text(part);
-            y += lineHeight;
-        }
-    }
+    writeWrappedLines(*Picture1, resultLines_, Picture1->width(), kResultMargin);
 }
 
 void zn1::forgetResultsOfOtherCase() {
